@@ -1,0 +1,29 @@
+#include "core/kernel/Currency.h"
+
+#include <cmath>
+
+Currency Currency::fromDouble(long double value)
+{
+    // Scale in extended precision, then round half to even on the scaled value.
+    long double scaled = value * static_cast<long double>(Scale);
+    long double fl = std::floor(scaled);
+    long double diff = scaled - fl;
+    int64_t r = static_cast<int64_t>(fl);
+    if (diff > 0.5L || (diff == 0.5L && (r % 2 != 0)))
+        ++r;
+    return fromRaw(r);
+}
+
+QString Currency::toPlainString() const
+{
+    int64_t a = m_raw < 0 ? -m_raw : m_raw;
+    return QStringLiteral("%1%2.%3")
+        .arg(m_raw < 0 ? QStringLiteral("-") : QString())
+        .arg(a / Scale)
+        .arg(a % Scale, 4, 10, QLatin1Char('0'));
+}
+
+double ToCurrency(long double value)
+{
+    return Currency::fromDouble(value).toDouble();
+}

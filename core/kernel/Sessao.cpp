@@ -1,0 +1,7 @@
+#include "core/kernel/Sessao.h"
+
+TSessao &Sessao()
+{
+    static TSessao s;
+    return s;
+}
