@@ -1,7 +1,8 @@
-#include <QApplication>
+#include "app/Aplicacao.h"
+#include "app/Inicio.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    TAplicacao app(argc, argv);
+    return ExecutaPrograma(app);
 }

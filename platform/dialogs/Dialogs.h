@@ -28,8 +28,10 @@ public:
     // A text prompt; returns false when cancelled.
     virtual bool inputText(const QString &title, const QString &prompt, QString &value,
                            bool password) = 0;
-    // The folder prompt of InputCaminho: a text box with a browse button; false when cancelled.
-    virtual bool inputFolder(const QString &title, const QString &prompt, QString &value) = 0;
+    // The folder prompt of InputCaminho: an editable list (`choices`, e.g. the lines of
+    // caminho.txt) with a browse button, starting with `value`; false when cancelled.
+    virtual bool inputFolder(const QString &title, const QString &prompt, QString &value,
+                             const QStringList &choices = {}) = 0;
     // File and folder choosers; empty when cancelled.
     virtual QString openFile(const QString &title, const QString &dir, const QString &filter) = 0;
     virtual QString saveFile(const QString &title, const QString &dir, const QString &filter) = 0;

@@ -108,6 +108,9 @@ public:
     void insert();      // a new empty row after the current one; the current row becomes it
     void append();      // a new empty row at the end
     void post();        // ends Edit/Insert; NOT NULL fields still empty fail with "Field value required"
+    // True when the last post() was given up by the post-error handler (Abort): the edit or
+    // insert was cancelled and nothing is pending from it. Cleared by the next edit/insert.
+    bool postAborted() const;
     void cancel();      // drops the edit or the inserted row
     void deleteRecord();
     int changeCount() const;    // rows with pending changes
@@ -150,11 +153,16 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
     Channel *channel() const { return m_channel; }
     QString fieldAt(int column) const;
-    void reload();   // after the channel was reopened
+    void reload();   // after the channel was reopened (also done on the channel's dataChanged)
+    // Makes the row of the view's current index the channel's current row.
+    void setCurrentRowFromView(const QModelIndex &current);
 
 private:
+    void channelChanged();
+    int channelField(int column) const;
     Channel *m_channel;
     QStringList m_fields, m_titles, m_masks;
+    int m_rows = 0, m_columns = 0;   // shape last shown, to tell a reload from a value change
 };
 
 } // namespace sql

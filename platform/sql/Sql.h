@@ -89,6 +89,7 @@ private:
     Database *m_db;
     struct Impl;
     std::unique_ptr<Impl> d;
+    friend class Database;
 };
 
 // A column of a prepared statement or of a channel.
@@ -127,13 +128,22 @@ public:
     int columnIndex(const QString &name) const; // -1 when absent; case-insensitive
     QVariant value(int i) const;
     QVariant value(const QString &name) const;   // throws Error on an unknown name
+    void readRow(std::vector<QVariant> &row) const; // every column of the current row
     int rowsAffected() const;            // for INSERT/UPDATE/DELETE
     bool isSelect() const;               // returns rows (select, selectable procedure, RETURNING)
     void close();                        // closes an open cursor
 
+    // Runs the prepared statement in another transaction from now on (null: its own, committed
+    // after each run). An open cursor is closed first.
+    void setTransaction(Transaction *tr);
+    Transaction *transaction() const;
+    QString sqlText() const;             // as given, before the parameters were rewritten
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+    friend class Database;
+    friend class Channel;
 };
 
 // One attachment.
@@ -167,6 +177,7 @@ private:
     std::unique_ptr<Impl> d;
     friend class Transaction;
     friend class Statement;
+    friend class Channel;
 };
 
 // Text conversion between QString and ISO8859_1: throws Error naming the character

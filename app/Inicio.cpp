@@ -1,0 +1,61 @@
+#include "app/Inicio.h"
+
+#include "app/Aplicacao.h"
+#include "app/untPrincipal.h"
+#include "app/untSplash.h"
+#include "core/Acessos.h"
+#include "core/untDados.h"
+#include "core/untMensagens.h"
+#include "core/untParametrosSistema.h"
+#include "platform/widgets/EnterAsTabFilter.h"
+#include "platform/widgets/WheelToArrowFilter.h"
+
+#include <memory>
+
+void InstalaFiltros()
+{
+    static bool instalados = false;
+    if (instalados)
+        return;
+    instalados = true;
+    EnterAsTabFilter::install();
+    WheelToArrowFilter::install();
+}
+
+void RegistraTelas()
+{
+    RegistraTelasAcesso();
+    RegistraTelasParametros();
+}
+
+int ExecutaPrograma(TAplicacao &app)
+{
+    auto *splash = new TfrmSplash;
+    splash->show();
+    splash->repaint();
+    QCoreApplication::processEvents();
+
+    QCoreApplication::setApplicationName(QStringLiteral("Merivane"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Merivane"));
+
+    std::unique_ptr<TDados> dados(new TDados);
+    Dados = dados.get();
+
+    InstalaFiltros();
+    RegistraTelas();
+
+    int codigo = 1;
+    {
+        TfrmPrincipal principal;
+        principal.setSplash(splash);
+        if (principal.Conectado()) {
+            std::unique_ptr<TfrmMensagens> mensagens(new TfrmMensagens(&principal));
+            frmMensagens = mensagens.get();
+            principal.showMaximized();
+            codigo = app.exec();
+            frmMensagens = nullptr;
+        }
+    }
+    Dados = nullptr;
+    return codigo;
+}

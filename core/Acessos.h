@@ -1,0 +1,62 @@
+#pragma once
+// Menu rights: one MODULOS row per user and main-menu item (CHAVE = the item's key) saying whether
+// the item is shown ("S") or hidden ("N"). AplicaAcessos applies the logged-in user's rows to the
+// main menu after every login, creating the rows of items the user has none for yet, and hides
+// the tool-bar buttons of hidden items.
+//
+// The menu is a QMenuBar / QMenu tree of QActions: each item that carries a right has its key in
+// the property "chave" (int) and its description (the hint) in statusTip; an item linked to a
+// tool-bar button names the button's objectName in the property "botao". Separators and items
+// without a hint (top-level menus, submenu headers, exit, about, help) carry no right.
+#include "core/kernel/Sessao.h"
+
+#include <QList>
+#include <QString>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+// Applies the rights of `usuario` to the children of `menu`, recursively, then shows every
+// tool-bar button of `barra` (a QToolBar, or a widget holding one) and hides those of the
+// hidden items. A hidden item is also disabled, so its short cut does nothing.
+void AplicaAcessos(QMenuBar *menu, QWidget *barra, int usuario = Sessao().UsuarioCodigo);
+void AplicaAcessos(QMenu *item, QWidget *barra, int usuario = Sessao().UsuarioCodigo);
+
+// Hides the tool-bar buttons linked to the hidden items under `menu`, recursively.
+void OcultaBotoes(QMenuBar *menu, QWidget *barra);
+void OcultaBotoes(QMenu *item, QWidget *barra);
+
+// The keys whose rows a user who is not an administrator gets hidden at first login: the users
+// screen, the rights screen and the update scripts.
+bool ChaveRestrita(int chave);
+
+// Registers "TfrmCadastroUsuario" and "TfrmControleAcesso" in the screen registry (core/Telas.h).
+void RegistraTelasAcesso();
+
+namespace acesso {
+
+// A USUARIOS row as the login, the administrator prompt and the users screen read it.
+struct Usuario {
+    int Codigo = 0;
+    QString Nome;
+    QString Funcao;
+    QString Senha;   // protected form, or the clear text of an earlier installation
+    QString Admin;   // "1" administrator
+};
+
+// Every user ("Select * from USUARIOS"), in the order the database gives them. Reads through a
+// statement of its own on Dados->Conexao, so no channel a screen holds open is disturbed.
+// Database errors are thrown (sql::Error).
+QList<Usuario> LeUsuarios();
+
+// True when `digitada` is the user's password. A row that still holds its password in the clear
+// and matches is rewritten at once in the protected form.
+bool ConfereSenhaUsuario(const Usuario &u, const QString &digitada);
+
+// Letters typed into the box become upper case.
+void MaiusculasAoDigitar(QLineEdit *e);
+
+} // namespace acesso

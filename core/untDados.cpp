@@ -1,0 +1,364 @@
+#include "core/untDados.h"
+
+#include "core/Instalacao.h"
+#include "core/kernel/Currency.h"
+#include "core/kernel/Locale.h"
+#include "core/kernel/Paths.h"
+#include "core/kernel/Sessao.h"
+#include "platform/dialogs/Dialogs.h"
+
+#include <ibase.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+TDados *Dados = nullptr;
+
+namespace {
+
+bool g_encerramento = false;
+
+const QLatin1String kNaoEncontrado("Record not found or changed by another user");
+
+bool temCodigo(const sql::Error &e, long code)
+{
+    return e.gdsCode() == code || e.gdsCodes().contains(code);
+}
+
+// Text from `p` up to the closing quotation mark (or the end of the line), underscores as blanks.
+QString palavras(const QString &text, int p)
+{
+    if (p < 0 || p > text.size())
+        return QString();
+    int fim = p;
+    while (fim < text.size() && text[fim] != QLatin1Char('"') && text[fim] != QLatin1Char('\n'))
+        ++fim;
+    return text.mid(p, fim - p).replace(QLatin1Char('_'), QLatin1Char(' ')).trimmed();
+}
+
+// The words after the first "__" of the constraint or index name; failing that, the columns of the
+// server's "Problematic key value is (...)" line.
+QString palavrasCampo(const QString &text)
+{
+    const int p = text.indexOf(QLatin1String("__"));
+    if (p >= 0)
+        return palavras(text, p + 2);
+    static const QRegularExpression linha(QStringLiteral("Problematic key value is \\((.*)\\)"));
+    const QRegularExpressionMatch m = linha.match(text);
+    if (!m.hasMatch())
+        return QString();
+    static const QRegularExpression coluna(QStringLiteral("\"([^\"]+)\"\\s*="));
+    QStringList cols;
+    auto it = coluna.globalMatch(m.captured(1));
+    while (it.hasNext())
+        cols << it.next().captured(1).replace(QLatin1Char('_'), QLatin1Char(' '));
+    return cols.join(QLatin1Char(' '));
+}
+
+// The words of the table named after the first "table " (skipping the opening quotation mark).
+QString palavrasTabela(const QString &text)
+{
+    const int p = text.indexOf(QLatin1String("table "));
+    if (p < 0)
+        return QString();
+    int q = p + 6;
+    if (q < text.size() && text[q] == QLatin1Char('"'))
+        ++q;
+    return palavras(text, q);
+}
+
+// Folder prompt of the connection attempts.
+bool pedeCaminho(const QString &titulo, const QString &prompt, QString &valor)
+{
+    return dlg::current().inputFolder(titulo, prompt, valor);
+}
+
+bool caminhoLocal(const QString &database)
+{
+    const int colon = database.indexOf(QLatin1Char(':'));
+    return colon < 0 || database.startsWith(QLatin1Char('/'));
+}
+
+// A clear word for an existing database file that cannot be opened by this program; empty when
+// the failure is of another kind (wrong path, server down...), which the prompt alone answers.
+QString motivoArquivo(const QString &database, const QString &erro)
+{
+    if (database.isEmpty() || !caminhoLocal(database) || !QFileInfo(database).isFile())
+        return QString();
+    if (erro.contains(QLatin1String("already opened"), Qt::CaseInsensitive)
+        || erro.contains(QLatin1String("\"lock\" operation"), Qt::CaseInsensitive)
+        || erro.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive))
+        return QStringLiteral("O banco de dados %1 está em uso por outro programa.").arg(database);
+    if (erro.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive)
+        || erro.contains(QLatin1String("read-only"), Qt::CaseInsensitive)
+        || erro.contains(QLatin1String("Read-only file system"), Qt::CaseInsensitive))
+        return QStringLiteral("O banco de dados %1 não pode ser aberto para gravação "
+                              "(arquivo somente leitura ou sem permissão).").arg(database);
+    return QString();
+}
+
+} // namespace
+
+TDados::TDados(QObject *parent) : QObject(parent)
+{
+    auto canal = [this](sql::Database &db, const char *nome) {
+        auto *c = new sql::Channel(db, QString::fromLatin1(nome), this);
+        c->setPostErrorHandler([this](sql::Channel &ch, const sql::Error &e) {
+            return ClientePrincipalPostError(ch, e);
+        });
+        c->setReconcileErrorHandler([this](sql::Channel &ch, const sql::Error &e, sql::UpdateKind k) {
+            return ClientePrincipalReconcileError(ch, e, k);
+        });
+        return c;
+    };
+    ClientePrincipal = canal(Conexao, "ClientePrincipal");
+    ClienteSecundario = canal(Conexao, "ClienteSecundario");
+    ClienteAuxiliar = canal(Conexao, "ClienteAuxiliar");
+    ClienteTerciario = canal(Conexao, "ClienteTerciario");
+    ClienteApoio = canal(Conexao, "ClienteApoio");
+    ClienteExportaCaixa = canal(ConexaoExterna, "ClienteExportaCaixa");
+}
+
+TDados::~TDados()
+{
+    // The channels go before their connections.
+    for (sql::Channel *c : {ClientePrincipal, ClienteSecundario, ClienteAuxiliar, ClienteTerciario,
+                            ClienteApoio, ClienteExportaCaixa})
+        delete c;
+    try { ConexaoExterna.close(); } catch (...) {}
+    try { Conexao.close(); } catch (...) {}
+    if (Dados == this)
+        Dados = nullptr;
+}
+
+QString TDados::MensagemPost(const sql::Error &e)
+{
+    const QString t = e.text();
+    if (t.contains(QLatin1String("must have a value")) || t.contains(QLatin1String("Field value required")))
+        return MsgDados::CamposObrigatorios;
+    return MsgDados::ErroInesperado + QStringLiteral("\n\n") + t;
+}
+
+sql::PostAction TDados::ClientePrincipalPostError(sql::Channel &, const sql::Error &e)
+{
+    try {
+        dlg::Stop(MensagemPost(e), dlg::defaultCaption());
+    } catch (...) {
+        // The edit is dropped whatever happened to the message.
+    }
+    return sql::PostAction::Abort;
+}
+
+QString TDados::MensagemReconcile(const sql::Error &e, sql::UpdateKind kind, bool *erroGrave)
+{
+    const QString t = e.text();
+    const bool duplicado = t.contains(QLatin1String("duplicate value")) || temCodigo(e, isc_no_dup);
+    const bool chave = t.contains(QLatin1String("violation of PRIMARY or UNIQUE KEY"))
+                       || temCodigo(e, isc_unique_key_violation);
+    const bool estrangeira = t.contains(QLatin1String("FOREIGN KEY")) || e.isForeignKey();
+    const bool alterado = t.contains(kNaoEncontrado) || e.isUpdateConflict();
+    const QString inesperado = MsgDados::ErroInesperado + QStringLiteral(" \n\n") + t;
+
+    bool grave = true;
+    QString msg;
+    switch (kind) {
+    case sql::UpdateKind::Modify:
+        if (duplicado || chave) {
+            // A changed key that another row already holds is a duplicate of that key's field.
+            msg = MsgDados::Duplicidade + palavrasCampo(t);
+            grave = false;
+        } else if (alterado) {
+            msg = MsgDados::AlteradoOutroUsuario;
+        } else {
+            msg = inesperado;
+        }
+        break;
+    case sql::UpdateKind::Insert:
+        if (duplicado) {
+            msg = MsgDados::Duplicidade + palavrasCampo(t);
+            grave = false;
+        } else if (chave) {
+            msg = MsgDados::JaExiste;
+            grave = false;
+        } else if (estrangeira) {
+            msg = MsgDados::IntegridadeInclusao + palavrasTabela(t);
+        } else {
+            msg = inesperado;
+        }
+        break;
+    case sql::UpdateKind::Delete:
+        if (estrangeira)
+            msg = MsgDados::IntegridadeExclusao + palavrasTabela(t);
+        else if (alterado)
+            msg = MsgDados::AlteradoOutroUsuario;
+        else
+            msg = inesperado;
+        break;
+    }
+    if (erroGrave)
+        *erroGrave = grave;
+    return msg;
+}
+
+sql::ReconcileAction TDados::ClientePrincipalReconcileError(sql::Channel &, const sql::Error &e,
+                                                            sql::UpdateKind kind)
+{
+    bool grave = true;
+    const QString msg = MensagemReconcile(e, kind, &grave);
+    ErroGrave = grave;
+    dlg::Stop(msg, dlg::defaultCaption());
+    return sql::ReconcileAction::Cancel;
+}
+
+bool TDados::AbreConexaoExterna()
+{
+    if (ConexaoExterna.isOpen())
+        return true;
+    const QString ini = Paths::currentFile(QStringLiteral("DATAEXTERNA.INI"));
+    if (!QFileInfo::exists(ini))
+        return false;
+    try {
+        ConexaoExterna.open(sql::ConnectParams::fromFile(ini));
+        return true;
+    } catch (...) {
+        try { ConexaoExterna.close(); } catch (...) {}
+        return false;
+    }
+}
+
+void TDados::ExportaCaixa(const QString &Operacao, const QString &NumBordero,
+                          const QString &Justificativa, const QString &Data, double ValorEntrada,
+                          double ValorSaida)
+{
+    Abre(ClienteAuxiliar, QStringLiteral("Select EXPORTA_CAIXA from PARAMETROS"));
+    const QString exporta = ClienteAuxiliar->isEmpty()
+                                ? QString()
+                                : ClienteAuxiliar->field(QStringLiteral("EXPORTA_CAIXA")).asString().trimmed();
+    ClienteAuxiliar->close();
+    if (exporta != QLatin1String("S"))
+        return;
+
+    const QString op = Operacao.trimmed().toUpper();
+    if (op != QLatin1String("A") && op != QLatin1String("E") && op != QLatin1String("B"))
+        return;
+
+    // The date is checked before anything is written, so a bad one leaves the external rows as
+    // they were; the error reaches the caller.
+    QDate data;
+    if (op != QLatin1String("E")) {
+        data = Locale::StrToDate(Data);
+        if (!data.isValid())
+            throw sql::Error(QStringLiteral("'%1' is not a valid date").arg(Data));
+    }
+
+    if (!AbreConexaoExterna())
+        return;
+
+    QVariant bordero;
+    bool ok = false;
+    const int numero = NumBordero.trimmed().toInt(&ok);
+    bordero = ok ? QVariant(numero) : QVariant(NumBordero);
+
+    if (op == QLatin1String("A") || op == QLatin1String("E"))
+        Executa(ClienteExportaCaixa,
+                QStringLiteral("Delete from CAIXA where NUM_BORDERO =:P1 and EXTERNO =:P2"),
+                {{QStringLiteral("P1"), NumBordero}, {QStringLiteral("P2"), QStringLiteral("S")}});
+    if (op == QLatin1String("E"))
+        return;
+
+    auto insere = [&](const QString &entSai, const QString &tipo, double valor,
+                      const QString &justificativa, bool doBordero) {
+        Abre(ClienteExportaCaixa, QStringLiteral("Select * from CAIXA where ID is null"));
+        ClienteExportaCaixa->insert();
+        ClienteExportaCaixa->field(QStringLiteral("ENT_SAI")).setValue(entSai);
+        ClienteExportaCaixa->field(QStringLiteral("TIPO")).setValue(tipo);
+        ClienteExportaCaixa->field(QStringLiteral("VALOR")).setValue(ToCurrency(valor));
+        ClienteExportaCaixa->field(QStringLiteral("DATA")).setValue(data);
+        ClienteExportaCaixa->field(QStringLiteral("JUSTIFICATIVA")).setValue(justificativa);
+        if (doBordero) {
+            ClienteExportaCaixa->field(QStringLiteral("NUM_BORDERO")).setValue(bordero);
+            ClienteExportaCaixa->field(QStringLiteral("EXTERNO")).setValue(QStringLiteral("S"));
+        }
+        ClienteExportaCaixa->post();
+        return ClienteExportaCaixa->applyUpdates(0) == 0;
+    };
+
+    if (op == QLatin1String("A")) {
+        if (insere(QStringLiteral("ENTRADA"), QStringLiteral("CHEQUE"), ValorEntrada, Justificativa, true))
+            insere(QStringLiteral("SAIDA"), QStringLiteral("FACTORING"), ValorSaida, Justificativa, true);
+    } else {
+        const QString just = QStringLiteral("CH COMPENSADO");
+        if (insere(QStringLiteral("ENTRADA"), QStringLiteral("DINHEIRO"), ValorSaida, just, false))
+            insere(QStringLiteral("SAIDA"), QStringLiteral("CHEQUE"), ValorSaida, just, false);
+    }
+    ClienteExportaCaixa->close();
+}
+
+void Abre(sql::Channel *ch, const QString &sqlText, const QVariantMap &params)
+{
+    ch->close();
+    ch->setCommandText(sqlText);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        ch->setParam(it.key(), it.value());
+    ch->open();
+}
+
+void Executa(sql::Channel *ch, const QString &sqlText, const QVariantMap &params)
+{
+    ch->close();
+    ch->setCommandText(sqlText);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        ch->setParam(it.key(), it.value());
+    ch->execute();
+}
+
+bool EncerramentoSolicitado() { return g_encerramento; }
+void LimpaEncerramentoSolicitado() { g_encerramento = false; }
+
+bool ConectaBanco()
+{
+    if (!Dados)
+        return false;
+    const QString ini = Paths::currentFile(QStringLiteral("DATA.INI"));
+    for (;;) {
+        if (!QFileInfo::exists(ini))
+            return false;
+        QString database, erro;
+        try {
+            const sql::ConnectParams p = sql::ConnectParams::fromFile(ini);
+            database = p.database;
+            if (Dados->Conexao.isOpen())
+                Dados->Conexao.close();
+            Dados->Conexao.open(p);
+            return true;
+        } catch (const sql::Error &e) {
+            erro = e.text();
+        } catch (const std::exception &e) {
+            erro = QString::fromLocal8Bit(e.what());
+        }
+        try { Dados->Conexao.close(); } catch (...) {}
+
+        const QString motivo = motivoArquivo(database, erro);
+        if (!motivo.isEmpty())
+            dlg::Stop(motivo + QStringLiteral("\n\n") + erro, dlg::defaultCaption());
+
+        QString pasta;
+        const QString prompt = QStringLiteral("Informe o caminho ")
+                               + QString::number(Sessao().TentativaConexao) + QStringLiteral(".ª Tentativa");
+        if (!pedeCaminho(MsgDados::FalhaConexaoTitulo, prompt, pasta))
+            pasta.clear();
+        if (!Instalacao::GravaDataIni(ini, pasta + QStringLiteral("/Bddados.gdb"),
+                                      Instalacao::DatabasePassword()))
+            dlg::Stop(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(ini),
+                      dlg::defaultCaption());
+        Sessao().TentativaConexao += 1;
+        if (Sessao().TentativaConexao < 4)
+            continue;
+        dlg::ShowMessage(MsgDados::FalhaConexaoFinal);
+        g_encerramento = true;
+        if (QCoreApplication::instance())
+            QCoreApplication::exit(1);
+        return false;
+    }
+}

@@ -1,0 +1,632 @@
+#include "core/untPesquisaRapidaPadrao.h"
+
+#include "ui_untPesquisaRapidaPadrao.h"
+
+#include "core/kernel/Locale.h"
+#include "core/kernel/Paths.h"
+#include "core/untDados.h"
+#include "platform/sql/Sql.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <vector>
+
+TfrmPesquisaRapidaPadrao *frmPesquisaRapidaPadrao = nullptr;
+
+namespace {
+constexpr int NumColunasGrade = 7;
+
+// [CONFIGURACAO] pesquisa_parte of Config.ini in the current folder.
+QString lePesquisaParte()
+{
+    return QString();   // until the shared INI routines land
+}
+void gravaPesquisaParte(const QString &valor)
+{
+    Q_UNUSED(valor);
+}
+
+TfrmPesquisaRapidaPadrao::Respondedor &respondedor()
+{
+    static TfrmPesquisaRapidaPadrao::Respondedor r;
+    return r;
+}
+
+bool ehNumero(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text of a value as the grid's field gives it (what Retorno and the searches see).
+QString textoDoValor(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString();
+    case QMetaType::Double: case QMetaType::Float: return Locale::FloatToStr(v.toDouble());
+    case QMetaType::QDate: return Locale::DateToStr(v.toDate());
+    case QMetaType::QDateTime: return Locale::DateTimeToStr(v.toDateTime());
+    case QMetaType::QTime: return Locale::TimeToStr(v.toTime());
+    default: return v.toString();
+    }
+}
+
+// Ascending order of an index: nulls first, numbers by value, dates by time, texts by code.
+int compara(const QVariant &a, const QVariant &b)
+{
+    const bool na = a.isNull() || !a.isValid(), nb = b.isNull() || !b.isValid();
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    if (ehNumero(a) && ehNumero(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
+        return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
+    if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime)
+        return a.toDateTime() < b.toDateTime() ? -1 : (b.toDateTime() < a.toDateTime() ? 1 : 0);
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return a.toString().compare(b.toString());
+    return textoDoValor(a).compare(textoDoValor(b));
+}
+} // namespace
+
+// The rows of the look-up, held in memory, in the order of the sort key, narrowed by the filter.
+class PesquisaRapidaModelo : public QAbstractTableModel {
+public:
+    struct Coluna {
+        int campo = -1;            // result field shown, -1 for none
+        QString titulo;
+        Qt::Alignment alinhamento = Qt::AlignLeft;
+        QString mascara;           // display format of floating-point values
+    };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void carrega(sql::Database &db, const QString &sqlText)
+    {
+        beginResetModel();
+        m_campos.clear();
+        m_valores.clear();
+        m_linhas = 0;
+        m_filtroAtivo = false;
+        m_filtroCampo = -1;
+        m_filtroTexto.clear();
+        m_chaves.clear();
+        try {
+            sql::Statement st(db, sqlText);
+            st.execute();
+            for (int i = 0; i < st.columnCount(); ++i)
+                m_campos << st.column(i).name.toUpper();
+            const int n = int(m_campos.size());
+            while (st.fetch()) {
+                for (int i = 0; i < n; ++i)
+                    m_valores.push_back(st.value(i));
+                ++m_linhas;
+            }
+        } catch (...) {
+            m_campos.clear();
+            m_valores.clear();
+            m_linhas = 0;
+            reordena();
+            endResetModel();
+            throw;
+        }
+        reordena();
+        endResetModel();
+    }
+
+    int campo(const QString &nome) const { return int(m_campos.indexOf(nome.trimmed().toUpper())); }
+    int numCampos() const { return int(m_campos.size()); }
+    QString nomeCampo(int c) const { return c >= 0 && c < numCampos() ? m_campos.at(c) : QString(); }
+
+    // Type of a field, from its first non-null value (Invalid when every value is null).
+    int tipoCampo(int c) const
+    {
+        for (int r = 0; r < m_linhas; ++r) {
+            const QVariant &v = valor(r, c);
+            if (!v.isNull() && v.isValid())
+                return v.typeId();
+        }
+        return QMetaType::UnknownType;
+    }
+
+    Coluna &coluna(int i) { return m_colunas[i]; }
+    const Coluna &coluna(int i) const { return m_colunas[i]; }
+    void colunasMudaram()
+    {
+        emit headerDataChanged(Qt::Horizontal, 0, NumColunasGrade - 1);
+        if (!m_visiveis.empty())
+            emit dataChanged(index(0, 0), index(int(m_visiveis.size()) - 1, NumColunasGrade - 1));
+    }
+
+    const QVariant &valor(int linhaDados, int c) const
+    {
+        return m_valores[size_t(linhaDados) * size_t(m_campos.size()) + size_t(c)];
+    }
+    // Value of field `c` in the grid's row `linha`.
+    QVariant valorNaGrade(int linha, int c) const
+    {
+        if (linha < 0 || linha >= int(m_visiveis.size()) || c < 0 || c >= numCampos())
+            return QVariant();
+        return valor(m_visiveis[size_t(linha)], c);
+    }
+    int linhaDados(int linhaGrade) const
+    {
+        return linhaGrade >= 0 && linhaGrade < int(m_visiveis.size()) ? m_visiveis[size_t(linhaGrade)] : -1;
+    }
+    int linhaGrade(int linhaDados) const
+    {
+        for (size_t i = 0; i < m_visiveis.size(); ++i)
+            if (m_visiveis[i] == linhaDados)
+                return int(i);
+        return -1;
+    }
+
+    // The filter "field LIKE '%text%'": rows whose field holds the text anywhere (letters of
+    // either case); a null field never matches.
+    void filtra(int c, const QString &texto)
+    {
+        beginResetModel();
+        m_filtroAtivo = c >= 0;
+        m_filtroCampo = c;
+        m_filtroTexto = texto;
+        aplicaFiltro();
+        endResetModel();
+    }
+
+    void ordena(const QList<int> &chaves)
+    {
+        beginResetModel();
+        m_chaves = chaves;
+        reordena();
+        endResetModel();
+    }
+
+    // First grid row whose field begins with `texto`, letters of either case; -1 when none.
+    int localiza(int c, const QString &texto) const
+    {
+        if (c < 0 || c >= numCampos())
+            return -1;
+        for (size_t i = 0; i < m_visiveis.size(); ++i) {
+            const QVariant &v = valor(m_visiveis[i], c);
+            if (v.isNull() || !v.isValid())
+                continue;
+            if (textoDoValor(v).startsWith(texto, Qt::CaseInsensitive))
+                return int(i);
+        }
+        return -1;
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_visiveis.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : NumColunasGrade;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.column() >= NumColunasGrade)
+            return QVariant();
+        const Coluna &col = m_colunas[index.column()];
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(col.alinhamento | Qt::AlignVCenter));
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return QVariant();
+        const QVariant v = valorNaGrade(index.row(), col.campo);
+        if (role == Qt::EditRole)
+            return v;
+        if (v.isNull() || !v.isValid())
+            return QString();
+        if (!col.mascara.isEmpty() &&
+            (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float))
+            return Locale::FormatFloat(col.mascara, v.toDouble());
+        return textoDoValor(v);
+    }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < NumColunasGrade)
+            return m_colunas[section].titulo;
+        if (o == Qt::Vertical && role == Qt::DisplayRole)
+            return QString();
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+
+private:
+    void reordena()
+    {
+        m_ordem.resize(size_t(m_linhas));
+        for (int i = 0; i < m_linhas; ++i)
+            m_ordem[size_t(i)] = i;
+        if (!m_chaves.isEmpty()) {
+            std::stable_sort(m_ordem.begin(), m_ordem.end(), [this](int a, int b) {
+                for (int c : m_chaves) {
+                    const int r = compara(valor(a, c), valor(b, c));
+                    if (r != 0)
+                        return r < 0;
+                }
+                return false;
+            });
+        }
+        aplicaFiltro();
+    }
+
+    void aplicaFiltro()
+    {
+        if (!m_filtroAtivo || m_filtroCampo < 0 || m_filtroCampo >= numCampos()) {
+            m_visiveis = m_ordem;
+            return;
+        }
+        m_visiveis.clear();
+        m_visiveis.reserve(m_ordem.size());
+        for (int r : m_ordem) {
+            const QVariant &v = valor(r, m_filtroCampo);
+            if (v.isNull() || !v.isValid())
+                continue;
+            if (v.typeId() == QMetaType::QString
+                    ? v.toString().contains(m_filtroTexto, Qt::CaseInsensitive)
+                    : textoDoValor(v).contains(m_filtroTexto, Qt::CaseInsensitive))
+                m_visiveis.push_back(r);
+        }
+    }
+
+    QStringList m_campos;
+    std::vector<QVariant> m_valores;   // row after row
+    int m_linhas = 0;
+    std::vector<int> m_ordem;          // every row in the order of the sort key
+    std::vector<int> m_visiveis;       // the rows the grid shows
+    QList<int> m_chaves;
+    bool m_filtroAtivo = false;
+    int m_filtroCampo = -1;
+    QString m_filtroTexto;
+    Coluna m_colunas[NumColunasGrade];
+};
+
+TfrmPesquisaRapidaPadrao::TfrmPesquisaRapidaPadrao(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui(new Ui::TfrmPesquisaRapidaPadrao), m_modelo(new PesquisaRapidaModelo)
+{
+    ui->setupUi(this);
+    resize(689, 450);
+
+    ui->dbgrdDados->setModel(m_modelo.get());
+    QFont fonte = ui->dbgrdDados->font();
+    fonte.setPixelSize(15);
+    ui->dbgrdDados->setFont(fonte);
+    QFont fonteTitulo = ui->dbgrdDados->horizontalHeader()->font();
+    fonteTitulo.setPixelSize(11);
+    ui->dbgrdDados->horizontalHeader()->setFont(fonteTitulo);
+    ui->dbgrdDados->horizontalHeader()->setSectionsClickable(true);
+    ui->dbgrdDados->horizontalHeader()->setHighlightSections(false);
+    ui->dbgrdDados->verticalHeader()->setDefaultSectionSize(QFontMetrics(fonte).height() + 4);
+    ui->dbgrdDados->verticalHeader()->setFixedWidth(12);
+
+    ui->edtTextoPesquisa->installEventFilter(this);
+    ui->dbgrdDados->installEventFilter(this);
+    ui->dbgrdDados->viewport()->installEventFilter(this);
+    ui->dbgrdDados->horizontalHeader()->viewport()->installEventFilter(this);
+
+    // The search box is upper case.
+    connect(ui->edtTextoPesquisa, &QLineEdit::textEdited, this, [this](const QString &t) {
+        const QString m = t.toUpper();
+        if (m != t) {
+            const int pos = ui->edtTextoPesquisa->cursorPosition();
+            ui->edtTextoPesquisa->setText(m);
+            ui->edtTextoPesquisa->setCursorPosition(pos);
+        }
+    });
+    connect(ui->edtTextoPesquisa, &QLineEdit::textChanged, this,
+            &TfrmPesquisaRapidaPadrao::edtTextoPesquisaChange);
+    connect(ui->dbgrdDados->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TfrmPesquisaRapidaPadrao::dbgrdDadosTitleClick);
+    connect(ui->dbgrdDados, &QTableView::doubleClicked, this,
+            &TfrmPesquisaRapidaPadrao::dbgrdDadosDblClick);
+    connect(ui->btbtnSelecionar, &QPushButton::clicked, this,
+            &TfrmPesquisaRapidaPadrao::btbtnSelecionarClick);
+    connect(ui->btbtnFechar, &QPushButton::clicked, this, &TfrmPesquisaRapidaPadrao::btbtnFecharClick);
+}
+
+TfrmPesquisaRapidaPadrao::~TfrmPesquisaRapidaPadrao()
+{
+    ui->dbgrdDados->setModel(nullptr);
+    if (frmPesquisaRapidaPadrao == this)
+        frmPesquisaRapidaPadrao = nullptr;
+}
+
+QLineEdit *TfrmPesquisaRapidaPadrao::edtTextoPesquisa() const { return ui->edtTextoPesquisa; }
+QCheckBox *TfrmPesquisaRapidaPadrao::chckbxPesquisa() const { return ui->chckbxPesquisa; }
+QTableView *TfrmPesquisaRapidaPadrao::dbgrdDados() const { return ui->dbgrdDados; }
+QPushButton *TfrmPesquisaRapidaPadrao::btbtnSelecionar() const { return ui->btbtnSelecionar; }
+QPushButton *TfrmPesquisaRapidaPadrao::btbtnFechar() const { return ui->btbtnFechar; }
+
+TfrmPesquisaRapidaPadrao::Respondedor TfrmPesquisaRapidaPadrao::InstalaRespondedor(Respondedor r)
+{
+    Respondedor anterior = std::move(respondedor());
+    respondedor() = std::move(r);
+    return anterior;
+}
+
+QString TfrmPesquisaRapidaPadrao::ChavesOrdenacao() const
+{
+    return m_chavesOrdem.join(QLatin1Char(';'));
+}
+
+int TfrmPesquisaRapidaPadrao::LinhasVisiveis() const
+{
+    return m_modelo->rowCount();
+}
+
+void TfrmPesquisaRapidaPadrao::ConfiguraPesquisa(
+    const QString &Titulo, const QString &Tabela, const QString &Ordem, const QString &Condicao,
+    const QString &Lista, const QString &Campos, const QString &Titulos, int NumColunas,
+    Qt::Alignment Alinhamento1, Qt::Alignment Alinhamento2, Qt::Alignment Alinhamento3,
+    Qt::Alignment Alinhamento4, Qt::Alignment Alinhamento5, Qt::Alignment Alinhamento6,
+    Qt::Alignment Alinhamento7)
+{
+    m_titulo = Titulo;
+    setWindowTitle(QStringLiteral("Pesquisa rápida de ") + Titulo);
+    m_tabela = Tabela;
+    m_lista = Lista;
+    m_ordem = Ordem;
+    m_condicao = Condicao;
+    m_campos = Campos;
+    m_titulos = Titulos;
+    m_numColunas = NumColunas;
+
+    sql::Database *db = m_banco ? m_banco : (Dados ? &Dados->Conexao : nullptr);
+    if (!db)
+        throw sql::Error(QStringLiteral("Nenhuma conexão com o banco de dados"));
+    m_modelo->carrega(*db, QStringLiteral("Select ") + Lista + QStringLiteral(" from ") + Tabela +
+                               Condicao + Ordem);
+
+    const QStringList nomes = Campos.split(QLatin1Char(','));
+    const QStringList titulos = Titulos.split(QLatin1Char(','));
+    const Qt::Alignment alinhamentos[NumColunasGrade] = {Alinhamento1, Alinhamento2, Alinhamento3,
+                                                         Alinhamento4, Alinhamento5, Alinhamento6,
+                                                         Alinhamento7};
+    for (int i = 0; i < NumColunasGrade; ++i) {
+        PesquisaRapidaModelo::Coluna &col = m_modelo->coluna(i);
+        col.campo = (i < NumColunas && i < nomes.size()) ? m_modelo->campo(nomes.at(i)) : -1;
+        col.titulo = i < titulos.size() ? titulos.at(i) : QString();
+        col.alinhamento = alinhamentos[i] & Qt::AlignHorizontal_Mask;
+        col.mascara.clear();
+        if (col.campo >= 0) {
+            const int tipo = m_modelo->tipoCampo(col.campo);
+            if (tipo == QMetaType::Double || tipo == QMetaType::Float)
+                col.mascara = col.titulo.startsWith(QStringLiteral("R$")) ? QStringLiteral("#,0.00")
+                                                                          : QStringLiteral("#,0.000");
+        }
+        ui->dbgrdDados->setColumnHidden(i, col.campo < 0);
+    }
+    m_modelo->colunasMudaram();
+    IrParaLinha(0);
+}
+
+QString TfrmPesquisaRapidaPadrao::Pesquisa(QWidget *owner, const QString &Titulo,
+                                           const QString &Tabela, const QString &Ordem,
+                                           const QString &Condicao, const QString &Lista,
+                                           const QString &Campos, const QString &Titulos,
+                                           int NumColunas, const QList<Qt::Alignment> &Alinhamentos)
+{
+    Qt::Alignment a[NumColunasGrade];
+    for (int i = 0; i < NumColunasGrade; ++i)
+        a[i] = i < Alinhamentos.size() ? Alinhamentos.at(i) : Qt::AlignLeft;
+    std::unique_ptr<TfrmPesquisaRapidaPadrao> f(new TfrmPesquisaRapidaPadrao(owner));
+    TfrmPesquisaRapidaPadrao *anterior = frmPesquisaRapidaPadrao;
+    frmPesquisaRapidaPadrao = f.get();
+    struct Restaura {
+        TfrmPesquisaRapidaPadrao *anterior;
+        ~Restaura() { frmPesquisaRapidaPadrao = anterior; }
+    } restaura{anterior};
+    f->ConfiguraPesquisa(Titulo, Tabela, Ordem, Condicao, Lista, Campos, Titulos, NumColunas, a[0],
+                         a[1], a[2], a[3], a[4], a[5], a[6]);
+    f->exec();
+    return f->Retorno;
+}
+
+int TfrmPesquisaRapidaPadrao::exec()
+{
+    if (respondedor()) {
+        Retorno = respondedor()(m_titulo, m_tabela);
+        return QDialog::Accepted;
+    }
+    return QDialog::exec();
+}
+
+void TfrmPesquisaRapidaPadrao::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TfrmPesquisaRapidaPadrao::FormShow()
+{
+    ui->chckbxPesquisa->setChecked(lePesquisaParte() == QLatin1String("S"));
+    m_colunaPesquisa = 1;
+    Retorno.clear();
+    ui->edtTextoPesquisa->setFocus(Qt::OtherFocusReason);
+    // Each opening starts with the configured titles and the query's own order.
+    m_titulosConfigurados.clear();
+    for (int i = 0; i < NumColunasGrade; ++i)
+        m_titulosConfigurados << m_modelo->coluna(i).titulo;
+    m_contadorOrdem = 0;
+    m_chavesOrdem.clear();
+}
+
+void TfrmPesquisaRapidaPadrao::done(int r)
+{
+    gravaPesquisaParte(ui->chckbxPesquisa->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+    QDialog::done(r);
+}
+
+int TfrmPesquisaRapidaPadrao::linhaAtual() const
+{
+    const QModelIndex i = ui->dbgrdDados->currentIndex();
+    return i.isValid() ? i.row() : (m_modelo->rowCount() > 0 ? 0 : -1);
+}
+
+void TfrmPesquisaRapidaPadrao::IrParaLinha(int linha)
+{
+    if (linha < 0 || linha >= m_modelo->rowCount())
+        return;
+    int coluna = ui->dbgrdDados->currentIndex().isValid() ? ui->dbgrdDados->currentIndex().column() : 0;
+    if (ui->dbgrdDados->isColumnHidden(coluna))
+        coluna = 0;
+    const QModelIndex i = m_modelo->index(linha, coluna);
+    ui->dbgrdDados->setCurrentIndex(i);
+    ui->dbgrdDados->scrollTo(i);
+}
+
+void TfrmPesquisaRapidaPadrao::LocalizaTexto()
+{
+    const int campo = m_modelo->coluna(m_colunaPesquisa).campo;
+    const int linha = m_modelo->localiza(campo, ui->edtTextoPesquisa->text());
+    if (linha >= 0)
+        IrParaLinha(linha);
+}
+
+void TfrmPesquisaRapidaPadrao::edtTextoPesquisaChange()
+{
+    const QString texto = ui->edtTextoPesquisa->text();
+    if (ui->chckbxPesquisa->isChecked()) {
+        const int campo = m_modelo->coluna(m_colunaPesquisa).campo;
+        if (campo < 0)
+            return;
+        m_modelo->filtra(campo, texto);
+        IrParaLinha(0);
+    } else {
+        LocalizaTexto();
+    }
+}
+
+void TfrmPesquisaRapidaPadrao::dbgrdDadosTitleClick(int coluna)
+{
+    if (coluna < 0 || coluna >= NumColunasGrade)
+        return;
+    const int campo = m_modelo->coluna(coluna).campo;
+    if (campo < 0)
+        return;
+    const QString nome = m_modelo->nomeCampo(campo);
+    const QString configurado = coluna < m_titulosConfigurados.size() ? m_titulosConfigurados.at(coluna)
+                                                                      : m_modelo->coluna(coluna).titulo;
+    if (!m_ctrl) {
+        m_contadorOrdem = 1;
+        for (int i = 0; i < NumColunasGrade && i < m_titulosConfigurados.size(); ++i)
+            m_modelo->coluna(i).titulo = m_titulosConfigurados.at(i);
+        m_modelo->coluna(coluna).titulo = configurado + QStringLiteral(" (1)");
+        m_chavesOrdem = QStringList{nome};
+    } else {
+        if (m_modelo->coluna(coluna).titulo != configurado)
+            return;   // the column is already in the key
+        ++m_contadorOrdem;
+        m_modelo->coluna(coluna).titulo =
+            configurado + QStringLiteral("  (") + QString::number(m_contadorOrdem) + QLatin1Char(')');
+        if (m_contadorOrdem == 1)
+            m_chavesOrdem = QStringList{nome};
+        else
+            m_chavesOrdem << nome;
+    }
+    QList<int> chaves;
+    for (const QString &n : std::as_const(m_chavesOrdem))
+        chaves << m_modelo->campo(n);
+    // The current row stays the current one under the new order.
+    const int atual = m_modelo->linhaDados(linhaAtual());
+    m_modelo->ordena(chaves);
+    m_modelo->colunasMudaram();
+    const int nova = m_modelo->linhaGrade(atual);
+    IrParaLinha(nova >= 0 ? nova : 0);
+}
+
+void TfrmPesquisaRapidaPadrao::dbgrdDadosDblClick()
+{
+    btbtnSelecionarClick();
+}
+
+void TfrmPesquisaRapidaPadrao::btbtnSelecionarClick()
+{
+    if (m_modelo->rowCount() > 0) {
+        const int linha = linhaAtual();
+        Retorno = textoDoValor(m_modelo->valorNaGrade(linha, m_modelo->coluna(0).campo));
+    }
+    accept();
+}
+
+void TfrmPesquisaRapidaPadrao::btbtnFecharClick()
+{
+    reject();
+}
+
+void TfrmPesquisaRapidaPadrao::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        focusPreviousChild();   // the dialog stays open
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();   // no default button: Enter acts only where the keys table says
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool TfrmPesquisaRapidaPadrao::eventFilter(QObject *obj, QEvent *e)
+{
+    const bool naGrade = obj == ui->dbgrdDados || obj == ui->dbgrdDados->viewport();
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+        if (naGrade || obj == ui->dbgrdDados->horizontalHeader()->viewport())
+            m_ctrl = static_cast<QMouseEvent *>(e)->modifiers().testFlag(Qt::ControlModifier);
+        return false;
+    }
+    if (e->type() == QEvent::KeyRelease && obj == ui->dbgrdDados) {
+        m_ctrl = false;
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    auto *k = static_cast<QKeyEvent *>(e);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+
+    if (obj == ui->edtTextoPesquisa) {
+        if (enter) {
+            ui->dbgrdDados->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        return false;
+    }
+    if (obj == ui->dbgrdDados) {
+        m_ctrl = k->modifiers().testFlag(Qt::ControlModifier);
+        if (enter) {
+            const QModelIndex i = ui->dbgrdDados->currentIndex();
+            if (i.isValid())
+                ui->dbgrdDados->setCurrentIndex(m_modelo->index(i.row(), 0));
+            btbtnSelecionarClick();
+            return true;
+        }
+        const QString t = k->text();
+        if (!t.isEmpty() && t.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // Typing on the grid brings the cursor back to the first row that matches the search
+            // text; the grid itself takes no typed characters.
+            if (!t.at(0).isDigit())
+                LocalizaTexto();
+            return true;
+        }
+    }
+    return false;
+}

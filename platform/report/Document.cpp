@@ -1,0 +1,185 @@
+#include "platform/report/Document.h"
+
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+
+namespace rpt {
+
+int Document::addFont(const FontSpec &f)
+{
+    for (size_t i = 0; i < fonts.size(); ++i)
+        if (fonts[i] == f)
+            return int(i);
+    fonts.push_back(f);
+    return int(fonts.size()) - 1;
+}
+
+int Document::addImage(const QImage &img)
+{
+    images.push_back(img);
+    return int(images.size()) - 1;
+}
+
+QFont Document::qfont(int index) const
+{
+    if (m_qfonts.size() != fonts.size()) {
+        m_qfonts.clear();
+        for (const FontSpec &f : fonts) {
+            QFont q(f.family);
+            q.setPointSizeF(f.size > 0 ? f.size : 10);
+            q.setBold(f.bold);
+            q.setItalic(f.italic);
+            q.setUnderline(f.underline);
+            q.setStrikeOut(f.strikeOut);
+            q.setHintingPreference(QFont::PreferNoHinting);
+            q.setKerning(false);
+            m_qfonts.push_back(q);
+        }
+    }
+    if (index < 0 || index >= int(m_qfonts.size()))
+        return QFont();
+    return m_qfonts[size_t(index)];
+}
+
+QStringList Document::lines(int page) const
+{
+    QStringList out;
+    if (page < 0 || page >= pageCount())
+        return out;
+    std::vector<const Item *> items;
+    for (const Item &it : pages[size_t(page)].items)
+        if (it.kind == Item::Text && !it.text.trimmed().isEmpty())
+            items.push_back(&it);
+    // A line is a run of items whose vertical centres lie within 1.5 mm of the first one's.
+    std::stable_sort(items.begin(), items.end(), [](const Item *a, const Item *b) {
+        return a->rect.center().y() < b->rect.center().y();
+    });
+    size_t i = 0;
+    while (i < items.size()) {
+        const double c = items[i]->rect.center().y();
+        size_t j = i;
+        while (j < items.size() && items[j]->rect.center().y() - c < 1.5)
+            ++j;
+        std::vector<const Item *> line(items.begin() + long(i), items.begin() + long(j));
+        std::stable_sort(line.begin(), line.end(),
+                         [](const Item *a, const Item *b) { return a->rect.left() < b->rect.left(); });
+        QStringList parts;
+        for (const Item *it : line)
+            parts << it->text.simplified();
+        out << parts.join(QLatin1Char(' '));
+        i = j;
+    }
+    return out;
+}
+
+QString Document::text() const
+{
+    QStringList pagesText;
+    for (int p = 0; p < pageCount(); ++p)
+        pagesText << lines(p).join(QLatin1Char('\n'));
+    return pagesText.join(QLatin1Char('\f'));
+}
+
+namespace {
+
+int alignFlags(const Item &it)
+{
+    int f = 0;
+    switch (it.align) {
+    case Align::Left: f |= Qt::AlignLeft; break;
+    case Align::Center: f |= Qt::AlignHCenter; break;
+    case Align::Right: f |= Qt::AlignRight; break;
+    }
+    switch (it.valign) {
+    case VAlign::Top: f |= Qt::AlignTop; break;
+    case VAlign::Center: f |= Qt::AlignVCenter; break;
+    case VAlign::Bottom: f |= Qt::AlignBottom; break;
+    }
+    f |= it.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+    return f | Qt::TextDontClip;
+}
+
+void drawFrame(QPainter &p, const QRectF &r, int sides, double penPx, QRgb color)
+{
+    if (!sides)
+        return;
+    QPen pen(QColor::fromRgba(color));
+    pen.setWidthF(qMax(penPx, 0.5));
+    pen.setCapStyle(Qt::SquareCap);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    if ((sides & AllSides) == AllSides) {
+        p.drawRect(r);
+        return;
+    }
+    if (sides & TopSide) p.drawLine(r.topLeft(), r.topRight());
+    if (sides & BottomSide) p.drawLine(r.bottomLeft(), r.bottomRight());
+    if (sides & LeftSide) p.drawLine(r.topLeft(), r.bottomLeft());
+    if (sides & RightSide) p.drawLine(r.topRight(), r.bottomRight());
+}
+
+} // namespace
+
+void paintPage(QPainter &p, const Document &doc, const Page &page, double dpi, QPointF origin)
+{
+    const double s = dpi / 25.4;
+    auto px = [&](const QRectF &r) {
+        return QRectF(origin.x() + r.left() * s, origin.y() + r.top() * s, r.width() * s, r.height() * s);
+    };
+    int currentFont = -1;
+    for (const Item &it : page.items) {
+        const QRectF r = px(it.rect);
+        switch (it.kind) {
+        case Item::Rect:
+            if (it.fill)
+                p.fillRect(r, QColor::fromRgba(it.fill));
+            drawFrame(p, r, it.frame, it.penWidth * s, it.color);
+            break;
+        case Item::Line: {
+            QPen pen(QColor::fromRgba(it.color));
+            pen.setWidthF(qMax(double(it.penWidth) * s, 0.5));
+            p.setPen(pen);
+            p.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        }
+        case Item::Image:
+            if (it.image >= 0 && it.image < int(doc.images.size()))
+                p.drawImage(r, doc.images[size_t(it.image)]);
+            break;
+        case Item::Text:
+            if (it.fill)
+                p.fillRect(r, QColor::fromRgba(it.fill));
+            if (!it.text.isEmpty()) {
+                if (it.font != currentFont) {
+                    p.setFont(doc.qfont(it.font));
+                    currentFont = it.font;
+                }
+                p.setPen(QColor::fromRgba(it.color));
+                p.drawText(r, alignFlags(it), it.text);
+            }
+            drawFrame(p, r, it.frame, it.penWidth * s, 0xff000000);
+            break;
+        }
+    }
+}
+
+QImage pageImage(const Document &doc, int page, double dpi)
+{
+    const QSize size(qRound(doc.pageSize.width() / 25.4 * dpi), qRound(doc.pageSize.height() / 25.4 * dpi));
+    QImage img(size, QImage::Format_RGB32);
+    const int dpm = qRound(dpi / 0.0254);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    if (page >= 0 && page < doc.pageCount()) {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        paintPage(p, doc, doc.pages[size_t(page)], dpi);
+    }
+    return img;
+}
+
+} // namespace rpt

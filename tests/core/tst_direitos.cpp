@@ -1,0 +1,320 @@
+// Menu rights: rows made on the fly (hidden for the restricted keys of a non-administrator),
+// items and their tool-bar buttons shown or hidden by the user's rows, hidden short cuts dead,
+// and the rights screen that switches them.
+#include "core/Acessos.h"
+#include "core/untControleAcesso.h"
+
+#include "core/kernel/Sessao.h"
+#include "core/untDados.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+// A main window built like the program's: items with "chave", hint and "botao", tool-bar
+// actions named tlbttn..., headers and separators without rights.
+struct JanelaTeste {
+    QMainWindow janela;
+    QMenuBar *menu = nullptr;
+    QToolBar *barra = nullptr;
+    QHash<int, QAction *> itens;
+    QHash<QString, QAction *> botoes;
+    int disparos = 0;
+
+    QAction *item(QMenu *m, const QString &texto, int chave, const QString &dica,
+                  const QString &botao = {})
+    {
+        QAction *a = m->addAction(texto);
+        a->setObjectName("mnitm" + QString::number(chave));
+        a->setProperty("chave", chave);
+        a->setStatusTip(dica);
+        if (!botao.isEmpty())
+            a->setProperty("botao", botao);
+        itens.insert(chave, a);
+        return a;
+    }
+
+    JanelaTeste()
+    {
+        menu = janela.menuBar();
+        barra = janela.addToolBar("tlbrBotoes");
+        barra->setObjectName("tlbrBotoes");
+        QMenu *op = menu->addMenu("&Operações");
+        QAction *f4 = item(op, "Factoring", 1, "Operações->Factoring", "tlbttnFactoring");
+        f4->setShortcut(Qt::Key_F4);
+        QObject::connect(f4, &QAction::triggered, [this] { ++disparos; });
+        item(op, "Histórico de Cheques", 60, "Operações->Histórico de Cheques", "tlbttnHistCheque");
+        op->addSeparator()->setVisible(false);
+        item(op, "Controle de Caixa", 12, "Operações->Controle de Caixa", "tlbttnCaixa");
+        op->addSeparator();
+        op->addAction("&Sair do Sistema");
+        QMenu *tab = menu->addMenu("&Tabelas");
+        QMenu *esp = tab->addMenu("Situações Especiais");
+        item(esp, "&Histórico do Cheque", 43, "Tabelas->Situações Especiais->Histórico do Cheque");
+        QMenu *fac = tab->addMenu("Factor&ing");
+        // No "botao" here: the button comes from the key's link.
+        item(fac, "&Clientes-Factoring", 44, "Tabelas->Factoring->Clientes-Factoring");
+        item(tab, "&Motivo das Dívidas", 49, "Tabelas->Motivo das Dívidas")->setVisible(false);
+        QMenu *ut = menu->addMenu("&Utilitários");
+        QMenu *cu = ut->addMenu("Controle de &Usuário");
+        item(cu, "Manutenção de Usuários", 54, "Utilitários->Controle de Usuário->Manutenção de Usuários");
+        item(cu, "Controle de Acessos", 55, "Utilitários->Controle de Usuário->Controle de Acessos");
+        item(ut, "&Atualizações", 56, "Utilitários->Atualizações");
+        menu->addMenu("?")->addAction("Sobre...");
+        for (const char *n : {"tlbttnFactoring", "tlbttnHistCheque", "tlbttnCliente", "tlbttnCaixa",
+                              "tlbttnCalculadora", "tlbttnAlteraUsuario"}) {
+            QAction *b = barra->addAction(QString::fromLatin1(n));
+            b->setObjectName(QString::fromLatin1(n));
+            botoes.insert(QString::fromLatin1(n), b);
+        }
+    }
+
+    QStringList ocultos() const
+    {
+        QStringList r;
+        for (auto it = itens.begin(); it != itens.end(); ++it)
+            if (!it.value()->isVisible())
+                r << QString::number(it.key());
+        for (auto it = botoes.begin(); it != botoes.end(); ++it)
+            if (!it.value()->isVisible())
+                r << it.key();
+        r.sort();
+        return r;
+    }
+};
+
+int insereUsuario(const QString &nome, const QString &admin)
+{
+    return Dados->Conexao
+        .scalar("insert into USUARIOS (NOME, FUNCAO, SENHA, \"ADMIN\", ACESSO) "
+                "values (:N, 'F', 'XYZ' || :N, :A, '1') returning CODIGO",
+                {{"N", nome}, {"A", admin}})
+        .toInt();
+}
+
+QMap<int, QString> direitos(int usuario, QMap<int, QString> *descricoes = nullptr)
+{
+    QMap<int, QString> r;
+    sql::Statement st(Dados->Conexao, "select CHAVE, ACESSO, DESCRICAO from MODULOS where ID_USUARIO = :U");
+    st.bind("U", usuario);
+    st.execute();
+    while (st.fetch()) {
+        r.insert(st.value(0).toInt(), st.value(1).toString().trimmed());
+        if (descricoes)
+            descricoes->insert(st.value(0).toInt(), st.value(2).toString());
+    }
+    return r;
+}
+
+void defineDireito(int usuario, int chave, const QString &acesso)
+{
+    Dados->Conexao.execute("update or insert into MODULOS (ID_USUARIO, CHAVE, DESCRICAO, ACESSO) "
+                           "values (:U, :C, 'D' || :C, :A) matching (ID_USUARIO, CHAVE)",
+                           {{"U", usuario}, {"C", chave}, {"A", acesso}});
+}
+} // namespace
+
+class TstDireitos : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void primeiroLogin_data();
+    void primeiroLogin();
+    void ocultaItensEBotoes_data();
+    void ocultaItensEBotoes();
+    void atalhoOcultoNaoAge();
+    void novaVersaoGanhaLinha();
+    void telaDeDireitos();
+
+private:
+    std::unique_ptr<TestDatabase> tdb;
+};
+
+void TstDireitos::init()
+{
+    tdb = std::make_unique<TestDatabase>();
+    REQUIRE_TEST_DATABASE(*tdb);
+}
+
+void TstDireitos::cleanup()
+{
+    tdb.reset();
+}
+
+void TstDireitos::primeiroLogin_data()
+{
+    QTest::addColumn<QString>("admin");
+    QTest::addColumn<QStringList>("ocultos");
+    QTest::newRow("administrador") << "1" << QStringList{};
+    QTest::newRow("operador") << "0" << QStringList{"54", "55", "56"};
+    QTest::newRow("sem indicacao") << "" << QStringList{"54", "55", "56"};
+}
+
+void TstDireitos::primeiroLogin()
+{
+    QFETCH(QString, admin);
+    QFETCH(QStringList, ocultos);
+    const int u = insereUsuario("NOVO", admin);
+    JanelaTeste j;
+    AplicaAcessos(j.menu, j.barra, u);
+
+    QMap<int, QString> descricoes;
+    const QMap<int, QString> linhas = direitos(u, &descricoes);
+    QCOMPARE(linhas.keys(), (QList<int>{1, 12, 43, 44, 49, 54, 55, 56, 60}));
+    for (auto it = linhas.begin(); it != linhas.end(); ++it) {
+        QCOMPARE(it.value(), ocultos.contains(QString::number(it.key())) ? QString("N") : QString("S"));
+        QCOMPARE(descricoes.value(it.key()), j.itens.value(it.key())->statusTip());
+    }
+    QCOMPARE(j.ocultos(), ocultos);
+    for (const QString &c : ocultos)
+        QVERIFY(!j.itens.value(c.toInt())->isEnabled());
+    // The start-hidden item comes up by its row; the hidden separator stays hidden.
+    QVERIFY(j.itens.value(49)->isVisible());
+    QVERIFY(!j.menu->actions().at(0)->menu()->actions().at(2)->isVisible());
+
+    // A second login reads the rows made by the first and adds none.
+    JanelaTeste k;
+    AplicaAcessos(k.menu, k.barra, u);
+    QCOMPARE(direitos(u), linhas);
+    QCOMPARE(k.ocultos(), ocultos);
+}
+
+void TstDireitos::ocultaItensEBotoes_data()
+{
+    QTest::addColumn<QList<int>>("negados");
+    QTest::addColumn<QStringList>("ocultos");
+    QTest::newRow("caixa") << QList<int>{12} << QStringList{"12", "tlbttnCaixa"};
+    QTest::newRow("clientes pela chave") << QList<int>{44} << QStringList{"44", "tlbttnCliente"};
+    QTest::newRow("historico de cheques") << QList<int>{60} << QStringList{"60", "tlbttnHistCheque"};
+    QTest::newRow("historico do cheque nao tem botao") << QList<int>{43} << QStringList{"43"};
+    QTest::newRow("varios") << QList<int>{1, 12, 54}
+                            << QStringList{"1", "12", "54", "tlbttnCaixa", "tlbttnFactoring"};
+}
+
+void TstDireitos::ocultaItensEBotoes()
+{
+    QFETCH(QList<int>, negados);
+    QFETCH(QStringList, ocultos);
+    const int u = insereUsuario("OPERADOR", "1");
+    for (int c : {1, 12, 43, 44, 49, 54, 55, 56, 60})
+        defineDireito(u, c, negados.contains(c) ? "N" : "S");
+    JanelaTeste j;
+    AplicaAcessos(j.menu, j.barra, u);
+    QCOMPARE(j.ocultos(), ocultos);
+
+    // Another user's rights on the same window: everything comes back.
+    const int v = insereUsuario("OUTRO", "1");
+    AplicaAcessos(j.menu, j.barra, v);
+    QCOMPARE(j.ocultos(), QStringList{});
+    for (QAction *a : std::as_const(j.itens))
+        QVERIFY(a->isEnabled());
+}
+
+void TstDireitos::atalhoOcultoNaoAge()
+{
+    const int u = insereUsuario("OPERADOR", "0");
+    JanelaTeste j;
+    j.janela.show();
+    j.janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&j.janela));
+    AplicaAcessos(j.menu, j.barra, u);
+    QTest::keyClick(&j.janela, Qt::Key_F4);
+    QCOMPARE(j.disparos, 1);
+    defineDireito(u, 1, "N");
+    AplicaAcessos(j.menu, j.barra, u);
+    QTest::keyClick(&j.janela, Qt::Key_F4);
+    QCOMPARE(j.disparos, 1);
+}
+
+void TstDireitos::novaVersaoGanhaLinha()
+{
+    const int u = insereUsuario("OPERADOR", "0");
+    JanelaTeste j;
+    AplicaAcessos(j.menu, j.barra, u);
+    defineDireito(u, 12, "N");
+    // A later version adds an item: it gets its row, shown, with its hint as description.
+    JanelaTeste k;
+    k.item(k.menu->actions().at(0)->menu(), "Novo", 61, "Operações->Novo");
+    AplicaAcessos(k.menu, k.barra, u);
+    QMap<int, QString> descricoes;
+    const QMap<int, QString> linhas = direitos(u, &descricoes);
+    QCOMPARE(linhas.value(61), QStringLiteral("S"));
+    QCOMPARE(descricoes.value(61), QStringLiteral("Operações->Novo"));
+    QCOMPARE(k.ocultos(), (QStringList{"12", "54", "55", "56", "tlbttnCaixa"}));
+}
+
+void TstDireitos::telaDeDireitos()
+{
+    const int u = insereUsuario("OPERADOR", "0");
+    for (int c : {1, 12, 44})
+        defineDireito(u, c, "S");
+    defineDireito(u, 60, "N");
+    TfrmControleAcesso f;
+    QCOMPARE(f.windowTitle(), QStringLiteral("Controle de Acesso"));
+    f.show();
+    QVERIFY(!f.btbtnGravar()->isEnabled());
+    QVERIFY(!f.dbgrdDados()->isEnabled());
+    const int indice = f.cmbbxUsuario()->findText("OPERADOR");
+    QVERIFY(indice >= 0);
+    f.cmbbxUsuario()->setCurrentIndex(indice);
+    QTest::mouseClick(f.btbtnExibirAcesso(), Qt::LeftButton);
+    QVERIFY(f.btbtnGravar()->isEnabled());
+    QVERIFY(!f.pnlIdentificacao()->isEnabled());
+    QTableView *g = f.dbgrdDados();
+    QCOMPARE(g->model()->rowCount(), 4);
+    QCOMPARE(g->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome do Modulo"));
+    QCOMPARE(g->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Liberado"));
+
+    auto linha = [g](int r) { return g->model()->data(g->model()->index(r, 1)).toString().trimmed(); };
+
+    // A click on "Liberado" switches it; a click on the description does nothing; so does space
+    // on the description column.
+    const QString antes = linha(0);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());
+    QCOMPARE(linha(0), antes == "S" ? QString("N") : QString("S"));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
+    QCOMPARE(linha(0), antes == "S" ? QString("N") : QString("S"));
+    g->setCurrentIndex(g->model()->index(1, 1));
+    const QString antes1 = linha(1);
+    QTest::keyClick(g, Qt::Key_Space);
+    QCOMPARE(linha(1), antes1 == "S" ? QString("N") : QString("S"));
+    QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(g->model()->rowCount(), 4);
+
+    // Cancel drops the switches.
+    QTest::mouseClick(f.btbtnCancelar(), Qt::LeftButton);
+    QCOMPARE(direitos(u), (QMap<int, QString>{{1, "S"}, {12, "S"}, {44, "S"}, {60, "N"}}));
+    QVERIFY(f.pnlIdentificacao()->isEnabled());
+
+    // Desmarcar Todos, then one back on, and Gravar stores them.
+    QTest::mouseClick(f.btbtnExibirAcesso(), Qt::LeftButton);
+    f.PopupMenu()->actions().at(1)->trigger();
+    for (int r = 0; r < 4; ++r)
+        QCOMPARE(linha(r), QStringLiteral("N"));
+    QCOMPARE(g->currentIndex().row(), 0);
+    f.PopupMenu()->actions().at(0)->trigger();
+    for (int r = 0; r < 4; ++r)
+        QCOMPARE(linha(r), QStringLiteral("S"));
+    f.PopupMenu()->actions().at(1)->trigger();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(2, 1)).center());
+    const int liberada = g->model()->data(g->model()->index(2, 0)).toString().mid(1).toInt();
+    QTest::mouseClick(f.btbtnGravar(), Qt::LeftButton);
+    QVERIFY(!f.btbtnGravar()->isEnabled());
+    QVERIFY(f.isVisible());
+    QMap<int, QString> esperado{{1, "N"}, {12, "N"}, {44, "N"}, {60, "N"}};
+    QVERIFY(esperado.contains(liberada));
+    esperado[liberada] = "S";
+    QCOMPARE(direitos(u), esperado);
+}
+
+QTEST_MAIN(TstDireitos)
+#include "tst_direitos.moc"

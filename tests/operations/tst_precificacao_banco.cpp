@@ -1,0 +1,117 @@
+// Pricing data read from a real database: the PARAMETROS row with its money columns at four
+// decimals, the holidays (loaded once and looked up per day), the instalment factor and the
+// client's ad valorem, and one document priced from them.
+#include "core/kernel/Rounding.h"
+#include "operations/Precificacao.h"
+#include "platform/sql/Sql.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtTest>
+
+namespace {
+
+QDate D(const char *s) { return QDate::fromString(QString::fromLatin1(s), QStringLiteral("dd/MM/yyyy")); }
+QString txt(Currency c) { return c.toPlainString(); }
+
+TestDatabase::Options semDados()
+{
+    TestDatabase::Options o;
+    o.createDados = false;
+    o.enterFolder = false;
+    return o;
+}
+
+} // namespace
+
+class TestPrecificacaoBanco : public QObject {
+    Q_OBJECT
+private slots:
+    void parametrosFeriadosFatorCliente();
+    void semParametros();
+};
+
+void TestPrecificacaoBanco::parametrosFeriadosFatorCliente()
+{
+    TestDatabase tdb(semDados());
+    REQUIRE_TEST_DATABASE(tdb);
+    sql::Database db;
+    db.open(sql::ConnectParams::fromFile(tdb.dataIni()));
+
+    db.execute(QStringLiteral(
+        "update PARAMETROS set DIA_MINIMO = :MIN, IOF_COBRAR = :IOF, TAXA_CHEQUE = :TCH, "
+        "VALOR_DOC_DENTRO = :VDD, DIAS_DOC_DENTRO = 1, DIAS_DOC_DENTRO_MAIOR = 2, "
+        "VALOR_INFERIOR = :VINF, TAXA_INFERIOR = 0.5, MUDA_DIA_UTIL = 'S', CALCULO_VENCIMENTO = 'N', "
+        "DIA_ADICIONAL = 1, TAC_COBRAR = 1.5, COMPOSTO_FACTORING = 'S'"),
+        {{QStringLiteral("MIN"), 5}, {QStringLiteral("IOF"), 1.5}, {QStringLiteral("TCH"), 1.23456},
+         {QStringLiteral("VDD"), 1000.00005}, {QStringLiteral("VINF"), 1000.123456}});
+    db.execute(QStringLiteral("insert into FERIADOS (DATA, DES_FER) values ('10/03', 'FERIADO A')"));
+    db.execute(QStringLiteral("insert into TABELA_FATOR (PARCELA, FATOR) values (3, 0.95126)"));
+    db.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, AD_VALOREM) "
+                              "values (77, 'CLIENTE', '11222333000181', 1.00004)"));
+
+    const ParametrosPrecificacao p = CarregaParametros(db);
+    QCOMPARE(p.DIA_MINIMO, 5);
+    QCOMPARE(txt(p.IOF_COBRAR), QStringLiteral("1.5000"));
+    QCOMPARE(txt(p.TAXA_CHEQUE), QStringLiteral("1.2346"));         // money: four decimals
+    QCOMPARE(txt(p.VALOR_DOC_DENTRO), QStringLiteral("1000.0001"));
+    QCOMPARE(p.VALOR_INFERIOR, 1000.123456);                         // float: as it is
+    QCOMPARE(p.MUDA_DIA_UTIL, QStringLiteral("S"));
+    QCOMPARE(p.CALCULO_VENCIMENTO, QStringLiteral("N"));
+    QCOMPARE(p.DIA_ADICIONAL, 1);
+    QCOMPARE(p.TAC_COBRAR, 1.5);
+    QCOMPARE(p.LIMITE_PRAZO, 180);
+    const CacheParametros cache = CacheParametros::De(p);
+    QVERIFY(cache.Composto);
+
+    // Holidays: the set loaded once and the per-day look-up agree; a holiday added later counts
+    // only for the look-up.
+    const FeriadosFixos fixos = FeriadosFixos::Carrega(db);
+    FeriadosBanco banco(db);
+    QVERIFY(fixos.Dias().contains(QStringLiteral("10/03")));
+    QCOMPARE(fixos.ProximoDiaUtil(D("10/03/2023")), D("13/03/2023"));
+    QCOMPARE(banco.ProximoDiaUtil(D("10/03/2023")), D("13/03/2023"));
+    db.execute(QStringLiteral("insert into FERIADOS (DATA, DES_FER) values (:D, 'FERIADO B')"),
+               {{QStringLiteral("D"), QStringLiteral("13/03")}});
+    QCOMPARE(banco.ProximoDiaUtil(D("10/03/2023")), D("14/03/2023"));
+    QCOMPARE(fixos.ProximoDiaUtil(D("10/03/2023")), D("13/03/2023"));
+
+    QCOMPARE(txt(*CarregaFator(db, 3)), QStringLiteral("0.9513"));
+    QVERIFY(!CarregaFator(db, 4).has_value());
+
+    QCOMPARE(txt(CarregaAdValoremCliente(db, QStringLiteral("77"))), QStringLiteral("1.0000"));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, CarregaAdValoremCliente(db, QStringLiteral("78")));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, CarregaAdValoremCliente(db, QStringLiteral("7 or 1=1")));
+
+    // One cheque through the database source: 1000.00 on 06/03/2023 due 07/03 (1 day, minimum 5)
+    // + 1 float day -> 12/03, a Sunday -> 14/03 past the holiday: 8 days, + 1 additional;
+    // inferior band (1000.00 <= 1000.123456): 3.5 %; IOF 1.5 % on the net; ad valorem 1 % pro rata.
+    FontePrecificacaoBanco fonte(db);
+    DocumentoPrecificacao d;
+    d.DataBordero = D("06/03/2023");
+    d.Vencimento = D("07/03/2023");
+    d.TaxaBordero = 4;
+    d.Valor = Currency::fromDouble(1000);
+    d.Iof = true;
+    d.AdValorem = true;
+    d.CodigoCliente = QStringLiteral("77");
+    const ResultadoPrecificacao r = CalculaValorLiquido(d, fonte, cache, banco);
+    QCOMPARE(r.Dias, 9);
+    const long double liquido = 1000.0L - ArredondaL(3.5L / 30.0L, 6) * 9 / 100.0L * 1000.0L;
+    const long double iof = 0.015L * liquido;
+    const long double adValorem = 0.000333L * 9 * 1000.0L;
+    QCOMPARE(txt(Currency::fromDouble(r.Liquido)), txt(Currency::fromDouble(liquido - iof - adValorem)));
+    QCOMPARE(txt(ValoresCheque(r).VALOR_LIQUIDO), QStringLiteral("971.6600"));
+}
+
+void TestPrecificacaoBanco::semParametros()
+{
+    TestDatabase tdb(semDados());
+    REQUIRE_TEST_DATABASE(tdb);
+    sql::Database db;
+    db.open(sql::ConnectParams::fromFile(tdb.dataIni()));
+    db.execute(QStringLiteral("delete from PARAMETROS"));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, CarregaParametros(db));
+}
+
+QTEST_GUILESS_MAIN(TestPrecificacaoBanco)
+#include "tst_precificacao_banco.moc"

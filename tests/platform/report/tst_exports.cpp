@@ -1,0 +1,148 @@
+// The outputs read back: spreadsheet cells, RTF text, JPEG pages and the printer path.
+#include "ReportTestUtil.h"
+
+#include "core/kernel/Clock.h"
+#include "core/kernel/Locale.h"
+#include "platform/report/Export.h"
+#include "platform/report/Report.h"
+
+#include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using namespace rpt;
+
+class TestExports : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void spreadsheetKeepsNumbersAndDates();
+    void rtfHoldsTheTexts();
+    void jpegOnePerPage();
+    void printerGetsEveryPage();
+
+private:
+    Document sample(int rows) const;
+    QTemporaryDir m_dir;
+};
+
+void TestExports::initTestCase()
+{
+    Locale::apply();
+    Clock::set(QDateTime(QDate(2024, 3, 15), QTime(8, 0)));
+    QVERIFY(m_dir.isValid());
+}
+
+Document TestExports::sample(int rows) const
+{
+    Report r(QStringLiteral("Relatório de Títulos"));
+    Band &ph = r.def().addPageHeader(QStringLiteral("Titulo"), 12);
+    ph.addText(QStringLiteral("RELAÇÃO DE TÍTULOS {teste} c:\\pasta"), 0, 0, 150, 5).bold();
+    ph.addText(QStringLiteral("Vencimento"), 0, 6, 30, 5);
+    ph.addText(QStringLiteral("Valor"), 60, 6, 30, 5).right();
+    Band &det = r.def().addBlock(QStringLiteral("B"), QStringLiteral("dados")).addDetail(QStringLiteral("Detalhe"), 5);
+    det.addField(QStringLiteral("DATA_VENCIMENTO"), 0, 0, 30, 4);
+    det.addField(QStringLiteral("VALOR_CHEQUE"), 60, 0, 30, 4, QStringLiteral("R$ #,0.00")).right();
+    det.addField(QStringLiteral("NOM_CLIENTE"), 100, 0, 80, 4);
+    Band &sum = r.def().addSummary(QStringLiteral("Sumario"), 6);
+    sum.addText(QStringLiteral("Total :"), 0, 1, 30, 4);
+    sum.addField(QStringLiteral("SUM(VALOR_CHEQUE)"), 60, 1, 30, 4, QStringLiteral("#,0.00")).right();
+    DataSet ds({QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("VALOR_CHEQUE"), QStringLiteral("NOM_CLIENTE")});
+    for (int i = 0; i < rows; ++i)
+        ds.addRow({QDate(2024, 3, 15).addDays(i), 1234.5 + i, QStringLiteral("JOÃO DA SILVA")});
+    r.setData(QStringLiteral("dados"), ds);
+    return r.render();
+}
+
+void TestExports::spreadsheetKeepsNumbersAndDates()
+{
+    const QString path = m_dir.filePath(QStringLiteral("titulos.xlsx"));
+    exportXlsx(sample(2), path);
+    const QByteArray sheet = reporttest::unzipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    QVERIFY(!sheet.isEmpty());
+    QHash<QString, QPair<QString, QString>> cells;   // ref -> (type, value)
+    QXmlStreamReader xml(sheet);
+    QString ref, type;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("c")) {
+            ref = xml.attributes().value(QLatin1String("r")).toString();
+            type = xml.attributes().value(QLatin1String("t")).toString();
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("v")) {
+            cells.insert(ref, {type, xml.readElementText()});
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    // Row 1 the title, row 2 the column titles, rows 3-4 the items, row 5 the total. Column A the
+    // dates, B the amounts, C the names.
+    QCOMPARE(cells.value(QStringLiteral("B3")), qMakePair(QString(), QStringLiteral("1234.5")));
+    QCOMPARE(cells.value(QStringLiteral("B4")), qMakePair(QString(), QStringLiteral("1235.5")));
+    QCOMPARE(cells.value(QStringLiteral("B5")), qMakePair(QString(), QStringLiteral("2470")));
+    QCOMPARE(cells.value(QStringLiteral("A3")), qMakePair(QString(), QStringLiteral("45366")));   // 15/03/2024
+    QCOMPARE(cells.value(QStringLiteral("C3")).first, QStringLiteral("s"));                       // a text
+    const QByteArray strings = reporttest::unzipMember(path, QStringLiteral("xl/sharedStrings.xml"));
+    QVERIFY(strings.contains("JOÃO DA SILVA"));
+    QVERIFY(strings.contains("Vencimento"));
+    // The amounts carry the number format of their mask.
+    const QByteArray styles = reporttest::unzipMember(path, QStringLiteral("xl/styles.xml"));
+    QVERIFY2(styles.contains("formatCode=\"&quot;R$ &quot;#,##0.00\""), styles.constData());
+    QVERIFY(styles.contains("formatCode=\"#,##0.00\""));
+    QVERIFY(styles.contains("formatCode=\"dd/mm/yyyy\""));
+}
+
+void TestExports::rtfHoldsTheTexts()
+{
+    const Document doc = sample(70);   // two pages
+    QCOMPARE(doc.pageCount(), 2);
+    const QString path = m_dir.filePath(QStringLiteral("titulos.rtf"));
+    exportRtf(doc, path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray rtf = f.readAll();
+    QVERIFY(rtf.startsWith("{\\rtf1"));
+    QVERIFY(rtf.trimmed().endsWith('}'));
+    QCOMPARE(rtf.count('{') - rtf.count("\\{"), rtf.count('}') - rtf.count("\\}"));
+    // Accented letters as \u escapes, braces and backslashes escaped.
+    QVERIFY(rtf.contains("RELA\\u199?\\u195?O DE T\\u205?TULOS \\{teste\\} c:\\\\pasta"));
+    QVERIFY(rtf.contains("JO\\u195?O DA SILVA"));
+    QVERIFY(rtf.contains("R$ 1.234,50"));
+    QVERIFY(rtf.contains("15/03/2024"));
+    QCOMPARE(rtf.count("\\page\n"), 1);
+    QVERIFY(rtf.contains("\\b "));   // the bold title
+    QVERIFY(rtf.contains("\\tqr\\tx"));   // right-aligned amounts sit on right tab stops
+}
+
+void TestExports::jpegOnePerPage()
+{
+    const QStringList files = exportJpeg(sample(70), m_dir.filePath(QStringLiteral("titulos.jpg")), 100);
+    QCOMPARE(files, (QStringList{m_dir.filePath(QStringLiteral("titulos_1.jpg")), m_dir.filePath(QStringLiteral("titulos_2.jpg"))}));
+    const QImage page(files.first());
+    QCOMPARE(page.size(), QSize(827, 1169));   // A4 at 100 dpi
+    // Something was painted on the white paper.
+    bool ink = false;
+    for (int y = 40; y < 120 && !ink; ++y)
+        for (int x = 40; x < 400 && !ink; ++x)
+            ink = qGray(page.pixel(x, y)) < 128;
+    QVERIFY(ink);
+    QCOMPARE(exportJpeg(sample(1), m_dir.filePath(QStringLiteral("um.jpg"))), QStringList{m_dir.filePath(QStringLiteral("um.jpg"))});
+}
+
+void TestExports::printerGetsEveryPage()
+{
+    // The printer path on a PDF printer, read back as a reader sees it.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = m_dir.filePath(QStringLiteral("impresso.pdf"));
+    printer.setOutputFileName(path);
+    QVERIFY(print(sample(70), printer));
+    const QStringList pages = reporttest::pdfPages(path);
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(pages[0].contains(QLatin1String("RELAÇÃO DE TÍTULOS")));
+    QVERIFY(pages[1].contains(QLatin1String("RELAÇÃO DE TÍTULOS")));
+    QVERIFY(pages[1].contains(QLatin1String("Total :")));
+}
+
+QTEST_MAIN(TestExports)
+#include "tst_exports.moc"
