@@ -10,6 +10,8 @@
 #include "platform/widgets/EnterAsTabFilter.h"
 #include "platform/widgets/WheelToArrowFilter.h"
 
+#include <QScreen>
+
 #include <memory>
 
 void InstalaFiltros()
@@ -51,6 +53,9 @@ int ExecutaPrograma(TAplicacao &app)
         if (principal.Conectado()) {
             std::unique_ptr<TfrmMensagens> mensagens(new TfrmMensagens(&principal));
             frmMensagens = mensagens.get();
+            // Without a window manager to maximise it, the window still covers the screen.
+            if (QScreen *tela = principal.screen())
+                principal.setGeometry(tela->availableGeometry());
             principal.showMaximized();
             codigo = app.exec();
             frmMensagens = nullptr;

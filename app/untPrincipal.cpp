@@ -457,13 +457,11 @@ void TfrmPrincipal::mnitmReorganizarDadosClick()
         dlg::ShowMessage(MsgReorganizacaoErro);
         return;
     }
-    QEventLoop espera;
-    connect(&proc, &QProcess::finished, &espera, &QEventLoop::quit);
-    if (proc.state() != QProcess::NotRunning) {
-        setCursor(Qt::WaitCursor);
-        espera.exec(QEventLoop::ExcludeUserInputEvents);
-        unsetCursor();
-    }
+    // The window keeps painting while the reorganisation runs; typing and clicks wait.
+    setCursor(Qt::WaitCursor);
+    while (!proc.waitForFinished(50) && proc.state() != QProcess::NotRunning)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    unsetCursor();
     if (proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0)
         dlg::ShowMessage(MsgReorganizacaoOk);
     else

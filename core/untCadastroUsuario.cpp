@@ -4,6 +4,7 @@
 
 #include "core/Acessos.h"
 #include "core/schema/Senha.h"
+#include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Channel.h"
@@ -37,7 +38,7 @@ TfrmCadastroUsuario::TfrmCadastroUsuario(QWidget *parent)
                          {QStringLiteral("Nome"), QStringLiteral("Função")});
     ui->dbgrdDados->setModel(m_modelo);
     ui->dbgrdDados->horizontalHeader()->setStretchLastSection(true);
-    ui->dbgrdDados->verticalHeader()->setFixedWidth(12);
+    ui->dbgrdDados->verticalHeader()->setVisible(false);
 
     connect(ui->btbtnIncluir, &QPushButton::clicked, this, &TfrmCadastroUsuario::btbtnIncluirClick);
     connect(ui->btbtnCancelar, &QPushButton::clicked, this, &TfrmCadastroUsuario::btbtnCancelarClick);
@@ -201,8 +202,7 @@ void TfrmCadastroUsuario::btbtnCancelarClick()
     ui->btbtnCancelar->setEnabled(false);
     ui->pnlDados->setEnabled(false);
     ui->pnlGrid->setEnabled(true);
-    for (QLineEdit *e : {ui->edtNome, ui->edtFuncao, ui->edtSenha})
-        e->clear();
+    LimpaEdits(this);
     m_modo = Modo::Nenhum;
     m_codigoAlterado = 0;
     // The list shows what the database holds now (changes refused by it are dropped).
@@ -217,10 +217,8 @@ void TfrmCadastroUsuario::btbtnFecharClick()
 
 void TfrmCadastroUsuario::done(int r)
 {
-    ui->dbgrdDados->setModel(nullptr);
     Dados->ClienteAuxiliar->close();
     Dados->ClienteSecundario->close();
-    ui->dbgrdDados->setModel(m_modelo);
     QDialog::done(r);
 }
 

@@ -87,7 +87,7 @@ TfrmControleAcesso::TfrmControleAcesso(QWidget *parent)
     ui->dbgrdDados->setItemDelegateForColumn(ColunaLiberado, new LiberadoDelegate(ui->dbgrdDados));
     ui->dbgrdDados->setColumnWidth(ColunaDescricao, 760);
     ui->dbgrdDados->setColumnWidth(ColunaLiberado, 55);
-    ui->dbgrdDados->verticalHeader()->setFixedWidth(12);
+    ui->dbgrdDados->verticalHeader()->setVisible(false);
     ui->dbgrdDados->installEventFilter(this);
 
     m_popup = new QMenu(this);
@@ -159,7 +159,6 @@ void TfrmControleAcesso::btbtnExibirAcessoClick()
 
 void TfrmControleAcesso::Atualiza(int linha)
 {
-    m_modelo->reload();
     if (linha >= 0 && linha < m_modelo->rowCount())
         ui->dbgrdDados->setCurrentIndex(m_modelo->index(linha, ColunaLiberado));
 }

@@ -271,9 +271,15 @@ QStringList TfrmParametrosSistema::LinhasDataExterna(const QString &caminhoExpor
 
 bool TfrmParametrosSistema::GravaDataExterna(const QString &caminhoExporta, QString *erro)
 {
+    // A line break in the folder would add lines of its own to the connection file.
+    if (caminhoExporta.contains(QLatin1Char('\n')) || caminhoExporta.contains(QLatin1Char('\r'))) {
+        if (erro)
+            *erro = QStringLiteral("o caminho para ser exportado contém uma quebra de linha.");
+        return false;
+    }
     QByteArray conteudo;
     for (const QString &linha : LinhasDataExterna(caminhoExporta))
-        conteudo += linha.toLocal8Bit() + "\r\n";
+        conteudo += linha.toUtf8() + "\r\n";
 
     // Written to a private temporary file beside the target and renamed over it, so the file is
     // never readable by others, not even for a moment, and never left half-written.

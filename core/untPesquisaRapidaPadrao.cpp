@@ -4,6 +4,7 @@
 
 #include "core/kernel/Locale.h"
 #include "core/kernel/Paths.h"
+#include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "platform/sql/Sql.h"
 
@@ -23,11 +24,17 @@ constexpr int NumColunasGrade = 7;
 // [CONFIGURACAO] pesquisa_parte of Config.ini in the current folder.
 QString lePesquisaParte()
 {
-    return QString();   // until the shared INI routines land
+    return LeIni(Paths::currentFile(QStringLiteral("Config.ini")), QStringLiteral("CONFIGURACAO"),
+                 QStringLiteral("pesquisa_parte"));
 }
 void gravaPesquisaParte(const QString &valor)
 {
-    Q_UNUSED(valor);
+    try {
+        GravaIni(Paths::currentFile(QStringLiteral("Config.ini")), QStringLiteral("CONFIGURACAO"),
+                 QStringLiteral("pesquisa_parte"), valor);
+    } catch (const std::exception &) {
+        // A preference that cannot be kept does not stop the choice.
+    }
 }
 
 TfrmPesquisaRapidaPadrao::Respondedor &respondedor()
@@ -98,6 +105,7 @@ public:
     {
         beginResetModel();
         m_campos.clear();
+        m_tipos.clear();
         m_valores.clear();
         m_linhas = 0;
         m_filtroAtivo = false;
@@ -107,8 +115,10 @@ public:
         try {
             sql::Statement st(db, sqlText);
             st.execute();
-            for (int i = 0; i < st.columnCount(); ++i)
+            for (int i = 0; i < st.columnCount(); ++i) {
                 m_campos << st.column(i).name.toUpper();
+                m_tipos << int(st.column(i).variantType);
+            }
             const int n = int(m_campos.size());
             while (st.fetch()) {
                 for (int i = 0; i < n; ++i)
@@ -117,6 +127,7 @@ public:
             }
         } catch (...) {
             m_campos.clear();
+            m_tipos.clear();
             m_valores.clear();
             m_linhas = 0;
             reordena();
@@ -131,16 +142,8 @@ public:
     int numCampos() const { return int(m_campos.size()); }
     QString nomeCampo(int c) const { return c >= 0 && c < numCampos() ? m_campos.at(c) : QString(); }
 
-    // Type of a field, from its first non-null value (Invalid when every value is null).
-    int tipoCampo(int c) const
-    {
-        for (int r = 0; r < m_linhas; ++r) {
-            const QVariant &v = valor(r, c);
-            if (!v.isNull() && v.isValid())
-                return v.typeId();
-        }
-        return QMetaType::UnknownType;
-    }
+    // Type of a field's values as the database describes the column.
+    int tipoCampo(int c) const { return c >= 0 && c < m_tipos.size() ? m_tipos.at(c) : int(QMetaType::UnknownType); }
 
     Coluna &coluna(int i) { return m_colunas[i]; }
     const Coluna &coluna(int i) const { return m_colunas[i]; }
@@ -286,6 +289,7 @@ private:
     }
 
     QStringList m_campos;
+    QList<int> m_tipos;
     std::vector<QVariant> m_valores;   // row after row
     int m_linhas = 0;
     std::vector<int> m_ordem;          // every row in the order of the sort key

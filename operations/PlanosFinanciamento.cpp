@@ -1,6 +1,7 @@
 #include "operations/PlanosFinanciamento.h"
 
 #include "core/kernel/Rounding.h"
+#include "core/untBiblioteca.h"
 #include "operations/ArredondamentoCaixa.h"
 
 #include <cmath>
@@ -28,19 +29,11 @@ void exigeQuantidade(long double N)
         throw std::invalid_argument(MensagemQuantidadeParcelas.toStdString());
 }
 
-QString semMascara(QString texto)
-{
-    static const QString mascara = QStringLiteral("./,-():");
-    for (const QChar c : mascara)
-        texto.remove(c);
-    return texto;
-}
-
 QString numeroDocumento(const LinhaParcelas &l, int k, int N)
 {
     if (!l.Documento.trimmed().isEmpty())
         return l.Documento;
-    return QString::number(l.NumBordero).rightJustified(6, QLatin1Char('0')) + QLatin1Char('/')
+    return ZeroEsquerda(QString::number(l.NumBordero), 6) + QLatin1Char('/')
         + QString::number(k) + QLatin1Char('-') + QString::number(N);
 }
 
@@ -52,7 +45,7 @@ ParcelaFinanciamento novaParcela(const LinhaParcelas &l, const QDate &vencimento
     p.DATA_VENCIMENTO = vencimento;
     p.DATA_COMPENSA = vencimento;
     p.DIAS = CalculaDias(vencimento, l.Data);
-    p.DOC_CLIENTE = semMascara(l.DocCliente);
+    p.DOC_CLIENTE = RetiraMascara(l.DocCliente);
     p.NOM_CLIENTE = l.NomCliente;
     p.NUM_DOCUMENTO = numeroDocumento(l, k, N);
     return p;

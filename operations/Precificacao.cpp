@@ -153,7 +153,8 @@ QDate CalendarioFeriados::ProximoDiaUtil(QDate data) const
 {
     if (!data.isValid())
         throw std::invalid_argument("Data inválida.");
-    for (;;) {
+    // A holiday table that names every day of the year would never end: ten years is the limit.
+    for (int passos = 0; passos < 3660; ++passos) {
         if (EhFeriado(data))
             data = data.addDays(1);
         else if (data.dayOfWeek() == Qt::Sunday)
@@ -163,11 +164,32 @@ QDate CalendarioFeriados::ProximoDiaUtil(QDate data) const
         else
             return data;
     }
+    throw std::runtime_error("Nenhum dia útil encontrado: verifique o cadastro de feriados.");
+}
+
+FeriadosFixos::FeriadosFixos(const QSet<QString> &diasMeses)
+{
+    for (const QString &d : diasMeses)
+        Inclui(d);
+}
+
+void FeriadosFixos::Inclui(const QString &diaMes)
+{
+    const QString t = diaMes.trimmed();
+    m_dias.insert(t);
+    // Only an exact "dd/mm" text can equal a date's "dd/mm".
+    if (t.size() != 5 || t[2] != QLatin1Char('/'))
+        return;
+    bool okDia = false, okMes = false;
+    const int dia = t.left(2).toInt(&okDia);
+    const int mes = t.mid(3, 2).toInt(&okMes);
+    if (okDia && okMes && t[0].isDigit() && t[3].isDigit() && dia >= 1 && dia <= 31 && mes >= 1 && mes <= 12)
+        m_tabela[mes][dia] = true;
 }
 
 bool FeriadosFixos::EhFeriado(const QDate &data) const
 {
-    return m_dias.contains(data.toString(QStringLiteral("dd/MM")));
+    return m_tabela[data.month()][data.day()];
 }
 
 FeriadosFixos FeriadosFixos::Carrega(sql::Database &db)
@@ -405,7 +427,7 @@ QDate DataCompensacao(TipoItem tipo, bool fora, const QDate &vencimento,
 
 DespesaBancaria CalculaDespesaBancaria(long double liquido, long double despesaAtual, int quantidadeItens,
                                        const CacheParametros &cache, bool boleto, bool taxaCheque,
-                                       bool parcelamento)
+                                       bool parcelamento, long double tacAplicado)
 {
     DespesaBancaria r;
     r.Liquido = ArredondaCaixa(liquido + despesaAtual);
@@ -420,7 +442,7 @@ DespesaBancaria CalculaDespesaBancaria(long double liquido, long double despesaA
     if (taxaChq > 0 && taxaCheque && !boleto && !parcelamento)
         cheques = quantidadeItens * taxaChq;
 
-    r.Despesa = ArredondaCaixa(boletos + cheques);
+    r.Despesa = ArredondaCaixa(boletos + cheques + tacAplicado);
     r.Liquido = ArredondaCaixa(r.Liquido - r.Despesa);
     return r;
 }
@@ -430,10 +452,15 @@ long double ValorTAC(long double tacCobrar, long double limiteConcedido)
     return tacCobrar / 100.0L * limiteConcedido;
 }
 
-long double AplicaTAC(long double despesa, long double tacCobrar, long double limiteConcedido, bool marcado)
+DespesaBancaria AplicaTAC(long double despesa, long double liquido, long double &tacAplicado,
+                          long double tacCobrar, long double limiteConcedido, bool marcado)
 {
-    const long double tac = ValorTAC(tacCobrar, limiteConcedido);
-    return ArredondaCaixa(marcado ? despesa + tac : despesa - tac);
+    const long double novo = marcado ? ValorTAC(tacCobrar, limiteConcedido) : 0.0L;
+    DespesaBancaria r;
+    r.Despesa = ArredondaCaixa(despesa - tacAplicado + novo);
+    r.Liquido = ArredondaCaixa(liquido + tacAplicado - novo);
+    tacAplicado = novo;
+    return r;
 }
 
 std::optional<ValoresParcelamento> CalculaValoresParcelamento(long double valorBruto, Currency fator,

@@ -13,11 +13,9 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <functional>
-#include <memory>
 #include <optional>
 
-namespace sql { class Database; class Statement; }
+namespace sql { class Database; }
 
 // ---------------------------------------------------------------------------------------------
 // Parameters
@@ -93,9 +91,9 @@ public:
 class FeriadosFixos : public CalendarioFeriados {
 public:
     FeriadosFixos() = default;
-    explicit FeriadosFixos(const QSet<QString> &diasMeses) : m_dias(diasMeses) {}
+    explicit FeriadosFixos(const QSet<QString> &diasMeses);
     bool EhFeriado(const QDate &data) const override;
-    void Inclui(const QString &diaMes) { m_dias.insert(diaMes.trimmed()); }
+    void Inclui(const QString &diaMes);
     const QSet<QString> &Dias() const { return m_dias; }
 
     // Every FERIADOS.DATA of the database.
@@ -103,6 +101,7 @@ public:
 
 private:
     QSet<QString> m_dias;
+    bool m_tabela[13][32] = {};   // [month][day], filled from the "dd/mm" texts
 };
 
 // One look-up in FERIADOS per day tested, as the shared business-day routine does, so that a
@@ -231,15 +230,20 @@ struct DespesaBancaria {
     long double Liquido = 0;    // crrncedtLiquido
 };
 // Gives the old fees back to the net total, charges the per-document fees on every item (refused
-// ones included) and takes them off the net total again.
+// ones included) plus the TAC in force (`tacAplicado`, see AplicaTAC) and takes them off the net
+// total again.
 DespesaBancaria CalculaDespesaBancaria(long double liquido, long double despesaAtual, int quantidadeItens,
                                        const CacheParametros &cache, bool boleto, bool taxaCheque,
-                                       bool parcelamento);
+                                       bool parcelamento, long double tacAplicado = 0);
 
 // TAC_COBRAR / 100 x the granted credit limit.
 long double ValorTAC(long double tacCobrar, long double limiteConcedido);
-// The bank fees box after the TAC box is left: grows by the TAC when ticked, shrinks when clear.
-long double AplicaTAC(long double despesa, long double tacCobrar, long double limiteConcedido, bool marcado);
+// Leaving the TAC box: the TAC in force becomes ValorTAC when the box is ticked, nothing when it is
+// clear; the fees box and the net total move by the change and `tacAplicado` keeps the new amount
+// (the screen holds it: zero for a new bordero). Leaving the box again without a change moves
+// nothing, and the TAC stays in the fees that CalculaDespesaBancaria recomputes.
+DespesaBancaria AplicaTAC(long double despesa, long double liquido, long double &tacAplicado,
+                          long double tacCobrar, long double limiteConcedido, bool marcado);
 
 struct ValoresParcelamento {
     long double ValorLiquido = 0;        // crrncedtValorLiquido: gross x factor x count

@@ -165,7 +165,7 @@ bool parseValue(const QJsonValue &like, const QString &text, QJsonValue &out)
             out = true;
             return true;
         }
-        if (l == QLatin1String("false") || l == QLatin1String("não") || l == QLatin1String("nao")
+        if (l == QLatin1String("false") || l == QStringLiteral("não") || l == QLatin1String("nao")
             || l == QLatin1String("n") || l == QLatin1String("0")) {
             out = false;
             return true;

@@ -43,8 +43,7 @@ public slots:
     void remover();
     void moverAcima();
     void moverAbaixo();
-
-protected:
+    // Closing asks whether to save pending changes.
     void reject() override;
 
 private:

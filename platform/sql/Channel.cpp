@@ -275,8 +275,14 @@ bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
-    if (a.typeId() == b.typeId())
+    if (a.typeId() == b.typeId()) {
+        if (a.typeId() == QMetaType::QDateTime) {
+            // by their fields: comparing instants of local times asks the time zone every time
+            const QDateTime x = a.toDateTime(), y = b.toDateTime();
+            return x.date() == y.date() && x.time() == y.time() && x.timeSpec() == y.timeSpec();
+        }
         return a == b;
+    }
     if (isNumeric(a) && isNumeric(b))
         return numberOf(a) == numberOf(b);
     return a == b;
@@ -384,7 +390,13 @@ struct Channel::Impl {
         std::vector<int> returning;   // key fields the insert returns
         QSet<int> fromDefault;        // left empty on insert: the database fills them
     } target;
-    std::map<QString, std::unique_ptr<Statement>> stmts; // one per statement shape
+    struct Shape {
+        std::unique_ptr<Statement> st; // null: nothing to write for this shape
+        std::vector<int> setCols;      // sent (insert) or changed (update) fields
+        std::vector<int> retCols;      // fields the insert returns
+    };
+    std::map<QByteArray, Shape> stmts; // one per statement shape
+    QByteArray shapeKey;
     int stmtEpoch = -1;
 
     bool utf8() const { return db->d->utf8; }
@@ -445,7 +457,7 @@ struct Channel::Impl {
     }
 
     void resolveTarget();
-    Statement &statement(const QString &key, const QString &sqlText, Transaction *t);
+    Shape &shapeFor(UpdateKind kind, const Row &row, Transaction *t);
     void applyRow(Row &row, UpdateKind kind, Transaction *t, QVariantMap &returned);
     int findRow(const Row *r) const
     {
@@ -523,55 +535,52 @@ void Channel::Impl::resolveTarget()
     target = std::move(t);
 }
 
-Statement &Channel::Impl::statement(const QString &key, const QString &sqlText, Transaction *t)
+// The statement of one shape (which columns are sent, which changed), prepared once and reused.
+Channel::Impl::Shape &Channel::Impl::shapeFor(UpdateKind kind, const Row &row, Transaction *t)
 {
     if (stmtEpoch != db->d->epoch) {
         stmts.clear();
         stmtEpoch = db->d->epoch;
     }
-    auto it = stmts.find(key);
-    if (it == stmts.end())
-        it = stmts.emplace(key, std::make_unique<Statement>(*db, sqlText, t)).first;
-    Statement &st = *it->second;
-    st.setTransaction(t);
-    return st;
-}
-
-void Channel::Impl::applyRow(Row &row, UpdateKind kind, Transaction *t, QVariantMap &returned)
-{
     const Target &tg = target;
     const std::vector<QVariant> &orig = row.orig ? *row.orig : row.v;
-    QString key;
+    const int n = int(tg.writable.size());
+    shapeKey.resize(n + 1);
+    char *k = shapeKey.data();
+    k[0] = kind == UpdateKind::Insert ? 'I' : kind == UpdateKind::Modify ? 'U' : 'D';
+    for (int j = 0; j < n; ++j) {
+        const int i = tg.writable[j];
+        bool on = false;
+        if (kind == UpdateKind::Insert)
+            on = !row.v[i].isNull();
+        else if (kind == UpdateKind::Modify)
+            on = !sameValue(row.v[i], orig[i]);
+        k[j + 1] = on ? '1' : '0';
+    }
+    auto it = stmts.find(shapeKey);
+    if (it != stmts.end()) {
+        it->second.st->setTransaction(t);
+        return it->second;
+    }
+
+    Shape sh;
     QString text;
-    std::vector<QVariant> binds;
-    std::vector<int> retCols;
-
-    auto whereClause = [&](QString &sqlText, QString &shape) {
+    for (int j = 0; j < n; ++j)
+        if (k[j + 1] == '1')
+            sh.setCols.push_back(tg.writable[j]);
+    auto where = [&]() {
         QStringList parts;
-        for (int i : tg.key) {
+        for (int i : tg.key)
             parts << quoteIdent(fields[i].origin) + QStringLiteral(" = ?");
-            shape += QString::number(i) + u',';
-            binds.push_back(orig[i]);
-        }
-        shape += u'|';
-        for (int i : tg.compared) {
+        for (int i : tg.compared)
             parts << quoteIdent(fields[i].origin) + QStringLiteral(" is not distinct from ?");
-            shape += QString::number(i) + u',';
-            binds.push_back(orig[i]);
-        }
-        sqlText += QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
+        return QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
     };
-
     if (kind == UpdateKind::Insert) {
         QStringList cols, marks;
-        key = QStringLiteral("I|");
-        for (int i : tg.writable) {
-            if (row.v[i].isNull())
-                continue;
+        for (int i : sh.setCols) {
             cols << quoteIdent(fields[i].origin);
             marks << QStringLiteral("?");
-            binds.push_back(row.v[i]);
-            key += QString::number(i) + u',';
         }
         text = QStringLiteral("insert into ") + quoteIdent(tg.table);
         if (cols.isEmpty())
@@ -580,47 +589,55 @@ void Channel::Impl::applyRow(Row &row, UpdateKind kind, Transaction *t, QVariant
             text += QStringLiteral(" (") + cols.join(u',') + QStringLiteral(") values (") +
                     marks.join(u',') + u')';
         // the key, and what the database filled in (defaults, triggers) for the columns not sent
-        std::vector<int> ret = tg.returning;
-        for (int i : tg.writable)
-            if (row.v[i].isNull() && fields[i].sqlType != SQL_BLOB &&
-                std::find(ret.begin(), ret.end(), i) == ret.end())
-                ret.push_back(i);
-        if (!ret.empty()) {
+        sh.retCols = tg.returning;
+        for (int j = 0; j < n; ++j) {
+            const int i = tg.writable[j];
+            if (k[j + 1] == '0' && fields[i].sqlType != SQL_BLOB &&
+                std::find(sh.retCols.begin(), sh.retCols.end(), i) == sh.retCols.end())
+                sh.retCols.push_back(i);
+        }
+        if (!sh.retCols.empty()) {
             QStringList names;
-            for (int i : ret)
+            for (int i : sh.retCols)
                 names << quoteIdent(fields[i].origin);
             text += QStringLiteral(" returning ") + names.join(u',');
         }
-        retCols = std::move(ret);
     } else if (kind == UpdateKind::Modify) {
         QStringList sets;
-        key = QStringLiteral("U|");
-        for (int i : tg.writable) {
-            if (sameValue(row.v[i], orig[i]))
-                continue;
+        for (int i : sh.setCols)
             sets << quoteIdent(fields[i].origin) + QStringLiteral(" = ?");
-            binds.push_back(row.v[i]);
-            key += QString::number(i) + u',';
-        }
-        if (sets.isEmpty())
-            return; // nothing of the table changed
-        key += u'|';
-        text = QStringLiteral("update ") + quoteIdent(tg.table) + QStringLiteral(" set ") + sets.join(u',');
-        whereClause(text, key);
+        if (!sets.isEmpty())
+            text = QStringLiteral("update ") + quoteIdent(tg.table) + QStringLiteral(" set ") +
+                   sets.join(u',') + where();
     } else {
-        key = QStringLiteral("D|");
-        text = QStringLiteral("delete from ") + quoteIdent(tg.table);
-        whereClause(text, key);
+        text = QStringLiteral("delete from ") + quoteIdent(tg.table) + where();
     }
+    if (!text.isEmpty())
+        sh.st = std::make_unique<Statement>(*db, text, t);
+    return stmts.emplace(shapeKey, std::move(sh)).first->second;
+}
 
-    Statement &st = statement(key, text, t);
-    for (int i = 0; i < int(binds.size()); ++i)
-        st.bind(i, binds[i]);
+void Channel::Impl::applyRow(Row &row, UpdateKind kind, Transaction *t, QVariantMap &returned)
+{
+    Shape &sh = shapeFor(kind, row, t);
+    if (!sh.st)
+        return; // a change of no column of the table: nothing to write
+    Statement &st = *sh.st;
+    const std::vector<QVariant> &orig = row.orig ? *row.orig : row.v;
+    int p = 0;
+    for (int i : sh.setCols)
+        st.bind(p++, row.v[i]);
+    if (kind != UpdateKind::Insert) {
+        for (int i : target.key)
+            st.bind(p++, orig[i]);
+        for (int i : target.compared)
+            st.bind(p++, orig[i]);
+    }
     st.execute();
     if (kind == UpdateKind::Insert) {
-        if (st.isSelect() && st.fetch()) {
-            for (int k = 0; k < int(retCols.size()); ++k)
-                returned.insert(QString::number(retCols[k]), st.value(k));
+        if (!sh.retCols.empty() && st.fetch()) {
+            for (int k = 0; k < int(sh.retCols.size()); ++k)
+                returned.insert(QString::number(sh.retCols[k]), st.value(k));
         }
         st.close();
     } else if (st.rowsAffected() == 0) {
@@ -1347,7 +1364,8 @@ int Channel::applyUpdates(int maxErrors)
         }
     }
     for (auto &kv : d->stmts)
-        kv.second->setTransaction(nullptr);
+        if (kv.second.st)
+            kv.second.st->setTransaction(nullptr);
 
     if (stopped) {
         // nothing of this apply is kept: the accepted rows stay pending

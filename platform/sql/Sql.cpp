@@ -1315,8 +1315,7 @@ int Statement::Impl::queryRowsAffected()
     char buf[64];
     ISC_STATUS_ARRAY st;
     isc_dsql_sql_info(st, &stmt, 1, &item, sizeof buf, buf);
-    check(st);
-    if (buf[0] != isc_info_sql_records)
+    if ((st[0] == 1 && st[1]) || buf[0] != isc_info_sql_records)
         return 0;
     int total = 0;
     const char *p = buf + 3;
@@ -1416,7 +1415,8 @@ void Statement::execute()
         if (d->singleton) {
             isc_dsql_execute2(st, d->trHandle(), &d->stmt, dialect, inda, d->out);
             check(st);
-            d->rows = d->queryRowsAffected();
+            if (!d->shared)
+                d->rows = d->queryRowsAffected(); // asked later, in the caller's transaction
             d->singletonPending = true;
             if (!d->shared) {
                 // the row must be read before the own transaction ends
@@ -1430,7 +1430,8 @@ void Statement::execute()
             if (isSelect()) {
                 d->cursorOpen = true;
             } else {
-                d->rows = d->queryRowsAffected();
+                if (!d->shared)
+                    d->rows = d->queryRowsAffected();
                 if (d->stmtType == isc_info_sql_stmt_ddl)
                     d->dbi->tables.clear();
                 d->finishOwn(true);
@@ -1519,6 +1520,10 @@ QVariant Statement::value(const QString &name) const
 
 int Statement::rowsAffected() const
 {
+    if (d->rows < 0 && d->shared && d->alive() && !isSelect() && d->stmtType != 0)
+        d->rows = d->queryRowsAffected();
+    else if (d->rows < 0 && d->singleton && d->shared && d->alive())
+        d->rows = d->queryRowsAffected();
     return d->rows < 0 ? 0 : d->rows;
 }
 

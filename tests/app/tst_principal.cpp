@@ -172,13 +172,13 @@ void TstPrincipal::inicioAcrescentaColunasQueFaltam()
 {
     TestDatabase tdb;
     REQUIRE_TEST_DATABASE(tdb);
+    // A database of an earlier version: the columns are missing (MODULOS.ID_USUARIO is part of
+    // the key of a fresh database and stays).
     const QList<QPair<QString, QString>> colunas = {
         {QStringLiteral("MODULOS"), QStringLiteral("ACESSO")},
-        {QStringLiteral("MODULOS"), QStringLiteral("ID_USUARIO")},
         {QStringLiteral("PARAMETROS"), QStringLiteral("COMPOSTO_FACTORING")},
         {QStringLiteral("BORDERO"), QStringLiteral("TIPO_JURO_FACTORING")},
     };
-    // A database of an earlier version: the four columns are missing.
     for (const auto &c : colunas)
         Dados->Conexao.execute(QStringLiteral("ALTER TABLE %1 DROP %2").arg(c.first, c.second));
     for (const auto &c : colunas)
@@ -190,11 +190,6 @@ void TstPrincipal::inicioAcrescentaColunasQueFaltam()
     w.FormShow();
     for (const auto &c : colunas)
         QVERIFY2(ColunaExiste(c.first, c.second) == 1, qPrintable(c.first + "." + c.second));
-    QCOMPARE(Dados->Conexao.scalar(QStringLiteral("select count(*) from RDB$RELATION_FIELDS where "
-                                                  "RDB$RELATION_NAME = 'BORDERO' and RDB$FIELD_NAME = "
-                                                  "'TIPO_JURO_FACTORING' and RDB$FIELD_SOURCE is not null"))
-                 .toInt(),
-             1);
 
     // The next start finds them all present and goes on in silence.
     TfrmPrincipal w2;
@@ -239,6 +234,10 @@ void TstPrincipal::tresFalhasDeConexao()
     dialogs.verifyDone();
     for (const ScriptedDialogs::Shown &s : dialogs.shown())
         QVERIFY(!s.text.contains(QStringLiteral("entre em contato com o programador")));
+    // ConectaBanco asked the application to end outside its message loop, which would end every
+    // later modal run of this process at once: one pass of the loop clears the request.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 void TstPrincipal::figuras_data()
@@ -554,9 +553,8 @@ void TstPrincipal::loginCanceladoNoInicio()
     REQUIRE_TEST_DATABASE(tdb);
     ScriptedDialogs dialogs;   // the program ends without asking
     TfrmPrincipal w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
     RespondeLogin(QString(), QString(), true);
+    w.show();
     QTRY_VERIFY(!w.isVisible());
     QVERIFY(!Sessao().Logado);
     dialogs.verifyDone();

@@ -7,12 +7,14 @@
 #include "core/kernel/Sessao.h"
 #include "core/schema/Senha.h"
 #include "core/untDados.h"
+#include "platform/dialogs/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 #include <QtTest>
 
@@ -43,6 +45,20 @@ void escolheNome(TfrmAcesso &f, const QString &nome, int ocorrencia = 0)
     f.cmbbxNomeUsuario()->setCurrentIndex(-1);
 }
 
+// Ends a modal run that the scripted steps failed to close, so a fault fails the case at once.
+struct GuardaModal {
+    QTimer t;
+    GuardaModal()
+    {
+        t.setSingleShot(true);
+        QObject::connect(&t, &QTimer::timeout, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->done(-1);
+        });
+        t.start(3000);
+    }
+};
+
 void limpaSessao()
 {
     Sessao().UsuarioCodigo = 0;
@@ -71,6 +87,7 @@ private slots:
 
 private:
     std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<ScriptedDialogs> semDialogos;   // any dialog a case does not expect fails it
     int maria1 = 0, maria2 = 0, jose = 0, chefe = 0;
 };
 
@@ -83,6 +100,7 @@ void TstAcesso::init()
 {
     tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*tdb);
+    semDialogos = std::make_unique<ScriptedDialogs>();
     limpaSessao();
     maria1 = insereUsuario("MARIA", HashSenha("AAA"), "0");
     maria2 = insereUsuario("MARIA", HashSenha("BBBB"), "0");
@@ -92,6 +110,7 @@ void TstAcesso::init()
 
 void TstAcesso::cleanup()
 {
+    semDialogos.reset();
     tdb.reset();
     limpaSessao();
 }
@@ -109,6 +128,14 @@ void TstAcesso::listaDeNomes()
     QCOMPARE(f.Mensagem(), QStringLiteral("Mensagem..."));
     QCOMPARE(f.edtSenha()->maxLength(), 10);
     QCOMPARE(f.edtSenha()->echoMode(), QLineEdit::Password);
+    // The hint line is empty unless the installation sets it.
+    QVERIFY(f.Label1()->text().isEmpty());
+    {
+        QSettings conf(tdb->file("merivane.conf"), QSettings::IniFormat);
+        conf.setValue("Acesso/DicaSenha", "Senha do usuário DEMO: 123");
+    }
+    TfrmAcesso g;
+    QCOMPARE(g.Label1()->text(), QStringLiteral("Senha do usuário DEMO: 123"));
 }
 
 void TstAcesso::login_data()
@@ -251,7 +278,10 @@ void TstAcesso::cancelamento()
         QVERIFY(f->Inicial);
         f->btbtnCancelar()->click();
     });
-    QVERIFY(!ExecutaLogin(nullptr, true));
+    {
+        GuardaModal g;
+        QVERIFY(!ExecutaLogin(nullptr, true));
+    }
 
     // A switch: a successful one replaces the user; a cancelled one keeps the previous one.
     Sessao().UsuarioCodigo = chefe;
@@ -264,7 +294,10 @@ void TstAcesso::cancelamento()
         f->btbtnCancelar()->click();
         QVERIFY(!f->Encerrar);
     });
-    QVERIFY(!ExecutaLogin(nullptr, false));
+    {
+        GuardaModal g;
+        QVERIFY(!ExecutaLogin(nullptr, false));
+    }
     QVERIFY(!Sessao().Logado);
     QCOMPARE(Sessao().UsuarioCodigo, chefe);
     QCOMPARE(Sessao().UsuarioNome, QStringLiteral("CHEFE"));
@@ -276,7 +309,10 @@ void TstAcesso::cancelamento()
         f->edtSenha()->setText("JOSE1");
         f->btbtnOk()->click();
     });
-    QVERIFY(ExecutaLogin(nullptr, false));
+    {
+        GuardaModal g;
+        QVERIFY(ExecutaLogin(nullptr, false));
+    }
     QVERIFY(Sessao().Logado);
     QCOMPARE(Sessao().UsuarioCodigo, jose);
 }
@@ -340,7 +376,10 @@ void TstAcesso::autorizacaoCancelada()
         QVERIFY(p);
         p->btbtnCancelar()->click();
     });
-    QVERIFY(!AutorizaAdministrador(nullptr));
+    {
+        GuardaModal g;
+        QVERIFY(!AutorizaAdministrador(nullptr));
+    }
     QVERIFY(!Sessao().Autorizado);
 
     QTimer::singleShot(0, [] {
@@ -351,7 +390,10 @@ void TstAcesso::autorizacaoCancelada()
         QVERIFY(p->isVisible());
         QTest::keyClick(p->btbtnOk(), Qt::Key_Return);
     });
-    QVERIFY(AutorizaAdministrador(nullptr));
+    {
+        GuardaModal g;
+        QVERIFY(AutorizaAdministrador(nullptr));
+    }
     QVERIFY(Sessao().Autorizado);
 }
 

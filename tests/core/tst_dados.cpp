@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(sql::UpdateKind)
@@ -91,8 +92,9 @@ void TstDados::reconcilia_data()
     QTest::addColumn<QString>("message");      // exact, or the start of it when it ends with "..."
     QTest::addColumn<bool>("grave");
 
-    QStringList doisClientes = {"insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF) values (1, 'UM', '111')",
-                                      "insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF) values (2, 'DOIS', '222')"};
+    // Codes 1 and 2 from the generator.
+    QStringList doisClientes = {"insert into CLIENTES (NOM_CLI, CGCCPF) values ('UM', '111')",
+                                "insert into CLIENTES (NOM_CLI, CGCCPF) values ('DOIS', '222')"};
     QTest::newRow("insert of a typed key that exists")
         << QStringList() << "Select * from TAXAS where CODIGO = 'Z'" << "insert"
         << QVariantMap{{"CODIGO", "A"}, {"VALOR", 2.0}} << ""
@@ -301,6 +303,9 @@ void TstDados::conectaTentativas_data()
     QTest::newRow("malformed file naming a folder")
         << QByteArray("garbage line\n=\n;;;\nDatabase=DIR\nSQLDialect=x\n") << QStringList{"DIR"} << true
         << "DIR/Bddados.gdb" << 2;
+    QTest::newRow("server not answering")
+        << QByteArray("Database=127.0.0.1/1:/srv/Bddados.gdb\r\n") << QStringList{"DIR"} << true
+        << "DIR/Bddados.gdb" << 2;
     QTest::newRow("empty file") << QByteArray() << QStringList{"DIR"} << true << "DIR/Bddados.gdb" << 2;
 }
 
@@ -350,14 +355,17 @@ void TstDados::conectaBancoEmUso()
     TestDatabase tdb;
     REQUIRE_TEST_DATABASE(tdb);
     Dados->Conexao.close();
-    // Another program holds the file open with its own engine.
+    // Another program holds the file open with its own engine (its output unbuffered, so that
+    // its answer shows when it is attached).
     QProcess isql;
-    isql.start("isql-fb", {"-user", "SYSDBA", "-q", tdb.path()});
-    if (!isql.waitForStarted(10000))
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start("stdbuf", {"-o0", "isql-fb", "-user", "SYSDBA", "-q", tdb.path()});
+    if (!isql.waitForStarted(10000) || QStandardPaths::findExecutable("isql-fb").isEmpty())
         QSKIP("isql-fb is not available");
     isql.write("select 'pronto' from rdb$database;\n");
-    QTRY_VERIFY_WITH_TIMEOUT(isql.readAllStandardOutput().contains("pronto") || isql.state() != QProcess::Running, 10000);
-    QVERIFY(isql.state() == QProcess::Running);
+    QByteArray saida;
+    QTRY_VERIFY_WITH_TIMEOUT((saida += isql.readAll()).contains("pronto") || isql.state() != QProcess::Running, 10000);
+    QVERIFY2(isql.state() == QProcess::Running, saida.constData());
 
     Sessao().TentativaConexao = 3;   // the last attempt
     ScriptedDialogs dialogs;

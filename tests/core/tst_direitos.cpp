@@ -4,8 +4,12 @@
 #include "core/Acessos.h"
 #include "core/untControleAcesso.h"
 
+#include "core/Telas.h"
+#include "core/untCadastroUsuario.h"
+
 #include "core/kernel/Sessao.h"
 #include "core/untDados.h"
+#include "platform/dialogs/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>
@@ -15,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -134,19 +139,23 @@ private slots:
     void atalhoOcultoNaoAge();
     void novaVersaoGanhaLinha();
     void telaDeDireitos();
+    void telasRegistradas();
 
 private:
     std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<ScriptedDialogs> semDialogos;   // any dialog a case does not expect fails it
 };
 
 void TstDireitos::init()
 {
     tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*tdb);
+    semDialogos = std::make_unique<ScriptedDialogs>();
 }
 
 void TstDireitos::cleanup()
 {
+    semDialogos.reset();
     tdb.reset();
 }
 
@@ -314,6 +323,27 @@ void TstDireitos::telaDeDireitos()
     QVERIFY(esperado.contains(liberada));
     esperado[liberada] = "S";
     QCOMPARE(direitos(u), esperado);
+}
+
+void TstDireitos::telasRegistradas()
+{
+    Telas::Limpa();
+    RegistraTelasAcesso();
+    for (const QString &classe : {QString("TfrmCadastroUsuario"), QString("TfrmControleAcesso")}) {
+        QString aberta;
+        QTimer::singleShot(0, [&aberta] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                aberta = d->objectName();
+                d->done(0);
+            }
+        });
+        QVERIFY(Telas::Abre(classe, nullptr));
+        QCOMPARE(aberta, classe == "TfrmCadastroUsuario" ? QString("frmCadastroUsuario")
+                                                         : QString("frmControleAcesso"));
+    }
+    QVERIFY(!frmCadastroUsuario);
+    QVERIFY(!frmControleAcesso);
+    Telas::Limpa();
 }
 
 QTEST_MAIN(TstDireitos)

@@ -33,8 +33,12 @@ struct Roteiro {
             texto = d->lblMensagem()->text();
             titulo = d->windowTitle();
         }
-        if (acoes.isEmpty() || !d->isVisible())
+        if (!d->isVisible())
             return;
+        if (acoes.isEmpty()) {
+            d->done(99);   // the script ran out with the dialog still open: end it, the test fails
+            return;
+        }
         const Acao a = acoes.takeFirst();
         QWidget *alvo = d->focusWidget() ? d->focusWidget() : d;
         switch (a) {

@@ -130,7 +130,7 @@ QStringList leArquivo(const QString &path)
     const QByteArray all = f.readAll();
     if (!all.endsWith("\r\n"))
         return {QStringLiteral("<no CR LF at the end>")};
-    QStringList l = QString::fromLocal8Bit(all).split(QStringLiteral("\r\n"));
+    QStringList l = QString::fromUtf8(all).split(QStringLiteral("\r\n"));
     l.removeLast();
     return l;
 }
@@ -310,6 +310,8 @@ void TstParametros::dataExternaIni_data()
         << QString() << false << QStringLiteral("/Bddados.gdb") << QStringLiteral("harbinger");
     QTest::newRow("senha da instalação") << QStringLiteral("/x") << true
         << QStringLiteral("outraSenha") << false << QStringLiteral("/x/Bddados.gdb") << QStringLiteral("outraSenha");
+    QTest::newRow("acentos em UTF-8") << QStringLiteral("/srv/Conciliação") << true
+        << QString() << false << QStringLiteral("/srv/Conciliação/Bddados.gdb") << QStringLiteral("harbinger");
     QTest::newRow("arquivo antigo legível por todos") << QStringLiteral("/y") << true
         << QString() << true << QStringLiteral("/y/Bddados.gdb") << QStringLiteral("harbinger");
 }
@@ -388,6 +390,14 @@ void TstParametros::dataExternaNaoGravavelAvisa()
     QVERIFY(!f.isVisible());
     QCOMPARE(leLinha().value(QStringLiteral("DIA_ADICIONAL")).toInt(), 7);
     QCOMPARE(QDir(tdb.dir()).entryList({QStringLiteral("DATAEXTERNA.INI.*")}, QDir::Files), QStringList());
+
+    // A folder holding a line break would add lines to the file: refused, the file untouched.
+    QVERIFY(QDir(tdb.dir()).rmdir(QStringLiteral("DATAEXTERNA.INI")));
+    QString erro;
+    QVERIFY(!TfrmParametrosSistema::GravaDataExterna(QStringLiteral("/x\nPassword=outra"), &erro));
+    QVERIFY(!erro.isEmpty());
+    QVERIFY(!QFile::exists(TfrmParametrosSistema::ArquivoDataExterna()));
+    QVERIFY(TfrmParametrosSistema::GravaDataExterna(QStringLiteral("/x"), &erro));
 }
 
 // A row changed by another workstation meanwhile is refused: the message, the form closes, and

@@ -269,9 +269,8 @@ void TstPesquisaRapida::retorno()
     } else if (modo == "duplo") {
         QTableView *g = f.dbgrdDados();
         const QRect r = g->visualRect(g->currentIndex());
-        qWarning() << "DBG" << r << g->viewport()->size() << g->currentIndex() << g->isVisible();
-        QObject::connect(g, &QAbstractItemView::doubleClicked, [](const QModelIndex &i){ qWarning() << "DBG dbl" << i; });
-        QObject::connect(g, &QAbstractItemView::pressed, [](const QModelIndex &i){ qWarning() << "DBG pressed" << i; });
+        // A double click is a click followed by a second press (QTest needs the first one).
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     } else if (modo == "fechar") {
         // Esc only steps back one control.

@@ -1,7 +1,9 @@
 // Pricing of bordero documents: days and business-day shifts, float days, rate bands and the
 // promotion, simple and compound discount, the charges, the item values, the compensation date,
 // bank fees, TAC, the instalment factor and the repricing. No database: fixed parameter records.
+#include "core/kernel/Locale.h"
 #include "core/kernel/Rounding.h"
+#include "core/untBiblioteca.h"
 #include "operations/ArredondamentoCaixa.h"
 #include "operations/Precificacao.h"
 
@@ -55,6 +57,7 @@ class TestPrecificacao : public QObject {
 private slots:
     void proximoDiaUtil_data();
     void proximoDiaUtil();
+    void proximoDiaUtilComoRotinaComum();
     void dias_data();
     void dias();
     void diasFlutuantes_data();
@@ -99,6 +102,22 @@ void TestPrecificacao::proximoDiaUtil()
     QFETCH(QString, esperado);
     FeriadosFixos cal(QSet<QString>(feriados.begin(), feriados.end()));
     QCOMPARE(cal.ProximoDiaUtil(D(qPrintable(data))), D(qPrintable(esperado)));
+}
+
+void TestPrecificacao::proximoDiaUtilComoRotinaComum()
+{
+    // The calendar steps exactly as the shared routine over the same holiday set, every day of
+    // two years; a table naming every day ends with an error instead of looping.
+    const QSet<QString> feriados{"01/01", "21/02", "07/04", "21/04", "01/05", "08/06", "07/09",
+                                 "12/10", "02/11", "15/11", "25/12", "26/12"};
+    const FeriadosFixos cal(feriados);
+    for (QDate d(2023, 1, 1); d.year() < 2025; d = d.addDays(1))
+        QCOMPARE(cal.ProximoDiaUtil(d), Locale::StrToDate(ProximoDiaUtil(d, feriados)));
+
+    FeriadosFixos todos;
+    for (QDate d(2024, 1, 1); d.year() == 2024; d = d.addDays(1))
+        todos.Inclui(d.toString(QStringLiteral("dd/MM")));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, todos.ProximoDiaUtil(QDate(2024, 3, 1)));
 }
 
 void TestPrecificacao::dias_data()
@@ -508,12 +527,25 @@ void TestPrecificacao::tacEParcelamento()
     QCOMPARE(double(r.Despesa), 6.00);
     QCOMPARE(double(r.Liquido), 3834.00);
 
-    // TAC: 1.5 % of a 10,000.00 limit goes on and off the fees box.
+    // TAC: 1.5 % of a 10,000.00 limit goes on and off the fees box and the net total; leaving the
+    // box again changes nothing, and the TAC survives the next fee computation.
     QCOMPARE(double(ValorTAC(1.5L, 10000.0L)), 150.0);
-    const long double comTac = AplicaTAC(6.00L, 1.5L, 10000.0L, true);
-    QCOMPARE(double(comTac), 156.00);
-    QCOMPARE(double(AplicaTAC(comTac, 1.5L, 10000.0L, false)), 6.00);
-    QCOMPARE(double(AplicaTAC(0, 0.333L, 1000.0L, true)), 3.33);
+    long double tac = 0;
+    DespesaBancaria comTac = AplicaTAC(r.Despesa, r.Liquido, tac, 1.5L, 10000.0L, true);
+    QCOMPARE(double(comTac.Despesa), 156.00);
+    QCOMPARE(double(comTac.Liquido), 3684.00);
+    comTac = AplicaTAC(comTac.Despesa, comTac.Liquido, tac, 1.5L, 10000.0L, true);
+    QCOMPARE(double(comTac.Despesa), 156.00);
+    QCOMPARE(double(comTac.Liquido), 3684.00);
+    comTac = CalculaDespesaBancaria(comTac.Liquido + 960.00L, comTac.Despesa, 5, cache, false, true, false, tac);
+    QCOMPARE(double(comTac.Despesa), 157.50);
+    QCOMPARE(double(comTac.Liquido), 4642.50);
+    const DespesaBancaria semTac = AplicaTAC(comTac.Despesa, comTac.Liquido, tac, 1.5L, 10000.0L, false);
+    QCOMPARE(double(semTac.Despesa), 7.50);
+    QCOMPARE(double(semTac.Liquido), 4792.50);
+    QCOMPARE(double(tac), 0.0);
+    long double tacPequena = 0;
+    QCOMPARE(double(AplicaTAC(0, 0, tacPequena, 0.333L, 1000.0L, true).Despesa), 3.33);
 
     // Instalment page: gross x factor x count, then per instalment.
     auto v = CalculaValoresParcelamento(1000.0L, M("0.9512"), 3);

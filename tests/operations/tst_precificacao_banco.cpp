@@ -43,7 +43,7 @@ void TestPrecificacaoBanco::parametrosFeriadosFatorCliente()
         "VALOR_INFERIOR = :VINF, TAXA_INFERIOR = 0.5, MUDA_DIA_UTIL = 'S', CALCULO_VENCIMENTO = 'N', "
         "DIA_ADICIONAL = 1, TAC_COBRAR = 1.5, COMPOSTO_FACTORING = 'S'"),
         {{QStringLiteral("MIN"), 5}, {QStringLiteral("IOF"), 1.5}, {QStringLiteral("TCH"), 1.23456},
-         {QStringLiteral("VDD"), 1000.00005}, {QStringLiteral("VINF"), 1000.123456}});
+         {QStringLiteral("VDD"), 1000.00006}, {QStringLiteral("VINF"), 1000.123456}});
     db.execute(QStringLiteral("insert into FERIADOS (DATA, DES_FER) values ('10/03', 'FERIADO A')"));
     db.execute(QStringLiteral("insert into TABELA_FATOR (PARCELA, FATOR) values (3, 0.95126)"));
     db.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, AD_VALOREM) "

@@ -3,10 +3,13 @@
 
 #include "core/kernel/Clock.h"
 #include "core/kernel/Locale.h"
+#include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
 
+#include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -22,6 +25,7 @@ private slots:
     void rtfHoldsTheTexts();
     void jpegOnePerPage();
     void printerGetsEveryPage();
+    void previewWindow();
 
 private:
     Document sample(int rows) const;
@@ -67,10 +71,10 @@ void TestExports::spreadsheetKeepsNumbersAndDates()
     QString ref, type;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("c")) {
-            ref = xml.attributes().value(QLatin1String("r")).toString();
-            type = xml.attributes().value(QLatin1String("t")).toString();
-        } else if (xml.isStartElement() && xml.name() == QLatin1String("v")) {
+        if (xml.isStartElement() && xml.name() == QStringLiteral("c")) {
+            ref = xml.attributes().value(QStringLiteral("r")).toString();
+            type = xml.attributes().value(QStringLiteral("t")).toString();
+        } else if (xml.isStartElement() && xml.name() == QStringLiteral("v")) {
             cells.insert(ref, {type, xml.readElementText()});
         }
     }
@@ -139,9 +143,47 @@ void TestExports::printerGetsEveryPage()
     QVERIFY(print(sample(70), printer));
     const QStringList pages = reporttest::pdfPages(path);
     QCOMPARE(pages.size(), 2);
-    QVERIFY(pages[0].contains(QLatin1String("RELAÇÃO DE TÍTULOS")));
-    QVERIFY(pages[1].contains(QLatin1String("RELAÇÃO DE TÍTULOS")));
-    QVERIFY(pages[1].contains(QLatin1String("Total :")));
+    QVERIFY(pages[0].contains(QStringLiteral("RELAÇÃO DE TÍTULOS")));
+    QVERIFY(pages[1].contains(QStringLiteral("RELAÇÃO DE TÍTULOS")));
+    QVERIFY(pages[1].contains(QStringLiteral("Total :")));
+}
+
+void TestExports::previewWindow()
+{
+    const Document doc = sample(70);
+    PreviewOptions opt;
+    opt.zoom = Zoom::WholePage;
+    opt.exportName = QStringLiteral("Titulos");
+    PreviewDialog w(doc, opt);
+    w.resize(800, 900);
+    w.show();
+    QVERIFY(!w.findChild<QAction *>(QStringLiteral("actEmail")));   // no mail account given
+    auto *label = w.findChild<QLabel *>(QStringLiteral("lblPagina"));
+    QCOMPARE(label->text(), QStringLiteral("Página 1 de 2"));
+    auto *page = w.findChild<QLabel *>(QStringLiteral("lblPaginaImagem"));
+    const QSize whole = page->pixmap().size();
+    QVERIFY(whole.height() > whole.width());
+    w.findChild<QAction *>(QStringLiteral("actLargura"))->trigger();
+    QVERIFY(page->pixmap().width() > whole.width());
+    w.findChild<QAction *>(QStringLiteral("actUltima"))->trigger();
+    QCOMPARE(label->text(), QStringLiteral("Página 2 de 2"));
+    w.findChild<QAction *>(QStringLiteral("actProxima"))->trigger();
+    QCOMPARE(w.currentPage(), 1);
+
+    // "Salvar..." asks for a file and writes the format its name asks for.
+    const QString file = m_dir.filePath(QStringLiteral("salvo.xlsx"));
+    ScriptedDialogs dialogs;
+    dialogs.expectSaveFile(QStringLiteral("Salvar relatório"), file);
+    dialogs.expectSaveFile(QStringLiteral("Salvar relatório"), QString());   // cancelled: nothing happens
+    w.findChild<QAction *>(QStringLiteral("actExportar"))->trigger();
+    w.findChild<QAction *>(QStringLiteral("actExportar"))->trigger();
+    dialogs.verifyDone();
+    QVERIFY(reporttest::unzipMember(file, QStringLiteral("xl/worksheets/sheet1.xml")).contains("<v>1234.5</v>"));
+
+    PreviewOptions withMail = opt;
+    withMail.mail = MailPreset();
+    PreviewDialog m(doc, withMail);
+    QVERIFY(m.findChild<QAction *>(QStringLiteral("actEmail")));
 }
 
 QTEST_MAIN(TestExports)

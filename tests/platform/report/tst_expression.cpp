@@ -16,7 +16,7 @@ public:
         const QString key = qualifier.isEmpty() ? name : qualifier + QLatin1Char('.') + name;
         if (fields.contains(key))
             return fields.value(key);
-        if (name == QLatin1String("PAGE"))
+        if (name == QStringLiteral("PAGE"))
             return 3;
         throw Error(QStringLiteral("Campo desconhecido: %1").arg(name));
     }

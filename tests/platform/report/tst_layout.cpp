@@ -87,18 +87,18 @@ void TestLayout::groupedTotalsAcrossPageBreak()
     QCOMPARE(pages.size(), 2);
 
     // The page header on both pages, with its page number.
-    QVERIFY(pages[0].contains(QLatin1String("Pagina : 1")));
-    QVERIFY(pages[1].contains(QLatin1String("Pagina : 2")));
-    QVERIFY(pages[1].contains(QLatin1String("FOMENTO LTDA")));
-    QVERIFY(pages[0].contains(QLatin1String("Data : 15/03/2024")));
-    QVERIFY(pages[0].contains(QLatin1String("Período : 01/03/2024 a 31/03/2024")));
+    QVERIFY(pages[0].contains(QStringLiteral("Pagina : 1")));
+    QVERIFY(pages[1].contains(QStringLiteral("Pagina : 2")));
+    QVERIFY(pages[1].contains(QStringLiteral("FOMENTO LTDA")));
+    QVERIFY(pages[0].contains(QStringLiteral("Data : 15/03/2024")));
+    QVERIFY(pages[0].contains(QStringLiteral("Período : 01/03/2024 a 31/03/2024")));
 
     // The first branch runs onto page 2; its footer counts and sums all of its 80 rows.
-    QVERIFY(!pages[0].contains(QLatin1String("Movimentos")));
+    QVERIFY(!pages[0].contains(QStringLiteral("Movimentos")));
     QCOMPARE(reporttest::lineWith(pages[1], QStringLiteral("Total : 80")),
              QStringLiteral("Total : 80 Movimentos 4.050,00"));
     // The second branch's totals start again from zero.
-    QVERIFY(pages[1].contains(QLatin1String("AGÊNCIA : 0002")));
+    QVERIFY(pages[1].contains(QStringLiteral("AGÊNCIA : 0002")));
     QCOMPARE(reporttest::lineWith(pages[1], QStringLiteral("Total : 3 ")), QStringLiteral("Total : 3 Movimentos 307,50"));
     // The report's totals cover every row.
     QCOMPARE(reporttest::lineWith(pages[1], QStringLiteral("Créditos")), QStringLiteral("Total de Créditos : 83 4.357,50"));
@@ -109,7 +109,7 @@ void TestLayout::groupedTotalsAcrossPageBreak()
     for (const Page &p : doc.pages)
         for (const Item &it : p.items) {
             QVERIFY2(it.rect.bottom() <= 297 - 10 + 0.01, qPrintable(it.text));
-            if (it.kind == Item::Text && it.mask == QLatin1String("#,0.00") && it.rect.left() > 100 && it.rect.height() < 4.1)
+            if (it.kind == Item::Text && it.mask == QStringLiteral("#,0.00") && it.rect.left() > 100 && it.rect.height() < 4.1)
                 ++details;
         }
     QCOMPARE(details, 83 + 2 + 1);   // 83 rows, 2 group sums, 1 report sum
@@ -155,10 +155,10 @@ void TestLayout::labelColumns()
     QCOMPARE(text.size(), pages);
     const QString firstLine = reporttest::lineWith(text[0], QStringLiteral("CLIENTE 01"));
     QVERIFY2(firstLine.contains(firstRightLabel), qPrintable(firstLine));
-    QVERIFY2(firstLine.indexOf(QLatin1String("CLIENTE 01")) < firstLine.indexOf(firstRightLabel), qPrintable(firstLine));
-    QCOMPARE(reporttest::lineWith(text[0], QStringLiteral("CENTRO")).count(QLatin1String("CENTRO")), 2);
+    QVERIFY2(firstLine.indexOf(QStringLiteral("CLIENTE 01")) < firstLine.indexOf(firstRightLabel), qPrintable(firstLine));
+    QCOMPARE(reporttest::lineWith(text[0], QStringLiteral("CENTRO")).count(QStringLiteral("CENTRO")), 2);
     if (pages == 2)
-        QVERIFY(text[1].contains(QLatin1String("CLIENTE 21")));
+        QVERIFY(text[1].contains(QStringLiteral("CLIENTE 21")));
 }
 
 void TestLayout::emptyResultShowsNoPreview()
@@ -173,7 +173,7 @@ void TestLayout::emptyResultShowsNoPreview()
     r.def().printIfEmpty = true;
     QVERIFY(r.preview());
     QCOMPARE(previews.count(), 1);
-    QVERIFY(previews.last().text().contains(QLatin1String("Total de Créditos : 0 0,00")));
+    QVERIFY(previews.last().text().contains(QStringLiteral("Total de Créditos : 0 0,00")));
 
     Report full = groupedReport(2, 0);
     PreviewOptions opt;
@@ -211,9 +211,9 @@ void TestLayout::pageBandOptions()
     // The bottom-kept band ends right above the page footer, which ends at the bottom margin.
     double signBottom = 0, endBottom = 0;
     for (const Item &it : doc.pages[2].items) {
-        if (it.text == QLatin1String("ASSINATURA"))
+        if (it.text == QStringLiteral("ASSINATURA"))
             signBottom = it.rect.bottom();
-        if (it.text == QLatin1String("FIM DO RELATÓRIO"))
+        if (it.text == QStringLiteral("FIM DO RELATÓRIO"))
             endBottom = it.rect.bottom();
     }
     QCOMPARE(signBottom, 297.0 - 10 - 6);
@@ -255,7 +255,7 @@ void TestLayout::secondBlockHasItsOwnTotals()
     QVERIFY(r.render().lines(0).contains(QStringLiteral("Documentos : 0 Total : 0,00")));
     // A block that asks for it disappears when empty.
     r.def().blocks[1].printWhenEmpty = false;
-    QVERIFY(!r.render().text().contains(QLatin1String("Recusados")));
+    QVERIFY(!r.render().text().contains(QStringLiteral("Recusados")));
 }
 
 void TestLayout::hooksAndLabelsSetByCode()
@@ -277,11 +277,11 @@ void TestLayout::hooksAndLabelsSetByCode()
     r.setText(QStringLiteral("qrlblUsuario"), QStringLiteral("Usuário : MARIA"));
     r.setVariable(QStringLiteral("Empresa"), QStringLiteral("FOMENTO LTDA"));
     r.onBeforePrint(QStringLiteral("QRBand1"), [](BandPrint &b) {
-        if (b.value(QStringLiteral("NOM_CLI")).toString() == QLatin1String("OCULTO")) {
+        if (b.value(QStringLiteral("NOM_CLI")).toString() == QStringLiteral("OCULTO")) {
             b.visible = false;
             return;
         }
-        b.element(QStringLiteral("nome"))->font.bold = b.value(QStringLiteral("CANCELADO")).toString() == QLatin1String("S");
+        b.element(QStringLiteral("nome"))->font.bold = b.value(QStringLiteral("CANCELADO")).toString() == QStringLiteral("S");
         b.element(QStringLiteral("qrlblDataVisita"))->text =
             QStringLiteral("A visitar em : ") + b.eval(QStringLiteral("DATETOSTR(DATA_VISITA + DIAS)")).toString();
     });
@@ -290,9 +290,9 @@ void TestLayout::hooksAndLabelsSetByCode()
                                         QStringLiteral("ATIVO A visitar em : 01/03/2024"),
                                         QStringLiteral("CANCELADO A visitar em : 11/03/2024")}));
     for (const Item &it : doc.pages[0].items) {
-        if (it.text == QLatin1String("ATIVO"))
+        if (it.text == QStringLiteral("ATIVO"))
             QVERIFY(!doc.fonts[size_t(it.font)].bold);
-        if (it.text == QLatin1String("CANCELADO"))
+        if (it.text == QStringLiteral("CANCELADO"))
             QVERIFY(doc.fonts[size_t(it.font)].bold);
     }
     // The definition itself is not changed by the hook.
@@ -313,9 +313,9 @@ void TestLayout::growingDetailPushesTheNextRow()
     const Document doc = r.render();
     double longBottom = 0, shortTop = 0, boxHeight = 0;
     for (const Item &it : doc.pages[0].items) {
-        if (it.text.startsWith(QLatin1String("uma")))
+        if (it.text.startsWith(QStringLiteral("uma")))
             longBottom = it.rect.bottom();
-        if (it.text == QLatin1String("curta"))
+        if (it.text == QStringLiteral("curta"))
             shortTop = it.rect.top();
         if (it.kind == Item::Rect && boxHeight == 0)
             boxHeight = it.rect.height();

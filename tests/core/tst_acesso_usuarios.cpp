@@ -1,0 +1,270 @@
+// The users screen: the checks before a save, a password held by another user, a user saved
+// again with its own password, the protected form stored, and the deletion.
+#include "core/untCadastroUsuario.h"
+
+#include "core/schema/Senha.h"
+#include "core/untDados.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+struct Linha {
+    int codigo = 0;
+    QString funcao, senha, admin, acesso;
+};
+
+QMap<QString, Linha> usuarios()
+{
+    QMap<QString, Linha> r;
+    sql::Statement st(Dados->Conexao, "select CODIGO, NOME, FUNCAO, SENHA, \"ADMIN\", ACESSO from USUARIOS");
+    st.execute();
+    while (st.fetch())
+        r.insert(st.value(1).toString(), Linha{st.value(0).toInt(), st.value(2).toString(),
+                                               st.value(3).toString(), st.value(4).toString(),
+                                               st.value(5).toString()});
+    return r;
+}
+
+void insereUsuario(const QString &nome, const QString &senha, const QString &admin)
+{
+    Dados->Conexao.execute("insert into USUARIOS (NOME, FUNCAO, SENHA, \"ADMIN\", ACESSO) "
+                           "values (:N, 'CAIXA', :S, :A, '1')",
+                           {{"N", nome}, {"S", senha}, {"A", admin}});
+}
+
+int linhaDe(TfrmCadastroUsuario &f, const QString &nome)
+{
+    auto *m = f.dbgrdDados()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->data(m->index(r, 0)).toString() == nome)
+            return r;
+    return -1;
+}
+
+void abreParaAlterar(TfrmCadastroUsuario &f, const QString &nome)
+{
+    const int r = linhaDe(f, nome);
+    QVERIFY(r >= 0);
+    QTableView *g = f.dbgrdDados();
+    g->setCurrentIndex(g->model()->index(r, 0));
+    f.dbgrdDadosDblClick();
+}
+
+void digita(TfrmCadastroUsuario &f, const QString &nome, const QString &funcao, const QString &senha)
+{
+    f.edtNome()->clear();
+    f.edtFuncao()->clear();
+    f.edtSenha()->clear();
+    QTest::keyClicks(f.edtNome(), nome);
+    QTest::keyClicks(f.edtFuncao(), funcao);
+    QTest::keyClicks(f.edtSenha(), senha);
+}
+} // namespace
+
+class TstAcessoUsuarios : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void estadoInicial();
+    void camposIncorretos_data();
+    void camposIncorretos();
+    void inclusao();
+    void senhaDeOutroUsuario();
+    void alteracaoMantemSenha();
+    void exclusao();
+
+private:
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<ScriptedDialogs> semDialogos;   // any dialog a case does not expect fails it
+};
+
+void TstAcessoUsuarios::initTestCase()
+{
+    UsaLimitesMinimosSenha(true);
+}
+
+void TstAcessoUsuarios::init()
+{
+    tdb = std::make_unique<TestDatabase>();
+    REQUIRE_TEST_DATABASE(*tdb);
+    semDialogos = std::make_unique<ScriptedDialogs>();
+    insereUsuario("JOSE", HashSenha("JJJ"), "0");
+    insereUsuario("ANTIGO", "CLARA", "1");   // kept in the clear by an earlier installation
+}
+
+void TstAcessoUsuarios::cleanup()
+{
+    semDialogos.reset();
+    tdb.reset();
+}
+
+void TstAcessoUsuarios::estadoInicial()
+{
+    TfrmCadastroUsuario f;
+    f.show();
+    QCOMPARE(f.windowTitle(), QStringLiteral("Manutenção de Usuários"));
+    QVERIFY(f.btbtnIncluir()->isEnabled());
+    QVERIFY(!f.btbtnExcluir()->isEnabled());
+    QVERIFY(!f.btbtnCancelar()->isEnabled());
+    QVERIFY(!f.pnlDados()->isEnabled());
+    QCOMPARE(f.edtSenha()->maxLength(), 5);
+    auto *m = f.dbgrdDados()->model();
+    QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Função"));
+    QCOMPARE(m->rowCount(), 3);
+    QCOMPARE(m->data(m->index(0, 0)).toString(), TestDatabase::AdminNome);   // by name
+    QCOMPARE(m->data(m->index(1, 0)).toString(), QStringLiteral("ANTIGO"));
+
+    QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+    QCOMPARE(f.btbtnIncluir()->text(), QStringLiteral("&Gravar"));
+    QVERIFY(f.pnlDados()->isEnabled());
+    QVERIFY(!f.pnlGrid()->isEnabled());
+    QVERIFY(!f.btbtnExcluir()->isEnabled());
+    QTest::keyClicks(f.edtNome(), "ab");
+    QCOMPARE(f.edtNome()->text(), QStringLiteral("AB"));
+    QTest::mouseClick(f.btbtnCancelar(), Qt::LeftButton);
+    QCOMPARE(f.btbtnIncluir()->text(), QStringLiteral("&Incluir"));
+    QVERIFY(f.edtNome()->text().isEmpty());
+    QVERIFY(f.pnlGrid()->isEnabled());
+    QCOMPARE(usuarios().size(), 3);
+}
+
+void TstAcessoUsuarios::camposIncorretos_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("funcao");
+    QTest::addColumn<QString>("senha");
+    QTest::newRow("sem funcao") << "NOVO" << "" << "ABC";
+    QTest::newRow("funcao em branco") << "NOVO" << "   " << "ABC";
+    QTest::newRow("sem nome") << "" << "CAIXA" << "ABC";
+    QTest::newRow("senha curta") << "NOVO" << "CAIXA" << "AB";
+}
+
+void TstAcessoUsuarios::camposIncorretos()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, funcao);
+    QFETCH(QString, senha);
+    ScriptedDialogs s;
+    s.expectMessage("Existe campos que não foram preenchidos corretamente.");
+    TfrmCadastroUsuario f;
+    f.show();
+    QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+    digita(f, nome, funcao, senha);
+    QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+    s.verifyDone();
+    QCOMPARE(f.focusWidget(), f.edtNome());
+    QCOMPARE(f.btbtnIncluir()->text(), QStringLiteral("&Gravar"));
+    QCOMPARE(usuarios().size(), 3);
+}
+
+void TstAcessoUsuarios::inclusao()
+{
+    TfrmCadastroUsuario f;
+    f.show();
+    QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+    digita(f, "maria", "gerente", "mar12");
+    f.chckbxAdministrador()->setChecked(true);
+    QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+
+    QCOMPARE(f.btbtnIncluir()->text(), QStringLiteral("&Incluir"));
+    const Linha m = usuarios().value("MARIA");
+    QVERIFY(m.codigo > 0);
+    QCOMPARE(m.funcao, QStringLiteral("GERENTE"));
+    QCOMPARE(m.admin, QStringLiteral("1"));
+    QCOMPARE(m.acesso, QString(84, '1'));
+    QVERIFY(SenhaProtegida(m.senha));
+    QVERIFY(ConfereSenha(m.senha, "MAR12"));
+    QVERIFY(linhaDe(f, "MARIA") >= 0);
+}
+
+void TstAcessoUsuarios::senhaDeOutroUsuario()
+{
+    // Hashed or still in the clear, another user's password is refused.
+    for (const QString &senha : {QString("JJJ"), QString("CLARA")}) {
+        ScriptedDialogs s;
+        s.expectMessage("Senha incorreta, informe novamente.");
+        TfrmCadastroUsuario f;
+        f.show();
+        QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+        digita(f, "NOVO", "CAIXA", senha);
+        QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+        s.verifyDone();
+        QCOMPARE(f.focusWidget(), f.edtSenha());
+        QVERIFY(!usuarios().contains("NOVO"));
+
+        // Nor can a user take it over on a change.
+        s.expectMessage("Senha incorreta, informe novamente.");
+        QTest::mouseClick(f.btbtnCancelar(), Qt::LeftButton);
+        abreParaAlterar(f, TestDatabase::AdminNome);
+        digita(f, TestDatabase::AdminNome, "CHEFE", senha);
+        QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+        s.verifyDone();
+        QCOMPARE(usuarios().value(TestDatabase::AdminNome).funcao, QStringLiteral("ADMINISTRADOR"));
+    }
+}
+
+void TstAcessoUsuarios::alteracaoMantemSenha()
+{
+    TfrmCadastroUsuario f;
+    f.show();
+    abreParaAlterar(f, "JOSE");
+    QCOMPARE(f.edtNome()->text(), QStringLiteral("JOSE"));
+    QCOMPARE(f.edtFuncao()->text(), QStringLiteral("CAIXA"));
+    QVERIFY(f.edtSenha()->text().isEmpty());
+    QVERIFY(!f.chckbxAdministrador()->isChecked());
+    QVERIFY(f.btbtnExcluir()->isEnabled());
+    QVERIFY(!f.pnlGrid()->isEnabled());
+    // The same password again: the row being changed does not count.
+    digita(f, "JOSE", "SUPERVISOR", "JJJ");
+    QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+    QCOMPARE(f.btbtnIncluir()->text(), QStringLiteral("&Incluir"));
+    const Linha j = usuarios().value("JOSE");
+    QCOMPARE(j.funcao, QStringLiteral("SUPERVISOR"));
+    QCOMPARE(j.admin, QStringLiteral("0"));
+    QVERIFY(ConfereSenha(j.senha, "JJJ"));
+    QCOMPARE(usuarios().size(), 3);
+
+    // A clear-text row changed keeps its password, now protected.
+    abreParaAlterar(f, "ANTIGO");
+    QVERIFY(f.chckbxAdministrador()->isChecked());
+    digita(f, "ANTIGO", "CAIXA", "CLARA");
+    QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+    QVERIFY(SenhaProtegida(usuarios().value("ANTIGO").senha));
+    QCOMPARE(usuarios().value("ANTIGO").admin, QStringLiteral("1"));
+}
+
+void TstAcessoUsuarios::exclusao()
+{
+    const int jose = usuarios().value("JOSE").codigo;
+    Dados->Conexao.execute("insert into MODULOS (ID_USUARIO, CHAVE, DESCRICAO, ACESSO) values (:U, 1, 'X', 'S')",
+                           {{"U", jose}});
+    ScriptedDialogs s;
+    TfrmCadastroUsuario f;
+    f.show();
+    s.expectQuestion("Confirma a exclusão?", dlg::Button::No);
+    abreParaAlterar(f, "JOSE");
+    QTest::mouseClick(f.btbtnExcluir(), Qt::LeftButton);
+    QVERIFY(usuarios().contains("JOSE"));
+    QCOMPARE(f.btbtnIncluir()->text(), QStringLiteral("&Incluir"));
+
+    s.expectQuestion("Confirma a exclusão?", dlg::Button::Yes);
+    abreParaAlterar(f, "JOSE");
+    QTest::mouseClick(f.btbtnExcluir(), Qt::LeftButton);
+    s.verifyDone();
+    QCOMPARE(s.shown().last().defaultButton, dlg::Button::No);
+    QVERIFY(!usuarios().contains("JOSE"));
+    QCOMPARE(linhaDe(f, "JOSE"), -1);
+    // Its rights stay behind.
+    QCOMPARE(Dados->Conexao.scalar("select count(*) from MODULOS where ID_USUARIO = :U", {{"U", jose}}).toInt(), 1);
+}
+
+QTEST_MAIN(TstAcessoUsuarios)
+#include "tst_acesso_usuarios.moc"
