@@ -9,6 +9,8 @@
 #include "core/untParametrosSistema.h"
 #include "platform/widgets/EnterAsTabFilter.h"
 #include "platform/widgets/WheelToArrowFilter.h"
+#include "registers/RegistraTelasCadastro.h"
+#include "reports/RegistraTelasDocumentos.h"
 
 #include <QScreen>
 
@@ -16,10 +18,6 @@
 
 void InstalaFiltros()
 {
-    static bool instalados = false;
-    if (instalados)
-        return;
-    instalados = true;
     EnterAsTabFilter::install();
     WheelToArrowFilter::install();
 }
@@ -28,6 +26,8 @@ void RegistraTelas()
 {
     RegistraTelasAcesso();
     RegistraTelasParametros();
+    RegistraTelasDocumentos();
+    RegistraTelasCadastro();
 }
 
 int ExecutaPrograma(TAplicacao &app)

@@ -43,7 +43,7 @@ public:
     // The splash window that the first showing moves forward and then frees (owned from here on).
     void setSplash(TfrmSplash *splash);
 
-    // Waits of the outside programs and of the splash steps, in ms (tests shorten them).
+    // Pause after each splash step, in ms (tests shorten it).
     int PausaSplash = 30;
 
     // The statements run at every start; a column that already exists makes them fail, quietly.

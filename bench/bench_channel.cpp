@@ -154,12 +154,14 @@ struct RawStatement {
     }
 };
 
-// One value as the application holds it.
+// One value as the application holds it (the same Qt types the channel hands out).
 struct RawValue {
     enum Kind : char { Null, Int, Double, Text, Date, Stamp } kind = Null;
     double d = 0;
-    qint64 i = 0;
+    int i = 0;
     QString s;
+    QDate date;
+    QDateTime stamp;
 };
 
 RawValue readRaw(const XSQLVAR &v, short ind)
@@ -211,14 +213,15 @@ RawValue readRaw(const XSQLVAR &v, short ind)
         ISC_DATE x;
         std::memcpy(&x, p, 4);
         r.kind = RawValue::Date;
-        r.i = x;
+        r.date = QDate::fromJulianDay(qint64(x) + 2400001);
         break;
     }
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP x;
         std::memcpy(&x, p, 8);
         r.kind = RawValue::Stamp;
-        r.i = qint64(x.timestamp_date) * 864000000LL + x.timestamp_time;
+        r.stamp = QDateTime(QDate::fromJulianDay(qint64(x.timestamp_date) + 2400001),
+                            QTime::fromMSecsSinceStartOfDay(int(x.timestamp_time / 10)));
         break;
     }
     default:
@@ -237,9 +240,13 @@ double walkRaw(const std::vector<std::vector<RawValue>> &rows)
                 acc += v.d;
                 break;
             case RawValue::Int:
-            case RawValue::Date:
-            case RawValue::Stamp:
                 acc += double(v.i % 7);
+                break;
+            case RawValue::Date:
+                acc += double((v.date.toJulianDay() - 2400001) % 7);
+                break;
+            case RawValue::Stamp:
+                acc += 1;
                 break;
             case RawValue::Text:
                 acc += v.s.size();
@@ -303,16 +310,20 @@ void rowValues(int n, QList<QVariant> &out)
     out << QDateTime(d, QTime(10, 30)) << QDateTime(d, QTime(11, 45, 15));
 }
 
-template <class F>
-double best(int runs, F &&f)
+// Runs a and b alternately (so that neither always meets the other's leftovers, such as old
+// record versions) and returns the best time of each, in ms.
+struct Duel {
+    double a = 1e100, b = 1e100;
+};
+template <class A, class B>
+Duel duel(int runs, A &&fa, B &&fb)
 {
-    double bestMs = 1e100;
+    Duel d;
     for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        double ms = f(t);
-        bestMs = std::min(bestMs, ms);
+        d.a = std::min(d.a, fa());
+        d.b = std::min(d.b, fb());
     }
-    return bestMs;
+    return d;
 }
 
 } // namespace
@@ -352,202 +363,237 @@ int main(int argc, char **argv)
                    .arg(kRows)
                    .arg(kColumns));
     db.execute(QString("set generator GEN_WIDE to %1").arg(kRows));
-    isc_db_handle *dbh = static_cast<isc_db_handle *>(db.handle());
-    const int runs = 3;
-
-    // 1. open and walk
-    double sink = 0;
-    const double rawOpen = best(runs, [&](QElapsedTimer &t) {
-        t.start();
+    // Writes left to the operating system, so that the figures show the code rather than the disk.
+    db.close();
+    {
         ISC_STATUS_ARRAY st;
-        isc_tr_handle tr = 0;
-        static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+        isc_db_handle h = 0;
+        const QByteArray path = params.database.toUtf8();
+        const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
+                            isc_dpb_force_write, 1, 0};
+        isc_attach_database(st, 0, path.constData(), &h, short(sizeof dpb), dpb);
+        check(st, "attach");
+        isc_detach_database(st, &h);
+    }
+    db.open(params);
+    isc_db_handle *dbh = static_cast<isc_db_handle *>(db.handle());
+    const int runs = 5;
+    static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                         isc_tpb_wait};
+    auto startRaw = [&](isc_tr_handle &tr) {
+        ISC_STATUS_ARRAY st;
         isc_start_transaction(st, &tr, 1, dbh, int(sizeof tpb), tpb);
         check(st, "start");
-        std::vector<std::vector<RawValue>> rows;
-        {
-            RawStatement s(dbh, &tr, "select * from WIDE");
-            isc_dsql_execute(st, &tr, &s.stmt, 3, nullptr);
-            check(st, "execute");
-            while (isc_dsql_fetch(st, &s.stmt, 3, s.out) == 0) {
-                std::vector<RawValue> row(size_t(s.out->sqld));
-                for (int i = 0; i < s.out->sqld; ++i)
-                    row[i] = readRaw(s.out->sqlvar[i], s.outInd[i]);
-                rows.push_back(std::move(row));
-            }
-        }
-        isc_commit_transaction(st, &tr);
-        sink += walkRaw(rows);
-        if (rows.size() != size_t(kRows))
-            std::exit(2);
-        return double(t.elapsed());
-    });
-    const double chOpen = best(runs, [&](QElapsedTimer &t) {
-        t.start();
-        sql::Channel ch(db, "bench");
-        ch.setCommandText("select * from WIDE");
-        ch.open();
-        sink += walkChannel(ch);
-        if (ch.recordCount() != kRows)
-            std::exit(2);
-        return double(t.elapsed());
-    });
-
-    // 2. apply inserted rows
-    QList<QVariant> vals;
-    const double rawIns = best(runs, [&](QElapsedTimer &t) {
-        db.execute(QString("delete from WIDE where ID > %1").arg(kRows));
-        t.start();
+    };
+    auto commitRaw = [&](isc_tr_handle &tr) {
         ISC_STATUS_ARRAY st;
-        isc_tr_handle tr = 0;
-        static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
-        isc_start_transaction(st, &tr, 1, dbh, int(sizeof tpb), tpb);
-        {
-            RawStatement s(dbh, &tr, QString("insert into WIDE (%1) values (%2) returning ID")
-                                         .arg(kColumns)
-                                         .arg(QString("?,").repeated(28) + "?")
-                                         .toLatin1()
-                                         .constData());
-            for (int n = 0; n < kInserts; ++n) {
-                rowValues(kRows + n, vals);
-                for (int i = 0; i < 12; ++i)
-                    s.setText(i, vals[i].toString());
-                for (int i = 12; i < 24; ++i)
-                    s.setDouble(i, vals[i].toDouble());
-                for (int i = 24; i < 27; ++i)
-                    s.setDate(i, vals[i].toDate());
-                for (int i = 27; i < 29; ++i)
-                    s.setTimestamp(i, vals[i].toDateTime());
-                isc_dsql_execute2(st, &tr, &s.stmt, 3, s.in, s.out);
-                check(st, "insert");
-            }
-        }
         isc_commit_transaction(st, &tr);
         check(st, "commit");
-        return double(t.elapsed());
-    });
+    };
+    double sink = 0;
+
+    // 1. open and walk
+    const Duel open = duel(
+        runs,
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            ISC_STATUS_ARRAY st;
+            isc_tr_handle tr = 0;
+            startRaw(tr);
+            std::vector<std::vector<RawValue>> rows;
+            {
+                RawStatement s(dbh, &tr, "select * from WIDE");
+                isc_dsql_execute(st, &tr, &s.stmt, 3, nullptr);
+                check(st, "execute");
+                while (isc_dsql_fetch(st, &s.stmt, 3, s.out) == 0) {
+                    std::vector<RawValue> row(size_t(s.out->sqld));
+                    for (int i = 0; i < s.out->sqld; ++i)
+                        row[i] = readRaw(s.out->sqlvar[i], s.outInd[i]);
+                    rows.push_back(std::move(row));
+                }
+            }
+            commitRaw(tr);
+            sink += walkRaw(rows);
+            if (rows.size() != size_t(kRows))
+                std::exit(2);
+            return double(t.elapsed());
+        },
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            sql::Channel ch(db, "bench");
+            ch.setCommandText("select * from WIDE");
+            ch.open();
+            sink += walkChannel(ch);
+            if (ch.recordCount() != kRows)
+                std::exit(2);
+            return double(t.elapsed());
+        });
+
+    // 2. apply inserted rows (the values are made beforehand for both)
+    std::vector<QList<QVariant>> values(kInserts);
+    for (int n = 0; n < kInserts; ++n)
+        rowValues(kRows + n, values[n]);
+    const QStringList names = QString(kColumns).split(", ");
     double chFill = 0;
-    const double chIns = best(runs, [&](QElapsedTimer &t) {
-        db.execute(QString("delete from WIDE where ID > %1").arg(kRows));
-        sql::Channel ch(db, "bench");
-        ch.setCommandText("select * from WIDE where ID is null");
-        ch.open();
-        QElapsedTimer fill;
-        fill.start();
-        const QStringList names = QString(kColumns).split(", ");
-        std::vector<int> idx;
-        for (const QString &n : names)
-            idx.push_back(ch.fieldIndex(n));
-        for (int n = 0; n < kInserts; ++n) {
-            rowValues(kRows + n, vals);
-            ch.append();
-            for (int i = 0; i < int(idx.size()); ++i)
-                ch.field(idx[i]).setValue(vals[i]);
-            ch.post();
-        }
-        chFill = double(fill.elapsed());
-        t.start();
-        if (ch.applyUpdates(0) != 0)
-            std::exit(3);
-        return double(t.elapsed());
-    });
+    const Duel ins = duel(
+        runs,
+        [&] {
+            db.execute(QString("delete from WIDE where ID > %1").arg(kRows));
+            db.scalar("select count(*) from WIDE"); // sweep the deleted rows outside the timing
+            QElapsedTimer t;
+            t.start();
+            ISC_STATUS_ARRAY st;
+            isc_tr_handle tr = 0;
+            startRaw(tr);
+            {
+                RawStatement s(dbh, &tr, QString("insert into WIDE (%1) values (%2) returning ID")
+                                             .arg(kColumns)
+                                             .arg(QString("?,").repeated(28) + "?")
+                                             .toLatin1()
+                                             .constData());
+                for (int n = 0; n < kInserts; ++n) {
+                    const QList<QVariant> &v = values[n];
+                    for (int i = 0; i < 12; ++i)
+                        s.setText(i, v[i].toString());
+                    for (int i = 12; i < 24; ++i)
+                        s.setDouble(i, v[i].toDouble());
+                    for (int i = 24; i < 27; ++i)
+                        s.setDate(i, v[i].toDate());
+                    for (int i = 27; i < 29; ++i)
+                        s.setTimestamp(i, v[i].toDateTime());
+                    isc_dsql_execute2(st, &tr, &s.stmt, 3, s.in, s.out);
+                    check(st, "insert");
+                }
+            }
+            commitRaw(tr);
+            return double(t.elapsed());
+        },
+        [&] {
+            db.execute(QString("delete from WIDE where ID > %1").arg(kRows));
+            db.scalar("select count(*) from WIDE");
+            sql::Channel ch(db, "bench");
+            ch.setCommandText("select * from WIDE where ID is null");
+            ch.open();
+            std::vector<int> idx;
+            for (const QString &n : names)
+                idx.push_back(ch.fieldIndex(n));
+            QElapsedTimer fill;
+            fill.start();
+            for (int n = 0; n < kInserts; ++n) {
+                ch.append();
+                for (int i = 0; i < int(idx.size()); ++i)
+                    ch.field(idx[i]).setValue(values[n][i]);
+                ch.post();
+            }
+            chFill = double(fill.elapsed());
+            QElapsedTimer t;
+            t.start();
+            if (ch.applyUpdates(0) != 0)
+                std::exit(3);
+            return double(t.elapsed());
+        });
     if (db.scalar(QString("select count(*) from WIDE where ID > %1").arg(kRows)).toInt() != kInserts)
         return 4;
 
-    // 3. apply changed rows
+    // 3. read 1,000 rows, change two columns of each, write them keyed by ID and the original values
     int round = 0;
-    const double rawUpd = best(runs, [&](QElapsedTimer &t) {
-        ++round;
-        t.start();
-        ISC_STATUS_ARRAY st;
-        isc_tr_handle tr = 0;
-        static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
-        isc_start_transaction(st, &tr, 1, dbh, int(sizeof tpb), tpb);
-        // read the rows, then write two columns of each, keyed by ID and the original values
-        QStringList cols = QString(kColumns).split(", ");
-        QString where = "ID = ?";
-        for (const QString &c : cols)
-            if (c != "NOME" && c != "LIMITE")
+    double rawAll = 1e100, chAll = 1e100, chOpenOnly = 1e100;
+    const Duel upd = duel(
+        runs,
+        [&] {
+            ++round;
+            db.scalar("select count(*) from WIDE where ID <= 1000");
+            QElapsedTimer t, all;
+            all.start();
+            ISC_STATUS_ARRAY st;
+            isc_tr_handle tr = 0;
+            startRaw(tr);
+            QString where = "ID = ?";
+            for (const QString &c : names)
                 where += " and " + c + " is not distinct from ?";
-        {
-            RawStatement sel(dbh, &tr, QString("select ID, %1 from WIDE where ID <= %2").arg(kColumns).arg(kUpdates).toLatin1().constData());
-            RawStatement upd(dbh, &tr, ("update WIDE set NOME = ?, LIMITE = ? where " + where + " and NOME is not distinct from ? and LIMITE is not distinct from ?").toLatin1().constData());
-            isc_dsql_execute(st, &tr, &sel.stmt, 3, nullptr);
-            std::vector<std::vector<char>> bufs;
-            std::vector<std::vector<short>> inds;
-            while (isc_dsql_fetch(st, &sel.stmt, 3, sel.out) == 0) {
-                bufs.push_back(sel.outBuf);
-                inds.push_back(sel.outInd);
-            }
-            const int nameCol = 1, limiteCol = 13;
-            for (size_t r = 0; r < bufs.size(); ++r) {
-                std::memcpy(sel.outBuf.data(), bufs[r].data(), bufs[r].size());
-                std::memcpy(sel.outInd.data(), inds[r].data(), inds[r].size() * sizeof(short));
-                upd.setText(0, QString("Alterado %1 %2").arg(round).arg(r));
-                upd.setDouble(1, 10.0 * round + double(r));
-                int p = 2;
-                upd.bindColumn(sel, 0, p++);
-                for (int c = 1; c < sel.out->sqld; ++c)
-                    if (c != nameCol && c != limiteCol)
-                        upd.bindColumn(sel, c, p++);
-                upd.bindColumn(sel, nameCol, p++);
-                upd.bindColumn(sel, limiteCol, p++);
-                isc_dsql_execute(st, &tr, &upd.stmt, 3, upd.in);
-                check(st, "update");
-                // rows affected: a row changed by someone else would update none
-                char item = isc_info_sql_records, res[64];
-                isc_dsql_sql_info(st, &upd.stmt, 1, &item, sizeof res, res);
-                check(st, "records");
-                int changed = 0;
-                for (const char *q = res + 3; *q != isc_info_end;) {
-                    char code = *q++;
-                    short len = short(isc_vax_integer(q, 2));
-                    q += 2;
-                    if (code == isc_info_req_update_count)
-                        changed = int(isc_vax_integer(q, len));
-                    q += len;
+            {
+                RawStatement sel(dbh, &tr, QString("select ID, %1 from WIDE where ID <= %2")
+                                               .arg(kColumns).arg(kUpdates).toLatin1().constData());
+                RawStatement up(dbh, &tr, ("update WIDE set NOME = ?, LIMITE = ? where " + where).toLatin1().constData());
+                isc_dsql_execute(st, &tr, &sel.stmt, 3, nullptr);
+                check(st, "select");
+                std::vector<std::vector<char>> bufs;
+                std::vector<std::vector<short>> inds;
+                while (isc_dsql_fetch(st, &sel.stmt, 3, sel.out) == 0) {
+                    bufs.push_back(sel.outBuf);
+                    inds.push_back(sel.outInd);
                 }
-                if (changed != 1) {
-                    std::fprintf(stderr, "raw update of row %zu changed %d rows\n", r, changed);
-                    std::exit(6);
+                t.start(); // the rows are read and the update prepared: from here on it is the apply
+                for (size_t r = 0; r < bufs.size(); ++r) {
+                    std::memcpy(sel.outBuf.data(), bufs[r].data(), bufs[r].size());
+                    std::memcpy(sel.outInd.data(), inds[r].data(), inds[r].size() * sizeof(short));
+                    up.setText(0, QString("Alterado %1 %2").arg(round).arg(r));
+                    up.setDouble(1, 10.0 * round + double(r));
+                    for (int c = 0; c < sel.out->sqld; ++c)
+                        up.bindColumn(sel, c, c + 2);
+                    isc_dsql_execute(st, &tr, &up.stmt, 3, up.in);
+                    check(st, "update");
+                    // rows affected: a row changed by someone else would update none
+                    char item = isc_info_sql_records, res[64];
+                    isc_dsql_sql_info(st, &up.stmt, 1, &item, sizeof res, res);
+                    check(st, "records");
+                    int changed = 0;
+                    for (const char *q = res + 3; *q != isc_info_end;) {
+                        char code = *q++;
+                        short len = short(isc_vax_integer(q, 2));
+                        q += 2;
+                        if (code == isc_info_req_update_count)
+                            changed = int(isc_vax_integer(q, len));
+                        q += len;
+                    }
+                    if (changed != 1) {
+                        std::fprintf(stderr, "raw update of row %zu changed %d rows\n", r, changed);
+                        std::exit(6);
+                    }
                 }
             }
-        }
-        isc_commit_transaction(st, &tr);
-        check(st, "commit");
-        return double(t.elapsed());
-    });
-    double chUpdEdit = 0;
-    const double chUpd = best(runs, [&](QElapsedTimer &t) {
-        ++round;
-        sql::Channel ch(db, "bench");
-        QElapsedTimer all;
-        all.start();
-        ch.setCommandText(QString("select * from WIDE where ID <= %1").arg(kUpdates));
-        ch.open();
-        int r = 0;
-        for (ch.first(); !ch.eof(); ch.next(), ++r) {
-            ch.edit();
-            ch["NOME"] = QString("Alterado %1 %2").arg(round).arg(r);
-            ch["LIMITE"] = 10.0 * round + double(r);
-            ch.post();
-        }
-        chUpdEdit = double(all.elapsed());
-        t.start();
-        if (ch.applyUpdates(0) != 0)
-            std::exit(5);
-        return double(t.elapsed());
-    });
-    // the raw update also reads the rows: compare it with the channel's read + edit + apply
-    const double chUpdAll = chUpd + chUpdEdit;
+            commitRaw(tr);
+            rawAll = std::min(rawAll, double(all.nsecsElapsed()) / 1e6);
+            return double(t.nsecsElapsed()) / 1e6;
+        },
+        [&] {
+            ++round;
+            db.scalar("select count(*) from WIDE where ID <= 1000");
+            QElapsedTimer t;
+            t.start();
+            sql::Channel ch(db, "bench");
+            ch.setCommandText(QString("select * from WIDE where ID <= %1").arg(kUpdates));
+            ch.open();
+            chOpenOnly = std::min(chOpenOnly, double(t.nsecsElapsed()) / 1e6);
+            int r = 0;
+            for (ch.first(); !ch.eof(); ch.next(), ++r) {
+                ch.edit();
+                ch["NOME"] = QString("Alterado %1 %2").arg(round).arg(r);
+                ch["LIMITE"] = 10.0 * round + double(r);
+                ch.post();
+            }
+            QElapsedTimer a;
+            a.start();
+            if (ch.applyUpdates(0) != 0)
+                std::exit(5);
+            const double applyMs = double(a.nsecsElapsed()) / 1e6;
+            chAll = std::min(chAll, double(t.nsecsElapsed()) / 1e6);
+            return applyMs;
+        });
 
-    std::printf("bench_channel (best of %d runs, ms)\n", runs);
-    std::printf("%-44s %10s %10s %8s\n", "work", "raw", "channel", "ratio");
-    std::printf("%-44s %10.1f %10.1f %8.2f\n", "open 100,000 rows x 30 columns and walk", rawOpen, chOpen, chOpen / rawOpen);
-    std::printf("%-44s %10.1f %10.1f %8.2f\n", "apply 10,000 inserted rows (one transaction)", rawIns, chIns, chIns / rawIns);
-    std::printf("%-44s %10.1f %10.1f %8.2f\n", "read, change, apply 1,000 rows", rawUpd, chUpdAll, chUpdAll / rawUpd);
-    std::printf("  (channel: append+post of the 10,000 rows %.1f ms; apply of the 1,000 changes alone %.1f ms)\n",
-                chFill, chUpd);
-    std::printf("checksum %.0f\n", sink);
+    std::printf("bench_channel (best of %d alternating runs, ms)\n", runs);
+    std::printf("%-48s %9s %9s %7s\n", "work", "raw", "channel", "ratio");
+    std::printf("%-48s %9.1f %9.1f %7.2f\n", "open 100,000 rows x 30 columns and walk them", open.a, open.b,
+                open.b / open.a);
+    std::printf("%-48s %9.1f %9.1f %7.2f\n", "apply 10,000 inserted rows in one transaction", ins.a, ins.b,
+                ins.b / ins.a);
+    std::printf("%-48s %9.1f %9.1f %7.2f\n", "apply 1,000 changed rows", upd.a, upd.b, upd.b / upd.a);
+    std::printf("%-48s %9.1f %9.1f %7.2f\n", "  the same with reading and changing the rows", rawAll, chAll,
+                chAll / rawAll);
+    std::printf("  channel only: append+post of the 10,000 rows %.1f ms; open of the 1,000 rows %.1f ms\n",
+                chFill, chOpenOnly);
+    std::printf("  (checksum %.0f)\n", sink);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "core/untDados.h"
 #include "platform/sql/Channel.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -26,8 +27,10 @@ public:
     {
         QStyleOptionViewItem o(opt);
         initStyleOption(&o, index);
-        o.text.clear();
-        QStyledItemDelegate::paint(p, o, index);
+        o.text.clear();   // the cell shows the pictures only
+        const QWidget *w = opt.widget;
+        QStyle *estilo = w ? w->style() : QApplication::style();
+        estilo->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
         const QPoint pos = opt.rect.topLeft() + QPoint(10, 1);
         p->drawPixmap(pos, TfrmControleAcesso::Imagem(0));
         const bool oculto = index.data(Qt::DisplayRole).toString().trimmed() == QLatin1String("N");
@@ -88,6 +91,7 @@ TfrmControleAcesso::TfrmControleAcesso(QWidget *parent)
     ui->dbgrdDados->setColumnWidth(ColunaDescricao, 760);
     ui->dbgrdDados->setColumnWidth(ColunaLiberado, 55);
     ui->dbgrdDados->verticalHeader()->setVisible(false);
+    ui->dbgrdDados->horizontalHeader()->setHighlightSections(false);
     ui->dbgrdDados->installEventFilter(this);
 
     m_popup = new QMenu(this);

@@ -356,9 +356,9 @@ bool ConectaBanco()
         if (Sessao().TentativaConexao < 4)
             continue;
         dlg::ShowMessage(MsgDados::FalhaConexaoFinal);
+        // The program start sees the flag and ends; leaving the event loop alone keeps
+        // later modal runs of the same process working.
         g_encerramento = true;
-        if (QCoreApplication::instance())
-            QCoreApplication::exit(1);
         return false;
     }
 }

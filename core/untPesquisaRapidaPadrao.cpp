@@ -21,16 +21,16 @@ TfrmPesquisaRapidaPadrao *frmPesquisaRapidaPadrao = nullptr;
 namespace {
 constexpr int NumColunasGrade = 7;
 
-// [CONFIGURACAO] pesquisa_parte of Config.ini in the current folder.
+// [CONFIGURACAO] pesquisa_parte of Config.ini in the home folder (shared with the backup program).
 QString lePesquisaParte()
 {
-    return LeIni(Paths::currentFile(QStringLiteral("Config.ini")), QStringLiteral("CONFIGURACAO"),
+    return LeIni(Paths::homeFile(QStringLiteral("Config.ini")), QStringLiteral("CONFIGURACAO"),
                  QStringLiteral("pesquisa_parte"));
 }
 void gravaPesquisaParte(const QString &valor)
 {
     try {
-        GravaIni(Paths::currentFile(QStringLiteral("Config.ini")), QStringLiteral("CONFIGURACAO"),
+        GravaIni(Paths::homeFile(QStringLiteral("Config.ini")), QStringLiteral("CONFIGURACAO"),
                  QStringLiteral("pesquisa_parte"), valor);
     } catch (const std::exception &) {
         // A preference that cannot be kept does not stop the choice.

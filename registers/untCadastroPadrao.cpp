@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 
 const QString TfrmCadastroPadrao::MsgRegistroExcluido = QStringLiteral("Registro foi excluído por outro usuário");
 const QString TfrmCadastroPadrao::MsgConfirmaExclusao = QStringLiteral("Confirma a exclusão?");
@@ -253,6 +254,31 @@ void TfrmCadastroPadrao::Pinta(QWidget *w, const QColor &Fundo, const QColor &Te
         p.setColor(QPalette::Text, Texto);
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+void TfrmCadastroPadrao::Maiusculas(QComboBox *c)
+{
+    if (QLineEdit *le = c->lineEdit()) {
+        connect(le, &QLineEdit::textEdited, le, [le](const QString &t) {
+            const QString u = t.toUpper();
+            if (u != t) {
+                const int pos = le->cursorPosition();
+                le->setText(u);
+                le->setCursorPosition(pos);
+            }
+        });
+    }
+}
+
+void TfrmCadastroPadrao::MostraDicas(QStatusBar *barra)
+{
+    const QList<QWidget *> filhos = findChildren<QWidget *>();
+    for (QWidget *w : filhos) {
+        const QString dica = w->statusTip();
+        if (dica.isEmpty() || m_aoEntrar.contains(w))
+            continue;
+        AoEntrar(w, [barra, dica] { barra->showMessage(dica); });
+    }
 }
 
 void TfrmCadastroPadrao::Vigia(QComboBox *c)

@@ -44,6 +44,18 @@ public:
     // posts it and applies the channel; true when nothing was refused.
     virtual bool GravaRegistro() = 0;
 
+    // What tells one register from another.
+    struct Definicao {
+        QString Caption;          // design caption; the mode is appended in brackets
+        QString SqlVazio;         // query with no row, for "Incluir"
+        QString SqlRegistro;      // the row by its key, as :P1 (and :P2)
+        QString ColunaContador;   // CONTADOR column numbering new rows; empty for typed keys
+        bool EscFecha = false;    // Esc closes the form (else it steps back one control)
+        bool FechaPrincipal = false;  // channels closed when the form closes
+        bool FechaAuxiliar = false;
+        bool SemBordas = false;   // no border icons at all
+    };
+
     QPushButton *btbtnIncluir() const { return m_btbtnIncluir; }
     QPushButton *btbtnFechar() const { return m_btbtnFechar; }
 
@@ -59,17 +71,6 @@ public slots:
     void btbtnFecharClick();
 
 protected:
-    struct Definicao {
-        QString Caption;          // design caption; the mode is appended in brackets
-        QString SqlVazio;         // query with no row, for "Incluir"
-        QString SqlRegistro;      // the row by its key, as :P1 (and :P2)
-        QString ColunaContador;   // CONTADOR column numbering new rows; empty for typed keys
-        bool EscFecha = false;    // Esc closes the form (else it steps back one control)
-        bool FechaPrincipal = false;  // channels closed when the form closes
-        bool FechaAuxiliar = false;
-        bool SemBordas = false;   // no border icons at all
-    };
-
     TfrmCadastroPadrao(QWidget *parent, const Definicao &def);
 
     // Called by the register after setupUi: finds the two buttons, connects them, and installs
@@ -116,6 +117,13 @@ protected:
 
     // Background (and text colour) of a box in every state.
     static void Pinta(QWidget *w, const QColor &Fundo, const QColor &Texto = QColor());
+
+    // The typed text of an editable combo in upper case.
+    static void Maiusculas(QComboBox *c);
+
+    // Shows the status tip of each control of the form in `barra` when it receives the focus
+    // (the text stays until a control with a tip of its own is entered).
+    void MostraDicas(class QStatusBar *barra);
 
     // Combos whose stored value is kept unless the user picks an entry.
     void Vigia(QComboBox *c);

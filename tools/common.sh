@@ -28,5 +28,8 @@ build() {
   if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
+  # Forms and Q_OBJECT headers added since the last build are picked up by Qt's code
+  # generators only when their stamps are gone; regenerating is quick.
+  find "$BUILD" -path '*_autogen/timestamp' -delete 2>/dev/null || true
   cmake --build "$BUILD" --parallel "$(nproc)" "$@"
 }

@@ -273,16 +273,39 @@ QVariant convertForField(const FieldInfo &f, const QVariant &v, bool utf8)
 
 bool sameValue(const QVariant &a, const QVariant &b)
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    if (a.typeId() == b.typeId()) {
-        if (a.typeId() == QMetaType::QDateTime) {
+    const int ta = a.typeId(), tb = b.typeId();
+    if (ta == tb) {
+        // the types the channel holds, compared without the generic machinery
+        switch (ta) {
+        case QMetaType::UnknownType:
+            return true;
+        case QMetaType::Int:
+            return *static_cast<const int *>(a.constData()) == *static_cast<const int *>(b.constData());
+        case QMetaType::LongLong:
+            return *static_cast<const qlonglong *>(a.constData()) == *static_cast<const qlonglong *>(b.constData());
+        case QMetaType::Double:
+            return *static_cast<const double *>(a.constData()) == *static_cast<const double *>(b.constData());
+        case QMetaType::QString: {
+            const QString &x = *static_cast<const QString *>(a.constData());
+            const QString &y = *static_cast<const QString *>(b.constData());
+            return x.isNull() == y.isNull() && x == y;
+        }
+        case QMetaType::QDate:
+            return *static_cast<const QDate *>(a.constData()) == *static_cast<const QDate *>(b.constData());
+        case QMetaType::QDateTime: {
             // by their fields: comparing instants of local times asks the time zone every time
-            const QDateTime x = a.toDateTime(), y = b.toDateTime();
+            const QDateTime &x = *static_cast<const QDateTime *>(a.constData());
+            const QDateTime &y = *static_cast<const QDateTime *>(b.constData());
             return x.date() == y.date() && x.time() == y.time() && x.timeSpec() == y.timeSpec();
         }
-        return a == b;
+        default:
+            break;
+        }
     }
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (ta == tb)
+        return a == b;
     if (isNumeric(a) && isNumeric(b))
         return numberOf(a) == numberOf(b);
     return a == b;

@@ -661,6 +661,27 @@ inline QTime decodeTime(ISC_TIME v)
     return QTime::fromMSecsSinceStartOfDay(int(v / 10));
 }
 
+// A local QDateTime from its fields. QDateTime(date, time) asks the C library for the zone
+// offset through mktime(), which looks at the zone file again on every call; here the offset
+// of the previous value is tried first and checked through the epoch-to-local conversion.
+QDateTime localDateTime(const QDate &d, const QTime &t)
+{
+    static thread_local qint64 offsetMs = 0;
+    static thread_local bool haveOffset = false;
+    const qint64 localMs = (d.toJulianDay() - 2440588) * 86400000LL + t.msecsSinceStartOfDay();
+    if (haveOffset) {
+        QDateTime guess = QDateTime::fromMSecsSinceEpoch(localMs - offsetMs, Qt::LocalTime);
+        if (guess.date() == d && guess.time() == t)
+            return guess;
+    }
+    QDateTime dt(d, t);
+    if (dt.isValid()) {
+        offsetMs = localMs - dt.toMSecsSinceEpoch();
+        haveOffset = true;
+    }
+    return dt;
+}
+
 } // namespace
 
 struct Statement::Impl {
@@ -971,6 +992,26 @@ void Statement::Impl::bindOne(int i)
     switch (p.type) {
     case SQL_TEXT:
     case SQL_VARYING:
+        if (val.typeId() == QMetaType::QString && !dbi->utf8) {
+            // the common case, written straight into the parameter's buffer
+            const QString &s = *static_cast<const QString *>(val.constData());
+            const qsizetype n = s.size();
+            if (n > 32767)
+                throw paramError(parsed, i, QStringLiteral("Text too long for a parameter"));
+            p.buf.resize(size_t(std::max<qsizetype>(n, 1)));
+            const ushort *src = s.utf16();
+            char *dst = p.buf.data();
+            for (qsizetype j = 0; j < n; ++j) {
+                if (src[j] > 0xFF)
+                    textOf(val); // throws, naming the character
+                dst[j] = char(src[j]);
+            }
+            var.sqltype = short(SQL_TEXT | 1);
+            var.sqllen = short(n);
+            var.sqldata = dst;
+            inInd[i] = 0;
+            return;
+        }
         setText(textOf(val), true);
         return;
     case SQL_SHORT:
@@ -1061,19 +1102,25 @@ void Statement::Impl::bindOne(int i)
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIME:
     case SQL_TIMESTAMP: {
-        QDateTime dt;
-        QTime tm;
-        bool haveTimeOnly = false;
+        // date and time parts kept apart: building a local QDateTime asks the time zone
+        QDate dd;
+        QTime tm(0, 0);
+        bool haveDate = true, haveTime = false;
         switch (k) {
         case VKind::Date:
-            dt = QDateTime(val.toDate(), QTime(0, 0));
+            dd = val.toDate();
             break;
-        case VKind::DateTime:
-            dt = val.toDateTime();
+        case VKind::DateTime: {
+            const QDateTime dt = val.toDateTime();
+            dd = dt.date();
+            tm = dt.time();
+            haveTime = true;
             break;
+        }
         case VKind::Time:
             tm = val.toTime();
-            haveTimeOnly = true;
+            haveDate = false;
+            haveTime = true;
             break;
         case VKind::String: {
             const QString s = val.toString();
@@ -1085,9 +1132,15 @@ void Statement::Impl::bindOne(int i)
                 var.sqldata = p.buf.data();
                 return;
             }
+            QDateTime dt;
             if (p.type == SQL_TYPE_TIME && parseTime(s, tm)) {
-                haveTimeOnly = true;
-            } else if (!parseDateTime(s, dt)) {
+                haveDate = false;
+                haveTime = true;
+            } else if (parseDateTime(s, dt)) {
+                dd = dt.date();
+                tm = dt.time();
+                haveTime = true;
+            } else {
                 // A day/month text that does not read as dd/mm/yyyy is refused rather than left to the
                 // server, which would take it month first.
                 if (s.contains(u'/'))
@@ -1101,21 +1154,19 @@ void Statement::Impl::bindOne(int i)
             throw cannot();
         }
         if (p.type == SQL_TYPE_TIME) {
-            if (!haveTimeOnly)
-                tm = dt.time();
+            if (!haveTime)
+                throw cannot();
             ISC_TIME t = encodeTime(tm);
             setBuf(SQL_TYPE_TIME, &t, sizeof t);
-        } else if (haveTimeOnly) {
-            throw cannot();
-        } else if (!dt.date().isValid()) {
+        } else if (!haveDate || !dd.isValid()) {
             throw cannot();
         } else if (p.type == SQL_TYPE_DATE) {
-            ISC_DATE dd = encodeDate(dt.date());
-            setBuf(SQL_TYPE_DATE, &dd, sizeof dd);
+            ISC_DATE v = encodeDate(dd);
+            setBuf(SQL_TYPE_DATE, &v, sizeof v);
         } else {
             ISC_TIMESTAMP ts;
-            ts.timestamp_date = encodeDate(dt.date());
-            ts.timestamp_time = encodeTime(dt.time());
+            ts.timestamp_date = encodeDate(dd);
+            ts.timestamp_time = encodeTime(tm.isValid() ? tm : QTime(0, 0));
             setBuf(SQL_TIMESTAMP, &ts, sizeof ts);
         }
         return;
@@ -1282,7 +1333,7 @@ QVariant Statement::Impl::read(int i) const
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, data, sizeof ts);
-        return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+        return localDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
     }
     case SQL_BLOB: {
         ISC_QUAD id;

@@ -139,7 +139,7 @@ private slots:
     void calculadoraAusente();
 
     // ---- application-wide rules ----
-    void rodaDoMouseNaGrade();
+    void filtrosDaAplicacao();
     void erroNaoTratadoMostraTexto();
 };
 
@@ -166,6 +166,14 @@ void TstPrincipal::inicioNovoBanco()
     QVERIFY(Sessao().Logado);
     QCOMPARE(Sessao().UsuarioNome, TestDatabase::AdminNome);
     dialogs.verifyDone();
+
+    // The release date is the file's own modification date.
+    QFile antigo(tdb.file(QStringLiteral("Merivane")));
+    QVERIFY(antigo.open(QIODevice::WriteOnly));
+    QVERIFY(antigo.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(10, 0)), QFileDevice::FileModificationTime));
+    antigo.close();
+    QCOMPARE(TfrmPrincipal::DataRelease(antigo.fileName()), QStringLiteral("03/02/2001"));
+    QCOMPARE(TfrmPrincipal::DataRelease(tdb.file(QStringLiteral("nao-existe"))), QString());
 }
 
 void TstPrincipal::inicioAcrescentaColunasQueFaltam()
@@ -534,6 +542,7 @@ void TstPrincipal::confirmacaoDeSaida()
     QVERIFY(w.isVisible());
     const ScriptedDialogs::Shown pergunta = dialogs.shown().last();
     QCOMPARE(pergunta.defaultButton, dlg::Button::No);
+    QCOMPARE(pergunta.icon, dlg::Icon::Question);
     QCOMPARE(pergunta.caption, QStringLiteral("NorvaskSoftware"));
 
     // The Sair button asks the same question.
@@ -665,7 +674,7 @@ void TstPrincipal::calculadoraAusente()
     QCOMPARE(dialogs.shown().size(), 1);
 }
 
-void TstPrincipal::rodaDoMouseNaGrade()
+void TstPrincipal::filtrosDaAplicacao()
 {
     InstalaFiltros();
     QStandardItemModel modelo(10, 2);
@@ -688,6 +697,19 @@ void TstPrincipal::rodaDoMouseNaGrade()
     QCOMPARE(grade.currentIndex().row(), 6);
     roda(120);    // away from the user: one row up
     QCOMPARE(grade.currentIndex().row(), 5);
+
+    // Enter moves to the next field.
+    QWidget form;
+    auto *nome = new QLineEdit(&form);
+    auto *senha = new QLineEdit(&form);
+    QWidget::setTabOrder(nome, senha);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    nome->setFocus();
+    QTRY_VERIFY(nome->hasFocus());
+    QTest::keyClick(nome, Qt::Key_Return);
+    QTRY_VERIFY(senha->hasFocus());
 }
 
 void TstPrincipal::erroNaoTratadoMostraTexto()

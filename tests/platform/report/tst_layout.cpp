@@ -6,6 +6,8 @@
 #include "core/kernel/Locale.h"
 #include "platform/report/Report.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +25,7 @@ private slots:
     void secondBlockHasItsOwnTotals();
     void hooksAndLabelsSetByCode();
     void growingDetailPushesTheNextRow();
+    void picturesKeepTheirShape();
     void faultsAreReported_data();
     void faultsAreReported();
 
@@ -323,6 +326,41 @@ void TestLayout::growingDetailPushesTheNextRow()
     QVERIFY2(longBottom > 10 + 5 + 3, qPrintable(QString::number(longBottom)));   // wrapped into several lines
     QVERIFY(shortTop >= longBottom - 0.01);                                        // the next row starts below
     QCOMPARE(boxHeight, longBottom - 10);                                          // the box followed the band
+}
+
+void TestLayout::picturesKeepTheirShape()
+{
+    // A 40 x 20 picture in a 30 x 30 element keeps its shape, centred; a file that is not there
+    // prints nothing and stops nothing.
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString file = m_dir.filePath(QStringLiteral("LogoMarca.png"));
+    QVERIFY(img.save(file));
+    Report r(QStringLiteral("Logo"));
+    r.setPictureFolder(m_dir.path());
+    Band &t = r.def().addTitle(QStringLiteral("Titulo"), 30);
+    t.addPicture(QStringLiteral("LogoMarca.png"), 0, 0, 30, 30);
+    t.addPicture(QStringLiteral("NaoExiste.bmp"), 40, 0, 30, 30);
+    t.addPicture(QString(), 80, 0, 20, 20).keepAspect = false;
+    t.elements.back().pictureData = [&] {
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        return png;
+    }();
+    const Document doc = r.render();
+    std::vector<QRectF> pictures;
+    for (const Item &it : doc.pages[0].items)
+        if (it.kind == Item::Image)
+            pictures.push_back(it.rect);
+    QCOMPARE(pictures.size(), size_t(2));
+    QCOMPARE(pictures[0], QRectF(10, 10 + 7.5, 30, 15));
+    QCOMPARE(pictures[1], QRectF(90, 10, 20, 20));
+    QCOMPARE(doc.images.size(), size_t(2));
+    // The picture reaches the painted page.
+    const QImage page = pageImage(doc, 0, 72);
+    QCOMPARE(QColor(page.pixel(qRound(25 / 25.4 * 72), qRound(25 / 25.4 * 72))), QColor(Qt::red));
 }
 
 void TestLayout::faultsAreReported_data()

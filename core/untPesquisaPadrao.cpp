@@ -1,0 +1,613 @@
+#include "core/untPesquisaPadrao.h"
+
+#include "ui_untPesquisaPadrao.h"
+
+#include "core/kernel/Locale.h"
+#include "core/kernel/Paths.h"
+#include "core/untBiblioteca.h"
+#include "core/untDados.h"
+#include "platform/sql/Sql.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyle>
+
+#include <algorithm>
+#include <vector>
+
+TfrmPesquisaPadrao *frmPesquisaPadrao = nullptr;
+
+namespace {
+constexpr int NumColunasGrade = 7;
+
+QString arquivoConfig()
+{
+    return Paths::homeFile(QStringLiteral("Config.ini"));
+}
+
+QHash<QString, TfrmPesquisaPadrao::AbreCadastro> &cadastros()
+{
+    static QHash<QString, TfrmPesquisaPadrao::AbreCadastro> t;
+    return t;
+}
+
+bool ehNumero(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text of a value as the list shows it and hands it to the registers.
+QString textoDoValor(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString();
+    case QMetaType::Double: case QMetaType::Float: return Locale::FloatToStr(v.toDouble());
+    case QMetaType::QDate: return Locale::DateToStr(v.toDate());
+    case QMetaType::QDateTime: return Locale::DateTimeToStr(v.toDateTime());
+    case QMetaType::QTime: return Locale::TimeToStr(v.toTime());
+    default: return v.toString();
+    }
+}
+
+// Ascending order of an index: nulls first, numbers by value, dates by time, texts by code.
+int compara(const QVariant &a, const QVariant &b)
+{
+    const bool na = a.isNull() || !a.isValid(), nb = b.isNull() || !b.isValid();
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    if (ehNumero(a) && ehNumero(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
+        return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
+    if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime)
+        return a.toDateTime() < b.toDateTime() ? -1 : (b.toDateTime() < a.toDateTime() ? 1 : 0);
+    return textoDoValor(a).compare(textoDoValor(b));
+}
+
+// Removes the first occurrence of a sort mark and trims the title.
+QString semMarca(QString t, const QString &marca)
+{
+    const int p = t.indexOf(marca);
+    if (p >= 0)
+        t.remove(p, marca.size());
+    return t.trimmed();
+}
+} // namespace
+
+// The rows of the list, held in memory, in the order of the current index, narrowed by the filter.
+class PesquisaPadraoModelo : public QAbstractTableModel {
+public:
+    struct Coluna {
+        int campo = -1;
+        QString titulo;
+    };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Reads the rows again; the index and the filter stay as they were.
+    void carrega(sql::Database &db, const QString &sqlText)
+    {
+        QStringList campos;
+        std::vector<QVariant> valores;
+        int linhas = 0;
+        {
+            sql::Statement st(db, sqlText);
+            st.execute();
+            for (int i = 0; i < st.columnCount(); ++i)
+                campos << st.column(i).name.toUpper();
+            const int n = int(campos.size());
+            while (st.fetch()) {
+                for (int i = 0; i < n; ++i)
+                    valores.push_back(st.value(i));
+                ++linhas;
+            }
+        }
+        beginResetModel();
+        const QString ordem = nomeCampo(m_ordemCampo), filtro = nomeCampo(m_filtroCampo);
+        m_campos = campos;
+        m_valores = std::move(valores);
+        m_linhas = linhas;
+        m_ordemCampo = campo(ordem);
+        m_filtroCampo = campo(filtro);
+        m_cancelado = campo(QStringLiteral("CANCELADO"));
+        reordena();
+        endResetModel();
+    }
+
+    int campo(const QString &nome) const
+    {
+        return nome.isEmpty() ? -1 : int(m_campos.indexOf(nome.trimmed().toUpper()));
+    }
+    int numCampos() const { return int(m_campos.size()); }
+    QString nomeCampo(int c) const { return c >= 0 && c < numCampos() ? m_campos.at(c) : QString(); }
+
+    Coluna &coluna(int i) { return m_colunas[i]; }
+    const Coluna &coluna(int i) const { return m_colunas[i]; }
+    void titulosMudaram() { emit headerDataChanged(Qt::Horizontal, 0, NumColunasGrade - 1); }
+    void colunasMudaram()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+    QVariant valorNaGrade(int linha, int c) const
+    {
+        if (linha < 0 || linha >= int(m_visiveis.size()) || c < 0 || c >= numCampos())
+            return QVariant();
+        return m_valores[size_t(m_visiveis[size_t(linha)]) * size_t(m_campos.size()) + size_t(c)];
+    }
+    QString textoNaGrade(int linha, int c) const { return textoDoValor(valorNaGrade(linha, c)); }
+
+    // The client dataset's index: one field, ascending or descending; -1 for the query's order.
+    void ordena(int c, bool descendente)
+    {
+        beginResetModel();
+        m_ordemCampo = c;
+        m_descendente = descendente;
+        reordena();
+        endResetModel();
+    }
+
+    // The filter "field LIKE '%text%'": rows whose field holds the text anywhere (letters of
+    // either case); a null field never matches.
+    void filtra(int c, const QString &texto)
+    {
+        beginResetModel();
+        m_filtroAtivo = c >= 0;
+        m_filtroCampo = c;
+        m_filtroTexto = texto;
+        aplicaFiltro();
+        endResetModel();
+    }
+
+    // First grid row whose field begins with `texto`, letters of either case; -1 when none.
+    int localiza(int c, const QString &texto) const
+    {
+        if (c < 0 || c >= numCampos())
+            return -1;
+        for (int i = 0; i < int(m_visiveis.size()); ++i) {
+            const QVariant v = valorNaGrade(i, c);
+            if (v.isNull() || !v.isValid())
+                continue;
+            if (textoDoValor(v).startsWith(texto, Qt::CaseInsensitive))
+                return i;
+        }
+        return -1;
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_visiveis.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : NumColunasGrade;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.column() >= NumColunasGrade)
+            return QVariant();
+        const Coluna &col = m_colunas[index.column()];
+        switch (role) {
+        case Qt::DisplayRole:
+            return textoNaGrade(index.row(), col.campo);
+        case Qt::EditRole:
+            return valorNaGrade(index.row(), col.campo);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::Alignment(
+                (index.column() == 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter));
+        case Qt::FontRole: {
+            // The columns are bold; a result with CANCELADO draws only the cancelled rows bold.
+            QFont f = m_fonte;
+            if (m_cancelado >= 0)
+                f.setBold(textoNaGrade(index.row(), m_cancelado).trimmed() == QLatin1String("S"));
+            return f;
+        }
+        default:
+            return QVariant();
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < NumColunasGrade)
+            return m_colunas[section].titulo;
+        if (o == Qt::Vertical && role == Qt::DisplayRole)
+            return QString();
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+
+    void setFonte(const QFont &f) { m_fonte = f; }
+    bool temCancelado() const { return m_cancelado >= 0; }
+
+private:
+    const QVariant &valor(int linhaDados, int c) const
+    {
+        return m_valores[size_t(linhaDados) * size_t(m_campos.size()) + size_t(c)];
+    }
+
+    void reordena()
+    {
+        m_ordem.resize(size_t(m_linhas));
+        for (int i = 0; i < m_linhas; ++i)
+            m_ordem[size_t(i)] = i;
+        if (m_ordemCampo >= 0) {
+            const int c = m_ordemCampo;
+            const bool desc = m_descendente;
+            std::stable_sort(m_ordem.begin(), m_ordem.end(), [this, c, desc](int a, int b) {
+                const int r = compara(valor(a, c), valor(b, c));
+                return desc ? r > 0 : r < 0;
+            });
+        }
+        aplicaFiltro();
+    }
+
+    void aplicaFiltro()
+    {
+        if (!m_filtroAtivo || m_filtroCampo < 0 || m_filtroCampo >= numCampos()) {
+            m_visiveis = m_ordem;
+            return;
+        }
+        m_visiveis.clear();
+        for (int r : m_ordem) {
+            const QVariant &v = valor(r, m_filtroCampo);
+            if (v.isNull() || !v.isValid())
+                continue;
+            if (textoDoValor(v).contains(m_filtroTexto, Qt::CaseInsensitive))
+                m_visiveis.push_back(r);
+        }
+    }
+
+    QStringList m_campos;
+    std::vector<QVariant> m_valores;
+    int m_linhas = 0;
+    std::vector<int> m_ordem;
+    std::vector<int> m_visiveis;
+    int m_ordemCampo = -1;
+    bool m_descendente = false;
+    bool m_filtroAtivo = false;
+    int m_filtroCampo = -1;
+    QString m_filtroTexto;
+    int m_cancelado = -1;
+    QFont m_fonte;
+    Coluna m_colunas[NumColunasGrade];
+};
+
+TfrmPesquisaPadrao::TfrmPesquisaPadrao(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui(new Ui::TfrmPesquisaPadrao), m_modelo(new PesquisaPadraoModelo)
+{
+    ui->setupUi(this);
+    resize(790, 550);
+
+    ui->btbtnIncluir->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    ui->btbtnAlterar->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    ui->btbtnExcluir->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    ui->btbtnConsultar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    ui->btbtnFechar->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    QFont fonte = ui->dbgrdDados->font();
+    fonte.setPixelSize(15);
+    fonte.setBold(true);
+    m_modelo->setFonte(fonte);
+    ui->dbgrdDados->setModel(m_modelo.get());
+    ui->dbgrdDados->horizontalHeader()->setSectionsClickable(true);
+    ui->dbgrdDados->horizontalHeader()->setHighlightSections(false);
+    ui->dbgrdDados->verticalHeader()->setDefaultSectionSize(QFontMetrics(fonte).height() + 4);
+    ui->dbgrdDados->verticalHeader()->setFixedWidth(12);
+
+    ui->edtTextoPesquisa->installEventFilter(this);
+    ui->dbgrdDados->installEventFilter(this);
+
+    connect(ui->edtTextoPesquisa, &QLineEdit::textChanged, this, &TfrmPesquisaPadrao::edtTextoPesquisaChange);
+    connect(ui->dbgrdDados->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TfrmPesquisaPadrao::dbgrdDadosTitleClick);
+    connect(ui->dbgrdDados, &QTableView::doubleClicked, this, [this] {
+        if (ui->btbtnAlterar->isEnabled())
+            btbtnAlterarClick();
+    });
+    connect(ui->btbtnIncluir, &QToolButton::clicked, this, &TfrmPesquisaPadrao::btbtnIncluirClick);
+    connect(ui->btbtnAlterar, &QToolButton::clicked, this, &TfrmPesquisaPadrao::btbtnAlterarClick);
+    connect(ui->btbtnExcluir, &QToolButton::clicked, this, &TfrmPesquisaPadrao::btbtnExcluirClick);
+    connect(ui->btbtnConsultar, &QToolButton::clicked, this, &TfrmPesquisaPadrao::btbtnConsultarClick);
+    connect(ui->btbtnFechar, &QToolButton::clicked, this, &TfrmPesquisaPadrao::btbtnFecharClick);
+}
+
+TfrmPesquisaPadrao::~TfrmPesquisaPadrao()
+{
+    ui->dbgrdDados->setModel(nullptr);
+    if (frmPesquisaPadrao == this)
+        frmPesquisaPadrao = nullptr;
+}
+
+QLineEdit *TfrmPesquisaPadrao::edtTextoPesquisa() const { return ui->edtTextoPesquisa; }
+QCheckBox *TfrmPesquisaPadrao::chckbxPesquisa() const { return ui->chckbxPesquisa; }
+QTableView *TfrmPesquisaPadrao::dbgrdDados() const { return ui->dbgrdDados; }
+QToolButton *TfrmPesquisaPadrao::btbtnIncluir() const { return ui->btbtnIncluir; }
+QToolButton *TfrmPesquisaPadrao::btbtnAlterar() const { return ui->btbtnAlterar; }
+QToolButton *TfrmPesquisaPadrao::btbtnExcluir() const { return ui->btbtnExcluir; }
+QToolButton *TfrmPesquisaPadrao::btbtnConsultar() const { return ui->btbtnConsultar; }
+QToolButton *TfrmPesquisaPadrao::btbtnFechar() const { return ui->btbtnFechar; }
+
+void TfrmPesquisaPadrao::RegistraCadastro(const QString &ChaveTabela, AbreCadastro Abre)
+{
+    if (Abre)
+        cadastros().insert(ChaveTabela, std::move(Abre));
+    else
+        cadastros().remove(ChaveTabela);
+}
+
+bool TfrmPesquisaPadrao::CadastroRegistrado(const QString &ChaveTabela)
+{
+    return cadastros().contains(ChaveTabela);
+}
+
+void TfrmPesquisaPadrao::LimpaCadastros()
+{
+    cadastros().clear();
+}
+
+void TfrmPesquisaPadrao::Abre(const ConfigPesquisa &Config, QWidget *owner)
+{
+    ExecutaModal<TfrmPesquisaPadrao>(
+        owner, [&Config](TfrmPesquisaPadrao &f) { f.ConfiguraPesquisa(Config); }, &frmPesquisaPadrao);
+}
+
+void TfrmPesquisaPadrao::Registra()
+{
+    Telas::RegistraPesquisaPadrao(&TfrmPesquisaPadrao::Abre);
+}
+
+void TfrmPesquisaPadrao::ConfiguraPesquisa(const ConfigPesquisa &c)
+{
+    ConfiguraPesquisa(c.Titulo, c.Tabela, c.Ordem, c.Condicao, c.Lista, c.Campos, c.Titulos,
+                      c.NumColunas, c.BotaoIncluir, c.BotaoAlterar, c.BotaoExcluir, c.BotaoConsultar,
+                      c.ChaveTabela, c.Larguras[0], c.Larguras[1], c.Larguras[2], c.Larguras[3],
+                      c.Larguras[4], c.Larguras[5], c.Larguras[6]);
+}
+
+void TfrmPesquisaPadrao::ConfiguraPesquisa(
+    const QString &Titulo, const QString &Tabela, const QString &Ordem, const QString &Condicao,
+    const QString &Lista, const QString &Campos, const QString &Titulos, int NumColunas,
+    bool BotaoIncluir, bool BotaoAlterar, bool BotaoExcluir, bool BotaoConsultar,
+    const QString &ChaveTabela, int Largura1, int Largura2, int Largura3, int Largura4,
+    int Largura5, int Largura6, int Largura7)
+{
+    m_titulo = Titulo;
+    setWindowTitle(QStringLiteral("Pesquisa de ") + Titulo);
+    m_tabela = Tabela;
+    m_lista = Lista;
+    m_ordem = Ordem;
+    m_condicao = Condicao;
+    m_campos = Campos;
+    m_titulos = Titulos;
+    m_numColunas = NumColunas;
+    m_chaveTabela = ChaveTabela;
+
+    Consulta();
+
+    const QStringList nomes = Campos.split(QLatin1Char(','));
+    const QStringList titulos = Titulos.split(QLatin1Char(','));
+    for (int i = 0; i < NumColunasGrade; ++i) {
+        PesquisaPadraoModelo::Coluna &col = m_modelo->coluna(i);
+        col.campo = (i < NumColunas && i < nomes.size()) ? m_modelo->campo(nomes.at(i)) : -1;
+        col.titulo = i < titulos.size() ? titulos.at(i) : QString();
+    }
+    m_modelo->colunasMudaram();
+    const int larguras[NumColunasGrade] = {Largura1, Largura2, Largura3, Largura4, Largura5, Largura6, Largura7};
+    for (int i = 0; i < NumColunasGrade; ++i) {
+        ui->dbgrdDados->setColumnHidden(i, i >= NumColunas || m_modelo->coluna(i).campo < 0);
+        if (larguras[i] > 0)
+            ui->dbgrdDados->setColumnWidth(i, larguras[i]);
+    }
+    ui->btbtnIncluir->setEnabled(BotaoIncluir);
+    ui->btbtnAlterar->setEnabled(BotaoAlterar);
+    ui->btbtnExcluir->setEnabled(BotaoExcluir);
+    ui->btbtnConsultar->setEnabled(BotaoConsultar);
+    IrParaLinha(0);
+}
+
+void TfrmPesquisaPadrao::Consulta()
+{
+    if (!Dados)
+        throw sql::Error(QStringLiteral("Nenhuma conexão com o banco de dados"));
+    m_modelo->carrega(Dados->Conexao, QStringLiteral("Select ") + m_lista + QStringLiteral(" from ") +
+                                          m_tabela + m_condicao + m_ordem);
+}
+
+void TfrmPesquisaPadrao::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TfrmPesquisaPadrao::FormShow()
+{
+    ui->chckbxPesquisa->setChecked(
+        LeIni(arquivoConfig(), QStringLiteral("CONFIGURACAO"), QStringLiteral("pesquisapadrao_parte")) ==
+        QLatin1String("S"));
+    m_chaveLembrada.clear();
+    m_colunaPesquisa = 1;
+    m_sentido = 1;
+    ui->edtTextoPesquisa->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPesquisaPadrao::done(int r)
+{
+    try {
+        GravaIni(arquivoConfig(), QStringLiteral("CONFIGURACAO"), QStringLiteral("pesquisapadrao_parte"),
+                 ui->chckbxPesquisa->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+    } catch (const std::exception &) {
+        // A preference that cannot be kept does not keep the screen open.
+    }
+    QDialog::done(r);
+}
+
+int TfrmPesquisaPadrao::LinhaAtual() const
+{
+    if (m_modelo->rowCount() == 0)
+        return -1;
+    const QModelIndex i = ui->dbgrdDados->currentIndex();
+    return i.isValid() ? i.row() : 0;
+}
+
+int TfrmPesquisaPadrao::LinhasVisiveis() const
+{
+    return m_modelo->rowCount();
+}
+
+QString TfrmPesquisaPadrao::TextoCelula(int Linha, int Coluna) const
+{
+    if (Coluna < 0 || Coluna >= NumColunasGrade)
+        return QString();
+    return m_modelo->textoNaGrade(Linha, m_modelo->coluna(Coluna).campo);
+}
+
+QString TfrmPesquisaPadrao::TextoAtual(int Coluna) const
+{
+    const int l = LinhaAtual();
+    return l < 0 ? QString() : TextoCelula(l, Coluna);
+}
+
+void TfrmPesquisaPadrao::IrParaLinha(int Linha)
+{
+    if (Linha < 0 || Linha >= m_modelo->rowCount())
+        return;
+    int coluna = ui->dbgrdDados->currentIndex().isValid() ? ui->dbgrdDados->currentIndex().column() : 0;
+    if (ui->dbgrdDados->isColumnHidden(coluna))
+        coluna = 0;
+    const QModelIndex i = m_modelo->index(Linha, coluna);
+    ui->dbgrdDados->setCurrentIndex(i);
+    ui->dbgrdDados->scrollTo(i);
+}
+
+void TfrmPesquisaPadrao::Localiza(int Coluna, const QString &Texto)
+{
+    const int linha = m_modelo->localiza(m_modelo->coluna(Coluna).campo, Texto);
+    if (linha >= 0)
+        IrParaLinha(linha);
+}
+
+void TfrmPesquisaPadrao::edtTextoPesquisaChange()
+{
+    const QString texto = ui->edtTextoPesquisa->text();
+    if (ui->chckbxPesquisa->isChecked()) {
+        const int campo = m_modelo->coluna(m_colunaPesquisa).campo;
+        if (campo < 0)
+            return;
+        m_modelo->filtra(campo, texto);
+        IrParaLinha(0);
+    } else {
+        Localiza(m_colunaPesquisa, texto);
+    }
+}
+
+void TfrmPesquisaPadrao::dbgrdDadosTitleClick(int Coluna)
+{
+    if (Coluna < 0 || Coluna >= NumColunasGrade)
+        return;
+    for (int i = 0; i < NumColunasGrade; ++i) {
+        PesquisaPadraoModelo::Coluna &col = m_modelo->coluna(i);
+        col.titulo = semMarca(semMarca(col.titulo, QStringLiteral(">>")), QStringLiteral("<<"));
+    }
+    PesquisaPadraoModelo::Coluna &clicada = m_modelo->coluna(Coluna);
+    // The current row stays the current one under the new order.
+    const bool tinhaLinha = LinhaAtual() >= 0;
+    const QString atual = TextoAtual(0);
+    if (m_sentido == 1) {
+        m_sentido = 2;
+        m_modelo->ordena(clicada.campo, true);
+        clicada.titulo += QStringLiteral(" <<");
+    } else {
+        m_sentido = 1;
+        m_modelo->ordena(clicada.campo, false);
+        clicada.titulo += QStringLiteral(" >>");
+    }
+    m_modelo->titulosMudaram();
+    m_colunaPesquisa = Coluna;
+    int nova = -1;
+    if (tinhaLinha) {
+        for (int i = 0; i < m_modelo->rowCount(); ++i)
+            if (TextoCelula(i, 0) == atual) {
+                nova = i;
+                break;
+            }
+    }
+    IrParaLinha(nova >= 0 ? nova : 0);
+}
+
+void TfrmPesquisaPadrao::ExecutaOperacao(const QString &Modo)
+{
+    m_chaveLembrada = TextoAtual(0);
+    QStringList linha;
+    for (int i = 0; i < NumColunasGrade; ++i)
+        linha << TextoAtual(i);
+    const AbreCadastro abre = cadastros().value(m_chaveTabela);
+    if (abre)
+        abre(this, Modo, linha);
+    Consulta();
+    IrParaLinha(0);
+    if (!m_chaveLembrada.isEmpty())
+        Localiza(0, m_chaveLembrada);
+}
+
+void TfrmPesquisaPadrao::btbtnIncluirClick() { ExecutaOperacao(QStringLiteral("Incluir")); }
+void TfrmPesquisaPadrao::btbtnAlterarClick() { ExecutaOperacao(QStringLiteral("Alterar")); }
+void TfrmPesquisaPadrao::btbtnExcluirClick() { ExecutaOperacao(QStringLiteral("Excluir")); }
+void TfrmPesquisaPadrao::btbtnConsultarClick() { ExecutaOperacao(QStringLiteral("Consultar")); }
+
+void TfrmPesquisaPadrao::btbtnFecharClick()
+{
+    reject();
+}
+
+void TfrmPesquisaPadrao::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        btbtnFecharClick();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();   // Enter acts only where the keys table says
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool TfrmPesquisaPadrao::eventFilter(QObject *obj, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(obj, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+                       (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+        btbtnFecharClick();
+        return true;
+    }
+    if (obj == ui->edtTextoPesquisa && enter) {
+        ui->dbgrdDados->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (obj == ui->dbgrdDados && enter) {
+        if (ui->btbtnAlterar->isEnabled())
+            btbtnAlterarClick();
+        return true;
+    }
+    return QDialog::eventFilter(obj, e);
+}

@@ -1,0 +1,659 @@
+#include "operations/Bordero.h"
+
+#include "core/kernel/Clock.h"
+#include "core/kernel/Rounding.h"
+#include "core/untDados.h"
+#include "operations/ArredondamentoCaixa.h"
+#include "platform/sql/Sql.h"
+
+#include <memory>
+
+namespace {
+
+const QString kNumero = QStringLiteral("N");
+
+// A pure time of day stored in a TIMESTAMP column carries the date part of a time value.
+const QDate kDataHora(1899, 12, 30);
+
+QVariant dataOuNulo(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
+QVariant textoOuNulo(const QString &s) { return s.isNull() ? QVariant() : QVariant(s); }
+QVariant moeda(Currency c) { return QVariant(c.toDouble()); }
+QVariant moeda(double v) { return QVariant(ToCurrency(v)); }
+QString marca(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+
+int inteiro(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toInt() : 0; }
+double flutuante(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toDouble() : 0.0; }
+QString texto(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toString().trimmed() : QString(); }
+Currency comoMoeda(const QVariant &v) { return Currency::fromDouble(flutuante(v)); }
+
+// The message of a refused write, in the data module's words.
+FalhaBordero falha(const sql::Error &e, sql::UpdateKind tipo)
+{
+    bool grave = true;
+    const QString msg = TDados::MensagemReconcile(e, tipo, &grave);
+    return FalhaBordero(msg, grave);
+}
+
+// Runs one step of the store: a refusal becomes the system's message, except an update conflict,
+// which reaches the retry loop as it is.
+template <class F>
+void passo(sql::UpdateKind tipo, F &&f)
+{
+    try {
+        f();
+    } catch (const sql::Error &e) {
+        if (e.isUpdateConflict())
+            throw;
+        throw falha(e, tipo);
+    }
+}
+
+FalhaBordero alteradoPorOutro()
+{
+    return FalhaBordero(MsgDados::AlteradoOutroUsuario, true);
+}
+
+// A write that found its row changed or removed by another workstation.
+struct Conflito {};
+
+// The columns an item row gets from the bordero screen (the settlement's columns are left alone).
+const char *const kColunasItem[] = {
+    "NUM_BORDERO", "ITEM_BORDERO", "PARCELA", "NUM_BANCO", "NUM_AGENCIA", "NUM_CONTA",
+    "NUM_DOCUMENTO", "DOC_CLIENTE", "NOM_CLIENTE", "TEL_CLIENTE", "CHEQUE_FORA", "DATA_LANCAMENTO",
+    "DATA_VENCIMENTO", "DATA_COMPENSA", "DIAS", "VALOR_CHEQUE", "VALOR_LIQUIDO", "FATOR",
+    "TAXA_IOF", "TAXA_CPMF", "TAXA_ISS", "ADVALOREM", "BAIXADO", "BAIXAR"};
+
+void ligaItem(sql::Statement &s, const ItemBordero &i)
+{
+    s.bind(QStringLiteral("NUM_BORDERO"), i.NUM_BORDERO);
+    s.bind(QStringLiteral("ITEM_BORDERO"), i.ITEM_BORDERO);
+    s.bind(QStringLiteral("PARCELA"), i.PARCELA ? QVariant(*i.PARCELA) : QVariant());
+    s.bind(QStringLiteral("NUM_BANCO"), i.NUM_BANCO);
+    s.bind(QStringLiteral("NUM_AGENCIA"), i.NUM_AGENCIA);
+    s.bind(QStringLiteral("NUM_CONTA"), i.NUM_CONTA);
+    s.bind(QStringLiteral("NUM_DOCUMENTO"), textoOuNulo(i.NUM_DOCUMENTO));
+    s.bind(QStringLiteral("DOC_CLIENTE"), i.DOC_CLIENTE);
+    s.bind(QStringLiteral("NOM_CLIENTE"), i.NOM_CLIENTE);
+    s.bind(QStringLiteral("TEL_CLIENTE"), textoOuNulo(i.TEL_CLIENTE));
+    s.bind(QStringLiteral("CHEQUE_FORA"), i.CHEQUE_FORA);
+    s.bind(QStringLiteral("DATA_LANCAMENTO"), dataOuNulo(i.DATA_LANCAMENTO));
+    s.bind(QStringLiteral("DATA_VENCIMENTO"), dataOuNulo(i.DATA_VENCIMENTO));
+    s.bind(QStringLiteral("DATA_COMPENSA"), dataOuNulo(i.DATA_COMPENSA));
+    s.bind(QStringLiteral("DIAS"), i.DIAS);
+    s.bind(QStringLiteral("VALOR_CHEQUE"), moeda(i.VALOR_CHEQUE));
+    s.bind(QStringLiteral("VALOR_LIQUIDO"), moeda(i.VALOR_LIQUIDO));
+    s.bind(QStringLiteral("FATOR"), i.FATOR ? QVariant(*i.FATOR) : QVariant());
+    s.bind(QStringLiteral("TAXA_IOF"), moeda(i.TAXA_IOF));
+    s.bind(QStringLiteral("TAXA_CPMF"), moeda(i.TAXA_CPMF));
+    s.bind(QStringLiteral("TAXA_ISS"), moeda(i.TAXA_ISS));
+    s.bind(QStringLiteral("ADVALOREM"), moeda(i.ADVALOREM));
+    s.bind(QStringLiteral("BAIXADO"), i.BAIXADO);
+    s.bind(QStringLiteral("BAIXAR"), i.BAIXAR);
+}
+
+QString sqlInsereItem()
+{
+    QStringList cols, vals;
+    for (const char *c : kColunasItem) {
+        cols << QLatin1String(c);
+        vals << QStringLiteral(":") + QLatin1String(c);
+    }
+    return QStringLiteral("INSERT INTO ITEM_BORDERO (%1) VALUES (%2)").arg(cols.join(u','), vals.join(u','));
+}
+
+QString sqlAlteraItem()
+{
+    QStringList sets;
+    for (const char *c : kColunasItem)
+        sets << QStringLiteral("%1 = :%1").arg(QLatin1String(c));
+    return QStringLiteral("UPDATE ITEM_BORDERO SET %1 WHERE CONTROLE = :CONTROLE "
+                          "AND BAIXADO IS NOT DISTINCT FROM CAST(:BAIXADO_LIDO AS CHAR(1))")
+        .arg(sets.join(u','));
+}
+
+void ligaCabecalho(sql::Statement &s, const CabecalhoBordero &c, const TotaisBordero &t)
+{
+    s.bind(QStringLiteral("NUM_BORDERO"), c.NUM_BORDERO);
+    s.bind(QStringLiteral("DATA_BORDERO"), dataOuNulo(c.DATA_BORDERO));
+    s.bind(QStringLiteral("HORA_BORDERO"),
+           c.HORA_BORDERO.isValid() ? QVariant(QDateTime(kDataHora, c.HORA_BORDERO)) : QVariant());
+    s.bind(QStringLiteral("TIPO_JURO_FACTORING"), c.Composto ? QStringLiteral("1") : QStringLiteral("0"));
+    s.bind(QStringLiteral("TIPO_FACTORING"), TipoFactoring(c.Tipo));
+    s.bind(QStringLiteral("IOF_BORDERO"), marca(c.Iof));
+    s.bind(QStringLiteral("TOTAL_IOF"), moeda(c.Iof ? t.Iof : 0.0));
+    s.bind(QStringLiteral("CPMF_BORDERO"), marca(c.Cpmf));
+    s.bind(QStringLiteral("ADVALOREM_BORDERO"), marca(c.AdValorem));
+    s.bind(QStringLiteral("ISS_BORDERO"), marca(c.Iss));
+    s.bind(QStringLiteral("TAXA_CHEQUE"), marca(c.TaxaCheque));
+    s.bind(QStringLiteral("TAC_BORDERO"), marca(c.Tac));
+    s.bind(QStringLiteral("COD_CLIENTE"), c.COD_CLIENTE);
+    s.bind(QStringLiteral("QTD_DOCUMENTO"), t.Quantidade);
+    s.bind(QStringLiteral("TOTAL_BORDERO"), moeda(t.TotalReceber));
+    s.bind(QStringLiteral("PAGO_BORDERO"), moeda(t.Liquido));
+    s.bind(QStringLiteral("TAXA"), c.TAXA);
+    s.bind(QStringLiteral("ARREDONDA"), moeda(c.ARREDONDA));
+    s.bind(QStringLiteral("DESPESA_BANCARIA"), moeda(c.DESPESA_BANCARIA));
+    s.bind(QStringLiteral("OUTRA_DESPESA"), moeda(c.OUTRA_DESPESA));
+    s.bind(QStringLiteral("TAXA_ABERTURA"), moeda(c.TAXA_ABERTURA));
+    s.bind(QStringLiteral("ADVALOREM"), moeda(t.Encargos));
+    s.bind(QStringLiteral("COD_ATENDENTE"), c.COD_ATENDENTE ? QVariant(*c.COD_ATENDENTE) : QVariant());
+}
+
+const QString kColunasCabecalho = QStringLiteral(
+    "DATA_BORDERO, HORA_BORDERO, TIPO_JURO_FACTORING, TIPO_FACTORING, IOF_BORDERO, TOTAL_IOF, "
+    "CPMF_BORDERO, ADVALOREM_BORDERO, ISS_BORDERO, TAXA_CHEQUE, TAC_BORDERO, COD_CLIENTE, "
+    "QTD_DOCUMENTO, TOTAL_BORDERO, PAGO_BORDERO, TAXA, ARREDONDA, DESPESA_BANCARIA, OUTRA_DESPESA, "
+    "TAXA_ABERTURA, ADVALOREM");
+
+// Moves the client's credit by `valor`: a positive value takes it (DISPONIVEL down, SALDO_DEVEDOR
+// up), a negative one gives it back. One update that the database applies to the row as it is,
+// so that two workstations storing for the same client both count.
+void MoveCredito(sql::Database &db, sql::Transaction &tr, int cliente, double valor)
+{
+    if (valor == 0.0)
+        return;
+    sql::Statement s(db,
+                     QStringLiteral("UPDATE CLIENTES SET DISPONIVEL = ROUND(COALESCE(DISPONIVEL, 0) - CAST(:V AS DOUBLE PRECISION), 4), "
+                                    "SALDO_DEVEDOR = ROUND(COALESCE(SALDO_DEVEDOR, 0) + CAST(:V AS DOUBLE PRECISION), 4) "
+                                    "WHERE CODIGO = :C"),
+                     &tr);
+    s.bind(QStringLiteral("V"), ToCurrency(valor));
+    s.bind(QStringLiteral("C"), cliente);
+    s.execute();
+}
+
+// One attempt of the store inside `tr`.
+void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const TotaisBordero &t)
+{
+    CabecalhoBordero &c = b.Cabecalho;
+
+    // Header.
+    if (b.Novo()) {
+        sql::Statement s(db,
+                         QStringLiteral("INSERT INTO BORDERO (NUM_BORDERO, %1, COD_ATENDENTE, COD_DIGITADO) "
+                                        "VALUES (:NUM_BORDERO, :%2, :COD_ATENDENTE, :COD_ATENDENTE)")
+                             .arg(kColunasCabecalho, QString(kColunasCabecalho).replace(QStringLiteral(", "),
+                                                                                        QStringLiteral(", :"))),
+                         &tr);
+        ligaCabecalho(s, c, t);
+        passo(sql::UpdateKind::Insert, [&] { s.execute(); });
+    } else {
+        QStringList sets;
+        for (const QString &col : kColunasCabecalho.split(QStringLiteral(", ")))
+            sets << QStringLiteral("%1 = :%1").arg(col);
+        sql::Statement s(db,
+                         QStringLiteral("UPDATE BORDERO SET %1, DATA_ALTERADO = :DATA_ALTERADO, "
+                                        "COD_ATENDENTE = COALESCE(CAST(:COD_ATENDENTE AS INTEGER), COD_ATENDENTE), "
+                                        "COD_DIGITADO = COALESCE(CAST(:COD_ATENDENTE AS INTEGER), COD_DIGITADO) "
+                                        "WHERE NUM_BORDERO = :NUM_BORDERO "
+                                        "RETURNING OLD.NUM_BORDERO, OLD.COD_CLIENTE, OLD.TOTAL_BORDERO, "
+                                        "OLD.DATA_ALTERADO")
+                             .arg(sets.join(QStringLiteral(", "))),
+                         &tr);
+        ligaCabecalho(s, c, t);
+        s.bind(QStringLiteral("DATA_ALTERADO"), Clock::now());
+        passo(sql::UpdateKind::Modify, [&] { s.execute(); });
+        if (!s.fetch() || s.value(0).isNull())
+            throw Conflito{};
+        const int clienteAntigo = inteiro(s.value(1));
+        const double totalAntigo = flutuante(s.value(2));
+        const QDateTime alteradoAntigo = s.value(3).toDateTime();
+        // What was read when the bordero was loaded must still be what is stored: another
+        // workstation's change in between would otherwise be overwritten unseen.
+        if (clienteAntigo != b.Lido->COD_CLIENTE || totalAntigo != b.Lido->TOTAL_BORDERO
+            || alteradoAntigo != b.Lido->DATA_ALTERADO)
+            throw Conflito{};
+        s.close();
+        // Give back what the stored bordero took.
+        passo(sql::UpdateKind::Modify, [&] { MoveCredito(db, tr, clienteAntigo, -totalAntigo); });
+    }
+
+    // Items: removed, changed, new.
+    passo(sql::UpdateKind::Insert, [&] {
+        if (!b.Excluidos.isEmpty()) {
+            sql::Statement del(db,
+                               QStringLiteral("DELETE FROM ITEM_BORDERO WHERE CONTROLE = :C AND NUM_BORDERO = :N"),
+                               &tr);
+            for (int controle : b.Excluidos) {
+                del.bind(QStringLiteral("C"), controle);
+                del.bind(kNumero, c.NUM_BORDERO);
+                del.execute();
+                if (del.rowsAffected() != 1)
+                    throw Conflito{};
+            }
+        }
+        std::unique_ptr<sql::Statement> ins, upd;
+        for (const ItemBordero &i : b.Itens) {
+            if (i.CONTROLE) {
+                if (!upd)
+                    upd = std::make_unique<sql::Statement>(db, sqlAlteraItem(), &tr);
+                ligaItem(*upd, i);
+                upd->bind(QStringLiteral("CONTROLE"), *i.CONTROLE);
+                upd->bind(QStringLiteral("BAIXADO_LIDO"),
+                          i.BaixadoLido ? QVariant(*i.BaixadoLido) : QVariant());
+                upd->execute();
+                if (upd->rowsAffected() != 1)
+                    throw Conflito{};
+            } else {
+                if (!ins)
+                    ins = std::make_unique<sql::Statement>(db, sqlInsereItem(), &tr);
+                ligaItem(*ins, i);
+                ins->execute();
+            }
+        }
+    });
+
+    // Credit and cash rows.
+    passo(sql::UpdateKind::Modify, [&] {
+        MoveCredito(db, tr, c.COD_CLIENTE, t.TotalReceber);
+
+        sql::Statement del(db, QStringLiteral("DELETE FROM CAIXA WHERE NUM_BORDERO = :P1"), &tr);
+        del.bind(QStringLiteral("P1"), c.NUM_BORDERO);
+        del.execute();
+        sql::Statement caixa(db,
+                             QStringLiteral("INSERT INTO CAIXA (ENT_SAI, TIPO, DATA, VALOR, JUSTIFICATIVA, NUM_BORDERO) "
+                                            "VALUES (:ENT_SAI, :TIPO, :DATA, :VALOR, :JUSTIFICATIVA, :NUM_BORDERO)"),
+                             &tr);
+        auto linha = [&](const QString &entSai, const QString &tipo, double valor) {
+            caixa.bind(QStringLiteral("ENT_SAI"), entSai);
+            caixa.bind(QStringLiteral("TIPO"), tipo);
+            caixa.bind(QStringLiteral("DATA"), dataOuNulo(c.DATA_BORDERO));
+            caixa.bind(QStringLiteral("VALOR"), moeda(valor));
+            caixa.bind(QStringLiteral("JUSTIFICATIVA"), c.NomeCliente);
+            caixa.bind(QStringLiteral("NUM_BORDERO"), c.NUM_BORDERO);
+            caixa.execute();
+        };
+        linha(QStringLiteral("ENTRADA"), QStringLiteral("CHEQUE"), t.TotalReceber);
+        linha(QStringLiteral("SAIDA"), QStringLiteral("FACTORING"), t.Liquido);
+    });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+QString TipoFactoring(TipoBordero tipo)
+{
+    switch (tipo) {
+    case TipoBordero::Cheque: return QStringLiteral("C");
+    case TipoBordero::Boleto: return QStringLiteral("B");
+    case TipoBordero::Parcelamento: return QStringLiteral("P");
+    }
+    return QStringLiteral("C");
+}
+
+TipoBordero TipoDeFactoring(const QString &tipoFactoring)
+{
+    const QString t = tipoFactoring.trimmed();
+    if (t == QLatin1String("C"))
+        return TipoBordero::Cheque;
+    if (t == QLatin1String("B"))
+        return TipoBordero::Boleto;
+    return TipoBordero::Parcelamento;
+}
+
+FalhaBordero::FalhaBordero(const QString &mensagem, bool erroGrave)
+    : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem), m_erroGrave(erroGrave)
+{
+}
+
+TotaisPrecificacao TotaisDosItens(const QList<ItemBordero> &itens)
+{
+    TotaisPrecificacao t;
+    for (const ItemBordero &i : itens) {
+        if (i.Recusado())
+            continue;
+        t.Iof += i.TAXA_IOF.toLongDouble();
+        t.Iss += i.TAXA_ISS.toLongDouble();
+        t.Cpmf += i.TAXA_CPMF.toLongDouble();
+        t.Encargos += i.TAXA_CPMF.toLongDouble() + i.ADVALOREM.toLongDouble() + i.TAXA_ISS.toLongDouble();
+    }
+    return t;
+}
+
+TotaisBordero SomaBordero(const Bordero &b)
+{
+    TotaisBordero t;
+    t.Quantidade = int(b.Itens.size());
+    long double receber = 0, liquido = 0, cancelado = 0;
+    for (const ItemBordero &i : b.Itens) {
+        if (i.Recusado()) {
+            cancelado += i.VALOR_CHEQUE.toLongDouble();
+            continue;
+        }
+        receber += i.VALOR_CHEQUE.toLongDouble();
+        liquido += i.VALOR_LIQUIDO.toLongDouble();
+    }
+    const CabecalhoBordero &c = b.Cabecalho;
+    t.TotalReceber = double(ArredondaCaixa(receber));
+    const long double liquidoItens = ArredondaCaixa(liquido);
+    t.Liquido = double(ArredondaCaixa(liquidoItens + c.ARREDONDA - c.DESPESA_BANCARIA - c.OUTRA_DESPESA));
+    t.Cancelado = double(ArredondaCaixa(cancelado));
+    const TotaisPrecificacao p = TotaisDosItens(b.Itens);
+    t.Iof = double(p.Iof);
+    t.Iss = double(p.Iss);
+    t.Cpmf = double(p.Cpmf);
+    t.Encargos = double(p.Encargos);
+    return t;
+}
+
+int ProximoNumeroProposto(sql::Database &db)
+{
+    return inteiro(db.scalar(QStringLiteral("Select Cod_Bordero from CONTADOR"))) + 1;
+}
+
+int TomaNumeroBordero(sql::Database &db)
+{
+    sql::Transaction tr(db);
+    sql::Statement s(db,
+                     QStringLiteral("UPDATE CONTADOR SET COD_BORDERO = COALESCE(COD_BORDERO, 0) + 1 "
+                                    "RETURNING COD_BORDERO"),
+                     &tr);
+    s.execute();
+    if (!s.fetch() || s.value(0).isNull())
+        throw sql::Error(QStringLiteral("CONTADOR has no row"));
+    const int numero = s.value(0).toInt();
+    s.close();
+    tr.commit();
+    return numero;
+}
+
+std::optional<Bordero> CarregaBordero(sql::Database &db, int numero)
+{
+    sql::Transaction tr(db);
+    sql::Statement cab(db, QStringLiteral("Select * from BORDERO where NUM_BORDERO = :N"), &tr);
+    cab.bind(kNumero, numero);
+    cab.execute();
+    if (!cab.fetch())
+        return std::nullopt;
+
+    Bordero b;
+    CabecalhoBordero &c = b.Cabecalho;
+    c.NUM_BORDERO = numero;
+    c.DATA_BORDERO = cab.value(QStringLiteral("DATA_BORDERO")).toDate();
+    c.HORA_BORDERO = cab.value(QStringLiteral("HORA_BORDERO")).toDateTime().time();
+    c.Tipo = TipoDeFactoring(texto(cab.value(QStringLiteral("TIPO_FACTORING"))));
+    c.Composto = texto(cab.value(QStringLiteral("TIPO_JURO_FACTORING"))) != QLatin1String("0");
+    auto marcado = [&](const char *col) { return texto(cab.value(QLatin1String(col))) == QLatin1String("1"); };
+    c.Iof = marcado("IOF_BORDERO");
+    c.Cpmf = marcado("CPMF_BORDERO");
+    c.AdValorem = marcado("ADVALOREM_BORDERO");
+    c.Iss = marcado("ISS_BORDERO");
+    c.TaxaCheque = marcado("TAXA_CHEQUE");
+    c.Tac = marcado("TAC_BORDERO");
+    c.COD_CLIENTE = inteiro(cab.value(QStringLiteral("COD_CLIENTE")));
+    c.TAXA = flutuante(cab.value(QStringLiteral("TAXA")));
+    c.ARREDONDA = flutuante(cab.value(QStringLiteral("ARREDONDA")));
+    c.DESPESA_BANCARIA = flutuante(cab.value(QStringLiteral("DESPESA_BANCARIA")));
+    c.OUTRA_DESPESA = flutuante(cab.value(QStringLiteral("OUTRA_DESPESA")));
+    c.TAXA_ABERTURA = flutuante(cab.value(QStringLiteral("TAXA_ABERTURA")));
+    const QVariant atendente = cab.value(QStringLiteral("COD_ATENDENTE"));
+    if (atendente.isValid() && !atendente.isNull())
+        c.COD_ATENDENTE = atendente.toInt();
+    BorderoLido lido;
+    lido.COD_CLIENTE = c.COD_CLIENTE;
+    lido.TOTAL_BORDERO = flutuante(cab.value(QStringLiteral("TOTAL_BORDERO")));
+    lido.DATA_ALTERADO = cab.value(QStringLiteral("DATA_ALTERADO")).toDateTime();
+    b.Lido = lido;
+    cab.close();
+
+    sql::Statement its(db, QStringLiteral("Select * from ITEM_BORDERO where NUM_BORDERO = :N order by ITEM_BORDERO"), &tr);
+    its.bind(kNumero, numero);
+    its.execute();
+    while (its.fetch()) {
+        ItemBordero i;
+        i.CONTROLE = its.value(QStringLiteral("CONTROLE")).toInt();
+        i.NUM_BORDERO = inteiro(its.value(QStringLiteral("NUM_BORDERO")));
+        i.ITEM_BORDERO = inteiro(its.value(QStringLiteral("ITEM_BORDERO")));
+        const QVariant parcela = its.value(QStringLiteral("PARCELA"));
+        if (parcela.isValid() && !parcela.isNull())
+            i.PARCELA = parcela.toInt();
+        i.DOC_CLIENTE = texto(its.value(QStringLiteral("DOC_CLIENTE")));
+        i.NOM_CLIENTE = texto(its.value(QStringLiteral("NOM_CLIENTE")));
+        i.NUM_BANCO = inteiro(its.value(QStringLiteral("NUM_BANCO")));
+        i.NUM_AGENCIA = texto(its.value(QStringLiteral("NUM_AGENCIA")));
+        i.NUM_CONTA = texto(its.value(QStringLiteral("NUM_CONTA")));
+        // " " marks an instalment's document: kept as stored.
+        const QVariant doc = its.value(QStringLiteral("NUM_DOCUMENTO"));
+        i.NUM_DOCUMENTO = doc.isNull() ? QString() : doc.toString();
+        i.TEL_CLIENTE = texto(its.value(QStringLiteral("TEL_CLIENTE")));
+        i.CHEQUE_FORA = texto(its.value(QStringLiteral("CHEQUE_FORA")));
+        i.BAIXADO = texto(its.value(QStringLiteral("BAIXADO")));
+        i.BAIXAR = texto(its.value(QStringLiteral("BAIXAR")));
+        i.DATA_LANCAMENTO = its.value(QStringLiteral("DATA_LANCAMENTO")).toDate();
+        i.DATA_VENCIMENTO = its.value(QStringLiteral("DATA_VENCIMENTO")).toDate();
+        i.DATA_COMPENSA = its.value(QStringLiteral("DATA_COMPENSA")).toDate();
+        i.DATA_BAIXA = its.value(QStringLiteral("DATA_BAIXA")).toDate();
+        i.DIAS = inteiro(its.value(QStringLiteral("DIAS")));
+        i.VALOR_CHEQUE = comoMoeda(its.value(QStringLiteral("VALOR_CHEQUE")));
+        i.VALOR_LIQUIDO = comoMoeda(its.value(QStringLiteral("VALOR_LIQUIDO")));
+        const QVariant fator = its.value(QStringLiteral("FATOR"));
+        if (fator.isValid() && !fator.isNull())
+            i.FATOR = fator.toDouble();
+        i.TAXA_IOF = comoMoeda(its.value(QStringLiteral("TAXA_IOF")));
+        i.TAXA_CPMF = comoMoeda(its.value(QStringLiteral("TAXA_CPMF")));
+        i.TAXA_ISS = comoMoeda(its.value(QStringLiteral("TAXA_ISS")));
+        i.ADVALOREM = comoMoeda(its.value(QStringLiteral("ADVALOREM")));
+        const QVariant baixado = its.value(QStringLiteral("BAIXADO"));
+        if (baixado.isValid() && !baixado.isNull())
+            i.BaixadoLido = baixado.toString().trimmed();
+        b.Itens.append(i);
+    }
+    tr.commit();
+    return b;
+}
+
+ResultadoGravacao GravaBordero(sql::Database &db, Bordero &b)
+{
+    CabecalhoBordero &c = b.Cabecalho;
+    const TotaisBordero t = SomaBordero(b);
+
+    if (b.Novo()) {
+        try {
+            c.NUM_BORDERO = TomaNumeroBordero(db);
+        } catch (const sql::Error &e) {
+            throw falha(e, sql::UpdateKind::Modify);
+        }
+    }
+
+    QList<ItemBordero> itens = b.Itens;
+    for (ItemBordero &i : itens) {
+        i.NUM_BORDERO = c.NUM_BORDERO;
+        i.VALOR_LIQUIDO = Currency::fromDouble(ArredondaL(i.VALOR_LIQUIDO.toLongDouble(), 2));
+    }
+    Bordero gravado = b;
+    gravado.Itens = itens;
+
+    // Another workstation moving the same client's credit at the same moment makes the server
+    // refuse one of the two updates; the store then starts again from the top.
+    constexpr int kTentativas = 8;
+    for (int tentativa = 1;; ++tentativa) {
+        sql::Transaction tr(db);
+        try {
+            GravaNaTransacao(db, tr, gravado, t);
+            tr.commit();
+            break;
+        } catch (const Conflito &) {
+            tr.rollback();
+            throw alteradoPorOutro();
+        } catch (const FalhaBordero &) {
+            tr.rollback();
+            throw;
+        } catch (const sql::Error &e) {
+            tr.rollback();
+            if (e.isUpdateConflict() && tentativa < kTentativas)
+                continue;
+            throw falha(e, sql::UpdateKind::Modify);
+        }
+    }
+    b.Itens = itens;
+    ResultadoGravacao r;
+    r.Numero = c.NUM_BORDERO;
+    r.Totais = t;
+    return r;
+}
+
+ResultadoExclusao ExcluiBordero(sql::Database &db, int numero)
+{
+    constexpr int kTentativas = 8;
+    for (int tentativa = 1;; ++tentativa) {
+        sql::Transaction tr(db);
+        try {
+            sql::Statement baixados(db,
+                                    QStringLiteral("Select count(*) from ITEM_BORDERO where NUM_BORDERO = :N "
+                                                   "and BAIXADO = 'S'"),
+                                    &tr);
+            baixados.bind(kNumero, numero);
+            baixados.execute();
+            const bool temBaixados = baixados.fetch() && baixados.value(0).toInt() > 0;
+            baixados.close();
+            if (temBaixados) {
+                tr.rollback();
+                return ResultadoExclusao::ComBaixados;
+            }
+
+            sql::Statement itens(db, QStringLiteral("Delete from ITEM_BORDERO where NUM_BORDERO = :N"), &tr);
+            itens.bind(kNumero, numero);
+            itens.execute();
+            sql::Statement cab(db,
+                               QStringLiteral("Delete from BORDERO where NUM_BORDERO = :N "
+                                              "RETURNING OLD.NUM_BORDERO, OLD.COD_CLIENTE, OLD.TOTAL_BORDERO"),
+                               &tr);
+            cab.bind(kNumero, numero);
+            cab.execute();
+            if (!cab.fetch() || cab.value(0).isNull()) {
+                tr.rollback();
+                return ResultadoExclusao::NaoEncontrado;
+            }
+            const int cliente = inteiro(cab.value(1));
+            const double total = flutuante(cab.value(2));
+            cab.close();
+            sql::Statement caixa(db, QStringLiteral("Delete from CAIXA where NUM_BORDERO = :P1"), &tr);
+            caixa.bind(QStringLiteral("P1"), numero);
+            caixa.execute();
+            MoveCredito(db, tr, cliente, -total);
+            tr.commit();
+            return ResultadoExclusao::Excluido;
+        } catch (const sql::Error &e) {
+            tr.rollback();
+            if (e.isUpdateConflict() && tentativa < kTentativas)
+                continue;
+            throw falha(e, sql::UpdateKind::Delete);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pricing
+
+DocumentoPrecificacao DocumentoDoCabecalho(const CabecalhoBordero &c)
+{
+    DocumentoPrecificacao d;
+    d.Iof = c.Iof;
+    d.DataBordero = c.DATA_BORDERO;
+    d.TaxaBordero = c.TAXA;
+    d.Cpmf = c.Cpmf;
+    d.AdValorem = c.AdValorem;
+    d.Iss = c.Iss;
+    d.TaxaCheque = c.TaxaCheque;
+    d.Boleto = c.Tipo == TipoBordero::Boleto;
+    d.Composto = c.Composto;
+    d.CodigoCliente = QString::number(c.COD_CLIENTE);
+    return d;
+}
+
+ResultadoPrecificacao PrecificaItem(ItemBordero &item, TipoItem tipo, const CabecalhoBordero &c,
+                                    FontePrecificacao &fonte, const CacheParametros &cache,
+                                    const CalendarioFeriados &calendario)
+{
+    DocumentoPrecificacao doc = DocumentoDoCabecalho(c);
+    doc.Fora = item.CHEQUE_FORA == QLatin1String("S");
+    doc.Vencimento = item.DATA_VENCIMENTO;
+    doc.Valor = item.VALOR_CHEQUE;
+    const ParametrosPrecificacao p = fonte.Parametros();
+    const Currency adValorem = doc.AdValorem ? fonte.AdValoremCliente(doc.CodigoCliente) : Currency();
+    const ResultadoPrecificacao r = CalculaValorLiquido(doc, p, cache, adValorem, calendario);
+    const ValoresItem v = tipo == TipoItem::Boleto ? ValoresBoleto(r) : ValoresCheque(r);
+    item.VALOR_LIQUIDO = v.VALOR_LIQUIDO;
+    item.DIAS = v.DIAS;
+    item.TAXA_IOF = v.TAXA_IOF;
+    item.ADVALOREM = v.ADVALOREM;
+    item.TAXA_CPMF = Currency::fromDouble(r.Cpmf);
+    item.TAXA_ISS = Currency::fromDouble(r.Iss);
+    item.DATA_COMPENSA = DataCompensacao(tipo, doc.Fora, item.DATA_VENCIMENTO, p, calendario);
+    return r;
+}
+
+ResultadoRecalculo RecalculaBordero(Bordero &b, FontePrecificacao &fonte, const CacheParametros &cache,
+                                    const CalendarioFeriados &calendario)
+{
+    const CabecalhoBordero &c = b.Cabecalho;
+    ResultadoRecalculo r;
+    long double receber = 0, liquido = 0, cancelado = 0;
+    for (ItemBordero &i : b.Itens) {
+        if (c.Tipo == TipoBordero::Parcelamento) {
+            receber = ArredondaCaixa(receber + i.VALOR_CHEQUE.toLongDouble());
+            liquido = ArredondaCaixa(liquido + i.VALOR_LIQUIDO.toLongDouble());
+            continue;
+        }
+        if (i.Recusado()) {
+            cancelado = ArredondaCaixa(cancelado + i.VALOR_CHEQUE.toLongDouble());
+            continue;
+        }
+        DocumentoPrecificacao doc = DocumentoDoCabecalho(c);
+        doc.Fora = !doc.Boleto && i.CHEQUE_FORA == QLatin1String("S");
+        doc.Vencimento = i.DATA_VENCIMENTO;
+        doc.Valor = i.VALOR_CHEQUE;
+        const ResultadoPrecificacao pr = CalculaValorLiquido(doc, fonte, cache, calendario);
+        i.VALOR_LIQUIDO = Currency::fromDouble(pr.Liquido);
+        i.TAXA_IOF = Currency::fromDouble(pr.Iof);
+        i.ADVALOREM = Currency::fromDouble(pr.AdValorem);
+        i.TAXA_CPMF = Currency::fromDouble(pr.Cpmf);
+        i.TAXA_ISS = Currency::fromDouble(pr.Iss);
+        receber = ArredondaCaixa(receber + i.VALOR_CHEQUE.toLongDouble());
+        liquido = ArredondaCaixa(liquido + i.VALOR_LIQUIDO.toLongDouble());
+    }
+    r.TotalReceber = receber;
+    r.Cancelado = cancelado;
+    r.Liquido = ArredondaCaixa(liquido + c.ARREDONDA - c.DESPESA_BANCARIA - c.OUTRA_DESPESA);
+    r.TaxaAbertura = 0;
+    return r;
+}
+
+QList<ItemBordero> GeraParcelas(int quantidade, double valorBruto, Currency fator, double liquidoParcela,
+                                const QDate &lancamento, const QString &docCliente,
+                                const QString &nomeCliente, int primeiroItem)
+{
+    QList<ItemBordero> itens;
+    if (quantidade <= 0)
+        return itens;
+    const Currency parcela = Currency::fromDouble(static_cast<long double>(valorBruto) / quantidade);
+    for (int i = 1; i <= quantidade; ++i) {
+        ItemBordero it;
+        it.ITEM_BORDERO = primeiroItem + i - 1;
+        it.PARCELA = i;
+        it.DOC_CLIENTE = docCliente;
+        it.NOM_CLIENTE = nomeCliente;
+        it.NUM_BANCO = 0;
+        it.NUM_AGENCIA = QStringLiteral("0");
+        it.NUM_CONTA = QStringLiteral("0");
+        it.NUM_DOCUMENTO = QStringLiteral(" ");
+        it.TEL_CLIENTE = QString();
+        it.VALOR_CHEQUE = parcela;
+        it.VALOR_LIQUIDO = Currency::fromDouble(liquidoParcela);
+        it.DATA_LANCAMENTO = lancamento;
+        it.DATA_VENCIMENTO = lancamento.addDays(30 * i);
+        it.DATA_COMPENSA = it.DATA_VENCIMENTO;
+        it.DIAS = 0;
+        it.FATOR = fator.toDouble();
+        itens.append(it);
+    }
+    return itens;
+}
+
+void RenumeraItens(QList<ItemBordero> &itens)
+{
+    int n = 0;
+    for (ItemBordero &i : itens)
+        i.ITEM_BORDERO = ++n;
+}

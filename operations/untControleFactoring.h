@@ -1,0 +1,210 @@
+#pragma once
+// "Factoring": the bordero entry screen. One bordero at a time, new (Incluir) or stored (found by
+// Localizar): the header (client, rate, attendant, charge and kind boxes, limits and totals), the
+// three item pages (cheque, bank slip, instalments) with their checks and pricing, the item grid,
+// and storing, deleting and printing the bordero.
+//
+// The screen keeps the bordero in memory as a Bordero (operations/Bordero.h); the pricing, the
+// store and the deletion are the plain functions of that unit. F4, F5, F6, F9 and F12 act through
+// the screen's actions, so a key whose button is disabled does nothing.
+#include "operations/Bordero.h"
+#include "operations/Precificacao.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+namespace Ui { class TfrmControleFactoring; }
+class QAction;
+class QMenu;
+class ItensBorderoModelo;
+
+class TfrmControleFactoring : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmControleFactoring(QWidget *owner = nullptr);
+    ~TfrmControleFactoring() override;
+
+    // --- the actions of the function keys (enabled with their buttons)
+    QAction *actIncluir() const { return m_actIncluir; }
+    QAction *actGravar() const { return m_actGravar; }
+    QAction *actExcluir() const { return m_actExcluir; }
+    QAction *actLocalizar() const { return m_actLocalizar; }
+    QAction *actCancelar() const { return m_actCancelar; }
+    QMenu *pmnDados() const { return m_menu; }
+
+    // --- state, for the callers and the tests
+    bool NovoBordero() const { return m_novoBordero; }
+    bool NovoItem() const { return m_novoItem; }
+    const Bordero &BorderoAtual() const { return m_bordero; }
+    // The IOF, ISS, CPMF and charges totals: always the sum over the items not refused.
+    TotaisPrecificacao TotaisImpostos() const;
+    double TaxaBordero() const { return m_taxaBordero; }
+
+    // --- operations of the screen
+    void LimpaCampos();
+    void FinalizaOperacao();
+    void CarregaBordero(int numero);
+    bool GravaDocumento();
+    bool GravaBordero();
+    void ImprimeBordero();
+    void CalculaDespesaBancaria();
+    ResultadoPrecificacao CalculaValorLiquido(ItemBordero &item, TipoItem tipo);
+    bool VerificaDocumentoBloqueado(const QString &documento);
+    bool VerificaHistoricoDocumento(const QString &documento, const QString &codCliente,
+                                    const QString &porEmpresa, Currency limite);
+    bool VerificaQuantidadeDocumento(const QString &documento, int limite);
+
+    // Opening the bank and branch registers for a number not yet registered; the default opens
+    // the register forms. Each returns the code its form's code box holds when it closes.
+    using AbreCadastroBanco = std::function<QString(QWidget *owner)>;
+    using AbreCadastroAgencia = std::function<QString(QWidget *owner, const QString &agencia,
+                                                      const QString &banco, const QString &nomeBanco)>;
+    static AbreCadastroBanco InstalaCadastroBanco(AbreCadastroBanco f);
+    static AbreCadastroAgencia InstalaCadastroAgencia(AbreCadastroAgencia f);
+
+public slots:
+    void FormShow();
+    void btbtnIncluirClick();
+    void btbtnGravarBorderoClick();
+    void btbtnExcluirClick();
+    void btbtnLocalizarClick();
+    void btbtnCancelarClick();
+    void btbtnFecharClick();
+    void btbtnRecalculaClick();
+
+    // header
+    void cmbbxCodigoEmpresaButtonClick();
+    void cmbbxCodigoEmpresaExit();
+    void crrncedtTaxaEnter();
+    void crrncedtTaxaExit();
+    void chckbxTACClick();
+    void chckbxTACExit();
+    void crrncedtArredondarEnter();
+    void crrncedtArredondarExit();
+    void crrncedtOutraDespesaEnter();
+    void crrncedtOutraDespesaExit();
+    void chckbxBoletoClick();
+    void chckbxParcelamentoClick();
+    void chckbxBoletoExit();
+    void chckbxParcelamentoExit();
+
+    // item pages
+    void mskedtCnpjCpfEnter();
+    void mskedtCnpjCpfExit();
+    void mskedtCnpjCpf1Enter();
+    void mskedtCnpjCpf1Exit();
+    void cmbbxNumeroBancoEnter();
+    void cmbbxNumeroBancoExit();
+    void cmbbxNumeroAgenciaExit();
+    void mskedtVencimentoExit();
+    void mskedtVencimento1Exit();
+    void crrncedtValorExit();
+    void crrncedtValor1Exit();
+    void crrncedtQtdParcelaExit();
+    void crrncedtValorBrutoParcelaExit();
+    void btbtnGravarClick();
+    void btbtnGravar1Click();
+    void btbtnGravaParcelaClick();
+    void btbtnCancelaItemClick();
+    void btbtnCancelaItem1Click();
+    void btbtnCancelaItem2Click();
+    void ClienteBorderoAfterPost();
+
+    // grid
+    void dbgrddadosDblClick();
+    void dbgrddadosKeyDown();     // Ctrl+Delete
+    void mnitmCancelaClick();
+    void mnitmLiberaClick();
+    void dbgrddadosColEnter();
+    void dbgrddadosExit();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;     // FormClose
+    void keyPressEvent(QKeyEvent *e) override;    // Esc does not close the screen
+    bool eventFilter(QObject *obj, QEvent *e) override;
+
+private:
+    // focus: the Enter and Exit handlers of the boxes
+    struct Foco {
+        std::function<void()> entrada, saida;
+        bool ativo = false;   // got the focus through a focus change (its Exit is due when it leaves)
+    };
+    void registraFoco(QWidget *w, std::function<void()> entrada, std::function<void()> saida);
+    // Sends the focus to `w`: at once, or, inside an Exit handler, in place of the control the
+    // focus was going to (whose Enter and Exit handlers do not run).
+    void DirecionaFoco(QWidget *w);
+    struct Silencio;          // Exit handlers off while the screen clears or disables its boxes
+
+    void habilitaBotoes(bool idle);
+    void habilitaPaineis(bool on);
+    void carregaParametros();
+    void marcaEncargosDosParametros();
+    void carregaAtendentes();
+    bool leCliente(bool testaCancelado, bool podeMudarTaxa);
+    QString textoCliente() const;
+    CabecalhoBordero montaCabecalho() const;
+    int numeroBordero() const;
+    void mostraPagina();
+    void atualizaGrade(int linhaAtual = -1);
+    int linhaAtual() const;
+    int linhaDoItem(int numeroItem) const;
+    void aplicaTAC();
+    void somaTotaisDosItens(bool aplicaAjustes);
+    void mostraDocumento(QWidget *box, bool comMascara);
+    QString digitos(QWidget *box) const;
+    bool verificaDocumento(bool cheque);
+    void verificaLimites(bool cheque);
+    void verificaVencimento(QWidget *vencimento);
+    bool gravaCheque();
+    bool gravaBoleto();
+    bool gravaParcelas();
+    bool postaItem(const ItemBordero &item);
+    void excluiItem();
+    int codigoAtendente();
+    void mostraErro(const std::exception &e);
+    template <class F> void protegido(F &&f);
+
+    std::unique_ptr<Ui::TfrmControleFactoring> ui;
+    ItensBorderoModelo *m_modelo = nullptr;
+    QAction *m_actIncluir = nullptr, *m_actGravar = nullptr, *m_actExcluir = nullptr,
+            *m_actLocalizar = nullptr, *m_actCancelar = nullptr;
+    QMenu *m_menu = nullptr;
+    QAction *m_mnitmCancela = nullptr, *m_mnitmLibera = nullptr;
+
+    QHash<QWidget *, Foco> m_foco;
+    int m_silencio = 0;
+    QWidget *m_emSaida = nullptr;          // the box whose Exit handler is running
+    QPointer<QWidget> m_focoDesejado;      // where an Exit handler sent the focus
+    bool m_gradeComFoco = false;
+
+    // bordero state
+    Bordero m_bordero;
+    bool m_novoBordero = true;
+    bool m_novoItem = true;
+    int m_numeroProposto = 0;
+    double m_taxaBordero = 0;
+    double m_taxaEntrada = 0;
+    QString m_clienteLido;                 // the client code whose data the header shows
+    QString m_cgccpf;
+    double m_limiteCredito = 0;
+    int m_limiteQtdCheque = 0;
+    long double m_tacAplicado = 0;
+    double m_arredondarEntrada = 0;
+    double m_outraDespesaEntrada = 0;
+    // item being changed
+    int m_itemAlterado = 0;
+    double m_valorAntigo = 0;
+    double m_liquidoAntigo = 0;
+    bool m_editaLiquido = false;
+    bool m_fechaAoVoltar = false;
+
+    ParametrosPrecificacao m_parametros;   // the row read at the last reset
+    CacheParametros m_cache;
+};
+
+// The caller's instance while the screen runs.
+extern TfrmControleFactoring *frmControleFactoring;

@@ -1,0 +1,47 @@
+#include "registers/RegistraTelasCadastro.h"
+
+#include "core/Telas.h"
+#include "core/untPesquisaPadrao.h"
+#include "registers/untCadastroAgenciaBancaria.h"
+#include "registers/untCadastroAtendenteSpc.h"
+#include "registers/untCadastroBanco.h"
+#include "registers/untCadastroContaDeposito.h"
+#include "registers/untCadastroFeriado.h"
+#include "registers/untCadastroMotivoDivida.h"
+#include "registers/untCadastroTaxa.h"
+#include "registers/untCadastroVendedor.h"
+
+namespace {
+// The register F opened on the first column of the row (its key).
+template <class F>
+void registra(const QString &chave, F **instancia)
+{
+    TfrmPesquisaPadrao::RegistraCadastro(chave, [instancia](QWidget *owner, const QString &Modo,
+                                                            const QStringList &Linha) {
+        ExecutaModal<F>(
+            owner, [&](F &f) { return f.ExibeRegistro(Modo, Linha.value(0)); }, instancia);
+    });
+}
+} // namespace
+
+void RegistraTelasCadastro()
+{
+    registra<TfrmCadastroAtendenteSpc>(QStringLiteral("ATENDENTE"), &frmCadastroAtendenteSpc);
+    registra<TfrmCadastroBanco>(QStringLiteral("BANCOS"), &frmCadastroBanco);
+    registra<TfrmCadastroContaDeposito>(QStringLiteral("CONTAS"), &frmCadastroContaDeposito);
+    registra<TfrmCadastroVendedor>(QStringLiteral("VENDEDORES"), &frmCadastroVendedor);
+    registra<TfrmCadastroFeriado>(QStringLiteral("FERIADOS"), &frmCadastroFeriado);
+    registra<TfrmCadastroMotivoDivida>(QStringLiteral("MOTIVODIVIDAS"), &frmCadastroMotivoDivida);
+    registra<TfrmCadastroTaxa>(QStringLiteral("TAXAS"), &frmCadastroTaxa);
+    // Branches are keyed by the branch number (first column) and the bank number (third).
+    TfrmPesquisaPadrao::RegistraCadastro(
+        QStringLiteral("AGENCIAS"), [](QWidget *owner, const QString &Modo, const QStringList &Linha) {
+            ExecutaModal<TfrmCadastroAgenciaBancaria>(
+                owner,
+                [&](TfrmCadastroAgenciaBancaria &f) {
+                    return f.ExibeRegistro(Modo, Linha.value(0), Linha.value(2));
+                },
+                &frmCadastroAgenciaBancaria);
+        });
+    TfrmPesquisaPadrao::Registra();
+}

@@ -1,0 +1,123 @@
+#include "reports/RegistraTelasDocumentos.h"
+
+#include "core/Telas.h"
+#include "core/untDados.h"
+#include "platform/report/Template.h"
+#include "reports/untReportContrato.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+// The default templates are compiled into the static library; the registration of a resource of a
+// static library has to be asked for by name.
+static void IniciaRecursosDocumentos()
+{
+    static const bool iniciado = [] {
+        Q_INIT_RESOURCE(RegistraTelasDocumentos);
+        return true;
+    }();
+    (void)iniciado;
+}
+
+void RegistraTelasDocumentos()
+{
+    Telas::Registra(QStringLiteral("TfrmReportContrato"), [](QWidget *owner) {
+        ExecutaModal<TfrmReportContrato>(owner, &frmReportContrato);
+    });
+}
+
+namespace Documentos {
+
+QByteArray ModeloPadrao(const QString &nomeArquivo)
+{
+    IniciaRecursosDocumentos();
+    static const QStringList nomes = {QStringLiteral("NotaPromissoria.fr3"), QStringLiteral("contrato.fr3"),
+                                      QStringLiteral("Aditivo.rav")};
+    if (!nomes.contains(nomeArquivo))
+        return {};
+    QFile f(QStringLiteral(":/documentos/") + nomeArquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool InstalaModelo(const QString &caminho)
+{
+    const QFileInfo fi(caminho);
+    if (fi.exists())
+        return true;
+    const QByteArray padrao = ModeloPadrao(fi.fileName());
+    if (padrao.isEmpty())
+        return false;
+    QSaveFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly) || f.write(padrao) != padrao.size())
+        return false;
+    return f.commit();
+}
+
+rpt::ReportDef CarregaModelo(const QString &caminho, const rpt::ReportDef &padrao, bool *doArquivo)
+{
+    InstalaModelo(caminho);
+    return rpt::loadTemplate(caminho, padrao, doArquivo);
+}
+
+QVariant NumeroBordero(const QString &texto)
+{
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    return ok ? QVariant(n) : QVariant();
+}
+
+bool ExibeIofBordero()
+{
+    Abre(Dados->ClienteAuxiliar, QStringLiteral("Select EXIBE_IOF_BORDERO from PARAMETROS"));
+    const bool exibe = !Dados->ClienteAuxiliar->isEmpty()
+                       && Dados->ClienteAuxiliar->field(QStringLiteral("EXIBE_IOF_BORDERO")).asString() == QLatin1String("S");
+    Dados->ClienteAuxiliar->close();
+    return exibe;
+}
+
+double LarguraTotal(const QList<Coluna> &colunas)
+{
+    double w = 0;
+    for (const Coluna &c : colunas)
+        w += c.largura;
+    return w;
+}
+
+rpt::Band &TitulosEmCaixas(rpt::Bands &bandas, const QString &nome, const QList<Coluna> &colunas,
+                           double fonte, double altura)
+{
+    rpt::Band b;
+    b.name = nome;
+    b.height = altura;
+    double x = 0;
+    for (const Coluna &c : colunas) {
+        b.addBox(x, 0, c.largura, altura);
+        b.addText(c.titulo, x + 0.6, 0, c.largura - 1.2, altura).bold().size(fonte).middle().aligned(c.alinhamento);
+        x += c.largura;
+    }
+    bandas.push_back(b);
+    return bandas.back();
+}
+
+rpt::Band &LinhaEmCaixas(rpt::Block &bloco, const QString &nome, const QList<Coluna> &colunas,
+                         double fonte, double altura)
+{
+    rpt::Band &b = bloco.addDetail(nome, altura);
+    b.grows();
+    double x = 0;
+    for (const Coluna &c : colunas) {
+        b.addBox(x, 0, c.largura, altura).stretch();
+        rpt::Element &e = b.addField(c.expressao, x + 0.6, 0.5, c.largura - 1.2, altura - 1, c.mascara)
+                              .size(fonte)
+                              .aligned(c.alinhamento);
+        if (c.quebra)
+            e.wrap();
+        x += c.largura;
+    }
+    return b;
+}
+
+} // namespace Documentos
