@@ -3,7 +3,8 @@
 //   1. open 100,000 rows of a 30-column table and walk them, reading every value;
 //   2. apply 10,000 inserted rows in one transaction (INSERT ... RETURNING the key);
 //   3. apply 1,000 changed rows (UPDATE keyed by the primary key and the original values).
-// Each figure is the best of three runs; the ratio is channel / raw.
+// Each figure is the best of several runs, raw and channel alternating; the ratio is channel / raw.
+// The database is written without forced writes, so that the figures show the code, not the disk.
 #include "platform/sql/Channel.h"
 #include "platform/sql/Sql.h"
 
@@ -501,7 +502,7 @@ int main(int argc, char **argv)
     int round = 0;
     double rawAll = 1e100, chAll = 1e100, chOpenOnly = 1e100;
     const Duel upd = duel(
-        runs,
+        runs * 3, // short: more runs against the noise of the disk
         [&] {
             ++round;
             db.scalar("select count(*) from WIDE where ID <= 1000");
@@ -583,7 +584,7 @@ int main(int argc, char **argv)
             return applyMs;
         });
 
-    std::printf("bench_channel (best of %d alternating runs, ms)\n", runs);
+    std::printf("bench_channel (ms, best of %d alternating runs, %d for the changed rows)\n", runs, runs * 3);
     std::printf("%-48s %9s %9s %7s\n", "work", "raw", "channel", "ratio");
     std::printf("%-48s %9.1f %9.1f %7.2f\n", "open 100,000 rows x 30 columns and walk them", open.a, open.b,
                 open.b / open.a);

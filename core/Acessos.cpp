@@ -246,6 +246,21 @@ QList<Usuario> LeUsuarios()
     return r;
 }
 
+bool UsuarioAdministrador()
+{
+    if (!Sessao().Logado || !Dados || !Dados->Conexao.isOpen())
+        return false;
+    try {
+        sql::Statement st(conexao(),
+                          QStringLiteral("Select \"ADMIN\" from USUARIOS where CODIGO = :P1"));
+        st.bind(QStringLiteral("P1"), Sessao().UsuarioCodigo);
+        st.execute();
+        return st.fetch() && st.value(0).toString().trimmed() == QLatin1String("1");
+    } catch (const sql::Error &) {
+        return false;
+    }
+}
+
 bool ConfereSenhaUsuario(const Usuario &u, const QString &digitada)
 {
     bool clara = false;

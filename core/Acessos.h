@@ -59,4 +59,9 @@ bool ConfereSenhaUsuario(const Usuario &u, const QString &digitada);
 // Letters typed into the box become upper case.
 void MaiusculasAoDigitar(QLineEdit *e);
 
+// True when the logged-in user (Sessao().UsuarioCodigo) is an administrator (ADMIN "1").
+// Shared templates are edited only by administrators. False when nobody is logged in or the
+// database cannot be read.
+bool UsuarioAdministrador();
+
 } // namespace acesso

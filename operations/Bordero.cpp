@@ -517,7 +517,7 @@ ResultadoExclusao ExcluiBordero(sql::Database &db, int numero)
             itens.execute();
             sql::Statement cab(db,
                                QStringLiteral("Delete from BORDERO where NUM_BORDERO = :N "
-                                              "RETURNING OLD.NUM_BORDERO, OLD.COD_CLIENTE, OLD.TOTAL_BORDERO"),
+                                              "RETURNING NUM_BORDERO, COD_CLIENTE, TOTAL_BORDERO"),
                                &tr);
             cab.bind(kNumero, numero);
             cab.execute();

@@ -891,3 +891,1033 @@ void TfrmControleFactoring::crrncedtTaxaExit()
     btbtnRecalculaClick();
 }
 
+void TfrmControleFactoring::aplicaTAC()
+{
+    const QVariant v = banco().scalar(QStringLiteral("Select TAC_COBRAR from PARAMETROS"));
+    const double tacCobrar = v.isNull() ? 0.0 : v.toDouble();
+    const DespesaBancaria r = AplicaTAC(ui->crrncedtDespesaBancaria->value(), ui->crrncedtLiquido->value(),
+                                        m_tacAplicado, tacCobrar, ui->crrncedtLimiteConcedido->value(),
+                                        ui->chckbxTAC->isChecked());
+    ui->crrncedtDespesaBancaria->setValue(caixa(r.Despesa));
+    ui->crrncedtLiquido->setValue(caixa(r.Liquido));
+}
+
+void TfrmControleFactoring::chckbxTACClick()
+{
+    DirecionaFoco(ui->chckbxTaxaCheque);
+}
+
+void TfrmControleFactoring::chckbxTACExit()
+{
+    aplicaTAC();
+}
+
+void TfrmControleFactoring::crrncedtArredondarEnter()
+{
+    m_arredondarEntrada = ui->crrncedtArredondar->value();
+    ui->crrncedtLiquido->setValue(caixa((long double)ui->crrncedtLiquido->value() - m_arredondarEntrada));
+}
+
+void TfrmControleFactoring::crrncedtArredondarExit()
+{
+    ui->crrncedtLiquido->setValue(
+        caixa((long double)ui->crrncedtLiquido->value() + ui->crrncedtArredondar->value()));
+}
+
+void TfrmControleFactoring::crrncedtOutraDespesaEnter()
+{
+    m_outraDespesaEntrada = ui->crrncedtOutraDespesa->value();
+    ui->crrncedtLiquido->setValue(caixa((long double)ui->crrncedtLiquido->value() + m_outraDespesaEntrada));
+}
+
+void TfrmControleFactoring::crrncedtOutraDespesaExit()
+{
+    ui->crrncedtLiquido->setValue(
+        caixa((long double)ui->crrncedtLiquido->value() - ui->crrncedtOutraDespesa->value()));
+}
+
+void TfrmControleFactoring::chckbxBoletoClick()
+{
+    DirecionaFoco(ui->crrncedtOutraDespesa);
+}
+
+void TfrmControleFactoring::chckbxParcelamentoClick()
+{
+    DirecionaFoco(ui->crrncedtOutraDespesa);
+}
+
+void TfrmControleFactoring::chckbxBoletoExit()
+{
+    if (ui->chckbxBoleto->isChecked()) {
+        ui->pgcntrlDados->setCurrentWidget(ui->tbshtBoleto);
+        ui->chckbxParcelamento->setChecked(false);
+    } else {
+        ui->pgcntrlDados->setCurrentWidget(ui->tbshtCheque);
+    }
+}
+
+void TfrmControleFactoring::chckbxParcelamentoExit()
+{
+    if (ui->chckbxParcelamento->isChecked()) {
+        ui->pgcntrlDados->setCurrentWidget(ui->tbshtParcelamento);
+        ui->chckbxBoleto->setChecked(false);
+    } else {
+        ui->pgcntrlDados->setCurrentWidget(ui->tbshtCheque);
+    }
+}
+
+CabecalhoBordero TfrmControleFactoring::montaCabecalho() const
+{
+    CabecalhoBordero c = m_bordero.Cabecalho;
+    c.NUM_BORDERO = m_novoBordero ? 0 : m_numeroProposto;
+    c.DATA_BORDERO = ui->mskedtData->date();
+    c.HORA_BORDERO = QTime::fromString(ui->mskedtHora->text().trimmed(), QStringLiteral("HH:mm:ss"));
+    c.Tipo = ui->chckbxBoleto->isChecked()         ? TipoBordero::Boleto
+             : ui->chckbxParcelamento->isChecked() ? TipoBordero::Parcelamento
+                                                   : TipoBordero::Cheque;
+    c.Composto = ui->rdbtnComposto->isChecked();
+    c.Iof = ui->chckbxIof->isChecked();
+    c.Cpmf = ui->chckbxCpmf->isChecked();
+    c.AdValorem = ui->chckbxAdValorem->isChecked();
+    c.Iss = ui->chckbxISS->isChecked();
+    c.TaxaCheque = ui->chckbxTaxaCheque->isChecked();
+    c.Tac = ui->chckbxTAC->isChecked();
+    c.COD_CLIENTE = inteiro(textoCliente()).value_or(0);
+    c.NomeCliente = ui->edtNomeEmpresa->text();
+    // The rate the items are priced at: the rate box changes it only under the administrator's
+    // password.
+    c.TAXA = m_taxaBordero;
+    c.ARREDONDA = ui->crrncedtArredondar->value();
+    c.DESPESA_BANCARIA = ui->crrncedtDespesaBancaria->value();
+    c.OUTRA_DESPESA = ui->crrncedtOutraDespesa->value();
+    c.TAXA_ABERTURA = ui->crrncedtTaxaAbertura->value();
+    return c;
+}
+
+int TfrmControleFactoring::numeroBordero() const
+{
+    return inteiro(ui->edtNumBordero->text()).value_or(m_numeroProposto);
+}
+
+TotaisPrecificacao TfrmControleFactoring::TotaisImpostos() const
+{
+    return TotaisDosItens(m_bordero.Itens);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pricing
+
+ResultadoPrecificacao TfrmControleFactoring::CalculaValorLiquido(ItemBordero &item, TipoItem tipo)
+{
+    FontePrecificacaoBanco fonte(banco());
+    FeriadosBanco feriados(banco());
+    return PrecificaItem(item, tipo, montaCabecalho(), fonte, m_cache, feriados);
+}
+
+void TfrmControleFactoring::CalculaDespesaBancaria()
+{
+    const DespesaBancaria r = ::CalculaDespesaBancaria(
+        ui->crrncedtLiquido->value(), ui->crrncedtDespesaBancaria->value(), int(m_bordero.Itens.size()), m_cache,
+        ui->chckbxBoleto->isChecked(), ui->chckbxTaxaCheque->isChecked(), ui->chckbxParcelamento->isChecked(),
+        m_tacAplicado);
+    ui->crrncedtDespesaBancaria->setValue(caixa(r.Despesa));
+    ui->crrncedtLiquido->setValue(caixa(r.Liquido));
+}
+
+void TfrmControleFactoring::btbtnRecalculaClick()
+{
+    protegido([this] {
+        m_bordero.Cabecalho = montaCabecalho();
+        FontePrecificacaoBanco fonte(banco());
+        FeriadosBanco feriados(banco());
+        const int linha = linhaAtual();
+        const ResultadoRecalculo r = RecalculaBordero(m_bordero, fonte, m_cache, feriados);
+        ui->crrncedtTotalReceber->setValue(caixa(r.TotalReceber));
+        ui->crrncedtLiquido->setValue(caixa(r.Liquido));
+        ui->crrncedtCancelado->setValue(caixa(r.Cancelado));
+        ui->crrncedtTaxaAbertura->setValue(caixa(r.TaxaAbertura));
+        atualizaGrade(linha);
+    });
+}
+
+void TfrmControleFactoring::crrncedtQtdParcelaExit()
+{
+    const std::optional<Currency> f = CarregaFator(banco(), int(std::lround(ui->crrncedtQtdParcela->value())));
+    if (f)
+        ui->crrncedtFator->setValue(f->toDouble());
+    else
+        ui->crrncedtFator->clear();
+}
+
+void TfrmControleFactoring::crrncedtValorBrutoParcelaExit()
+{
+    ui->crrncedtValorLiquido->clear();
+    ui->crrncedtValorLiquidoParcela->clear();
+    const auto v = CalculaValoresParcelamento(ui->crrncedtValorBrutoParcela->value(),
+                                              Currency::fromDouble(ui->crrncedtFator->value()),
+                                              int(std::lround(ui->crrncedtQtdParcela->value())));
+    if (v) {
+        ui->crrncedtValorLiquido->setValue(caixa(v->ValorLiquido));
+        ui->crrncedtValorLiquidoParcela->setValue(caixa(v->ValorLiquidoParcela));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document checks
+
+QString TfrmControleFactoring::digitos(QWidget *box) const
+{
+    return somenteDigitos(static_cast<TMaskEdit *>(box)->text());
+}
+
+void TfrmControleFactoring::mostraDocumento(QWidget *box, bool comMascara)
+{
+    auto *m = static_cast<TMaskEdit *>(box);
+    const QString d = somenteDigitos(m->text());
+    if (!comMascara || (d.size() != 11 && d.size() != 14)) {
+        m->setEditMask(QString());
+        m->setText(d);
+        return;
+    }
+    m->setEditMask(d.size() == 11 ? kMascaraCpf : kMascaraCnpj);
+    m->setText(d);
+}
+
+void TfrmControleFactoring::mskedtCnpjCpfEnter()
+{
+    mostraDocumento(ui->mskedtCnpjCpf, false);
+}
+
+void TfrmControleFactoring::mskedtCnpjCpf1Enter()
+{
+    mostraDocumento(ui->mskedtCnpjCpf1, false);
+}
+
+bool TfrmControleFactoring::VerificaDocumentoBloqueado(const QString &documento)
+{
+    if (const std::optional<QString> msg = DocumentoBloqueado(banco(), documento)) {
+        dlg::ShowMessage(*msg);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmControleFactoring::VerificaHistoricoDocumento(const QString &documento, const QString &codCliente,
+                                                       const QString &porEmpresa, Currency limite)
+{
+    return ::VerificaHistoricoDocumento(banco(), documento, codCliente, porEmpresa, limite, m_bordero.Itens,
+                                        m_novoBordero ? 0 : m_numeroProposto, m_novoItem ? 0 : m_itemAlterado);
+}
+
+bool TfrmControleFactoring::VerificaQuantidadeDocumento(const QString &documento, int limite)
+{
+    return ::VerificaQuantidadeDocumento(m_bordero.Itens, documento, limite, m_novoItem ? 0 : m_itemAlterado);
+}
+
+bool TfrmControleFactoring::verificaDocumento(bool cheque)
+{
+    TMaskEdit *box = cheque ? ui->mskedtCnpjCpf : ui->mskedtCnpjCpf1;
+    const QString doc = digitos(box);
+    // 1. check digits
+    if (doc.isEmpty())
+        return false;
+    if (doc.size() > 11) {
+        if (!ValidaCNPJ(doc)) {
+            dlg::ShowMessage(QStringLiteral("Cnpj inválido, verifique! Tecle <ENTER>."));
+            DirecionaFoco(box);
+            return false;
+        }
+    } else if (!ValidaCPF(doc)) {
+        dlg::ShowMessage(QStringLiteral("Cpf inválido, verifique! Tecle <ENTER>."));
+        DirecionaFoco(box);
+        return false;
+    }
+    const QString cliente = textoCliente();
+    // 2-3. the client's own partners and employees
+    if (cheque) {
+        if (const auto nome = SocioDoCliente(banco(), cliente, doc)) {
+            dlg::ShowMessage(QStringLiteral("Este documento pertence ao sócio %1. Tecle <ENTER>.").arg(*nome));
+            return false;
+        }
+        if (const auto nome = FuncionarioDoCliente(banco(), cliente, doc)) {
+            dlg::ShowMessage(QStringLiteral("Este documento pertence ao funcionário %1. Tecle <ENTER>.").arg(*nome));
+            return false;
+        }
+    }
+    // 4. watch lists
+    if (!VerificaDocumentoBloqueado(doc))
+        dlg::ShowMessage(QStringLiteral("Documentos com histórico de problemas! Tecle <ENTER>."));
+    // 5. the drawer's open titles
+    if (!VerificaHistoricoDocumento(doc, cliente, m_cache.POR_EMPRESA, m_cache.CREDITO_POR_CPF))
+        dlg::ShowMessage(QStringLiteral("Limite do documento excedido! Tecle <ENTER>."));
+    // 6. number of the drawer's documents
+    if (cheque && m_limiteQtdCheque > 0 && !VerificaQuantidadeDocumento(doc, m_limiteQtdCheque))
+        dlg::ShowMessage(QStringLiteral("Quantidade Limite do documento excedido! Tecle <ENTER>."));
+    // 7. display mask
+    mostraDocumento(box, true);
+    // 8. the drawer's data from earlier items
+    if (!m_novoItem)
+        return true;
+    if (const std::optional<DadosEmitente> e = UltimoEmitente(banco(), doc)) {
+        if (cheque) {
+            ui->edtNome->setText(e->NOM_CLIENTE);
+            ui->mskedtTelefone->setText(e->TEL_CLIENTE);
+            ui->cmbbxNumeroBanco->setText(QString::number(e->NUM_BANCO));
+            ui->edtNumeroConta->setText(e->NUM_CONTA);
+            ui->cmbbxNumeroAgencia->setText(e->NUM_AGENCIA);
+            DirecionaFoco(ui->edtNome);
+        } else {
+            ui->edtNome1->setText(e->NOM_CLIENTE);
+            ui->mskedtTelefone1->setText(e->TEL_CLIENTE);
+            DirecionaFoco(ui->edtNome1);
+        }
+        return true;
+    }
+    for (int i = 0; i < m_bordero.Itens.size(); ++i) {
+        const ItemBordero &it = m_bordero.Itens.at(i);
+        if (it.DOC_CLIENTE != doc)
+            continue;
+        if (cheque) {
+            ui->edtNome->setText(it.NOM_CLIENTE);
+            ui->mskedtTelefone->setText(it.TEL_CLIENTE);
+            ui->cmbbxNumeroBanco->setText(QString::number(it.NUM_BANCO));
+            ui->edtNumeroConta->setText(it.NUM_CONTA);
+            ui->cmbbxNumeroAgencia->setText(it.NUM_AGENCIA);
+            DirecionaFoco(ui->edtNome);
+        } else {
+            ui->edtNome1->setText(it.NOM_CLIENTE);
+            ui->mskedtTelefone1->setText(it.TEL_CLIENTE);
+            ui->dbgrddados->setCurrentIndex(m_modelo->index(i, 0));
+            DirecionaFoco(ui->edtNome1);
+        }
+        break;
+    }
+    return true;
+}
+
+void TfrmControleFactoring::mskedtCnpjCpfExit()
+{
+    verificaDocumento(true);
+}
+
+void TfrmControleFactoring::mskedtCnpjCpf1Exit()
+{
+    verificaDocumento(false);
+}
+
+void TfrmControleFactoring::verificaLimites(bool cheque)
+{
+    const QString doc = digitos(cheque ? ui->mskedtCnpjCpf : ui->mskedtCnpjCpf1);
+    const double valor = (cheque ? ui->crrncedtValor : ui->crrncedtValor1)->value();
+    const int exceto = m_novoItem ? 0 : m_itemAlterado;
+    if (LimitePorDocumentoExcedido(banco(), doc, m_bordero.Itens, Currency::fromDouble(valor), m_cache.CREDITO_POR_DOC,
+                                   m_novoBordero ? 0 : m_numeroProposto, exceto))
+        dlg::ShowMessage(QStringLiteral("Limite por documento foi ultrapassado! Tecle <ENTER>."));
+    // A changed item's old value is already in the total.
+    const double total = ui->crrncedtTotalReceber->value() - (m_novoItem ? 0.0 : m_valorAntigo);
+    if (caixa((long double)total + valor) > m_limiteCredito)
+        dlg::ShowMessage(QStringLiteral("Limite de crédito do cliente foi ultrapassado"));
+}
+
+void TfrmControleFactoring::crrncedtValorExit()
+{
+    verificaLimites(true);
+}
+
+void TfrmControleFactoring::crrncedtValor1Exit()
+{
+    verificaLimites(false);
+}
+
+void TfrmControleFactoring::verificaVencimento(QWidget *box)
+{
+    auto *v = static_cast<TDateEdit *>(box);
+    if (v->isEmpty())
+        return;
+    const QDate vencimento = v->date();
+    const QDate data = ui->mskedtData->date();
+    if (!vencimento.isValid() || !data.isValid())
+        return;
+    if (data >= vencimento) {
+        dlg::ShowMessage(QStringLiteral("A data de vencimento deve ser maior que a data do bordero."));
+        v->clear();
+        DirecionaFoco(v);
+        return;
+    }
+    if (data.daysTo(vencimento) > m_cache.LIMITE_PRAZO)
+        dlg::ShowMessage(QStringLiteral("Limite de prazo foi ultrapassado! Tecle <ENTER>."));
+}
+
+void TfrmControleFactoring::mskedtVencimentoExit()
+{
+    verificaVencimento(ui->mskedtVencimento);
+}
+
+void TfrmControleFactoring::mskedtVencimento1Exit()
+{
+    verificaVencimento(ui->mskedtVencimento1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bank and branch
+
+void TfrmControleFactoring::cmbbxNumeroBancoEnter()
+{
+    if (m_cache.BANCO_AUTOMATICO != QLatin1String("S"))
+        return;
+    sql::Statement b(banco(), QStringLiteral("Select NUM_BAN, NOM_BAN from BANCOS where NUM_BAN = 0"));
+    b.execute();
+    if (!b.fetch())
+        return;
+    ui->cmbbxNumeroBanco->setText(b.value(0).toString());
+    ui->edtNomeBanco->setText(b.value(1).toString().trimmed());
+    b.close();
+    sql::Statement a(banco(), QStringLiteral("Select NUM_AGE, NOM_AGE from AGENCIAS where COD_BAN = 0 order by NOM_AGE"));
+    a.execute();
+    if (a.fetch()) {
+        ui->cmbbxNumeroAgencia->setText(a.value(0).toString().trimmed());
+        ui->edtNomeAgencia->setText(a.value(1).toString().trimmed());
+    }
+    a.close();
+}
+
+void TfrmControleFactoring::cmbbxNumeroBancoExit()
+{
+    const QString texto = ui->cmbbxNumeroBanco->text().trimmed();
+    if (texto.isEmpty())
+        return;
+    const std::optional<int> n = inteiro(texto);
+    bool achou = false;
+    if (n) {
+        sql::Statement b(banco(), QStringLiteral("Select NOM_BAN from BANCOS where NUM_BAN = :P1"));
+        b.bind(QStringLiteral("P1"), *n);
+        b.execute();
+        if (b.fetch()) {
+            achou = true;
+            ui->edtNomeBanco->setText(b.value(0).toString().trimmed());
+        }
+        b.close();
+    }
+    if (achou) {
+        sql::Statement a(banco(), QStringLiteral("Select NUM_AGE, NOM_AGE from AGENCIAS where COD_BAN = :P1"));
+        a.bind(QStringLiteral("P1"), *n);
+        a.execute();
+        QList<QPair<QString, QString>> agencias;
+        while (a.fetch() && agencias.size() < 2)
+            agencias.append({a.value(0).toString().trimmed(), a.value(1).toString().trimmed()});
+        a.close();
+        if (agencias.size() == 1) {
+            ui->cmbbxNumeroAgencia->setText(agencias.first().first);
+            ui->edtNomeAgencia->setText(agencias.first().second);
+        }
+        return;
+    }
+    // A bank not yet registered: its register opens for it at once.
+    const QString codigo = cadastroBanco()(this);
+    ui->cmbbxNumeroBanco->setText(codigo);
+    DirecionaFoco(ui->cmbbxNumeroBanco);
+}
+
+void TfrmControleFactoring::cmbbxNumeroAgenciaExit()
+{
+    const QString agencia = ui->cmbbxNumeroAgencia->text().trimmed();
+    const QString bancoTexto = ui->cmbbxNumeroBanco->text().trimmed();
+    if (agencia.isEmpty() || bancoTexto.isEmpty())
+        return;
+    const std::optional<int> n = inteiro(bancoTexto);
+    if (n) {
+        sql::Statement a(banco(), QStringLiteral("Select NUM_AGE, NOM_AGE from AGENCIAS where NUM_AGE = :P1 and COD_BAN = :P2"));
+        a.bind(QStringLiteral("P1"), agencia);
+        a.bind(QStringLiteral("P2"), *n);
+        a.execute();
+        if (a.fetch()) {
+            ui->cmbbxNumeroAgencia->setText(a.value(0).toString().trimmed());
+            ui->edtNomeAgencia->setText(a.value(1).toString().trimmed());
+            a.close();
+            return;
+        }
+    }
+    const QString codigo = cadastroAgencia()(this, agencia, bancoTexto, ui->edtNomeBanco->text());
+    ui->cmbbxNumeroAgencia->setText(codigo);
+    DirecionaFoco(ui->cmbbxNumeroAgencia);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items
+
+int TfrmControleFactoring::linhaAtual() const
+{
+    const QModelIndex i = ui->dbgrddados->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+int TfrmControleFactoring::linhaDoItem(int numeroItem) const
+{
+    for (int i = 0; i < m_bordero.Itens.size(); ++i)
+        if (m_bordero.Itens.at(i).ITEM_BORDERO == numeroItem)
+            return i;
+    return -1;
+}
+
+void TfrmControleFactoring::atualizaGrade(int linha)
+{
+    const int coluna = ui->dbgrddados->currentIndex().isValid() ? ui->dbgrddados->currentIndex().column() : 0;
+    m_modelo->recarrega();
+    if (linha >= 0 && linha < m_bordero.Itens.size())
+        ui->dbgrddados->setCurrentIndex(m_modelo->index(linha, coluna));
+}
+
+void TfrmControleFactoring::mostraPagina()
+{
+    if (ui->chckbxBoleto->isChecked())
+        ui->pgcntrlDados->setCurrentWidget(ui->tbshtBoleto);
+    else if (ui->chckbxParcelamento->isChecked())
+        ui->pgcntrlDados->setCurrentWidget(ui->tbshtParcelamento);
+    else
+        ui->pgcntrlDados->setCurrentWidget(ui->tbshtCheque);
+}
+
+void TfrmControleFactoring::ClienteBorderoAfterPost()
+{
+    mostraPagina();
+}
+
+bool TfrmControleFactoring::postaItem(const ItemBordero &item)
+{
+    // The columns the item list requires (ClienteBorderoPostError).
+    const bool falta = item.DOC_CLIENTE.isEmpty() || item.NOM_CLIENTE.isEmpty() || item.NUM_AGENCIA.isEmpty()
+                       || item.NUM_CONTA.isEmpty() || !item.DATA_VENCIMENTO.isValid();
+    if (falta) {
+        dlg::Stop(MsgDados::CamposObrigatorios, dlg::defaultCaption());
+        return false;
+    }
+    const int linha = item.CONTROLE || !m_novoItem ? linhaDoItem(item.ITEM_BORDERO) : -1;
+    if (!m_novoItem && linha >= 0)
+        m_bordero.Itens[linha] = item;
+    else
+        m_bordero.Itens.append(item);
+    atualizaGrade(!m_novoItem && linha >= 0 ? linha : int(m_bordero.Itens.size()) - 1);
+    ClienteBorderoAfterPost();
+    return true;
+}
+
+bool TfrmControleFactoring::GravaDocumento()
+{
+    bool ok = false;
+    protegido([&] {
+        if (ui->chckbxParcelamento->isChecked())
+            ok = gravaParcelas();
+        else if (ui->chckbxBoleto->isChecked())
+            ok = gravaBoleto();
+        else
+            ok = gravaCheque();
+    });
+    return ok;
+}
+
+bool TfrmControleFactoring::gravaCheque()
+{
+    const QString doc = digitos(ui->mskedtCnpjCpf);
+    const std::optional<int> bancoNum = inteiro(ui->cmbbxNumeroBanco->text());
+    const double valor = ui->crrncedtValor->value();
+    if (doc.isEmpty() || ui->edtNome->text().trimmed().isEmpty() || !bancoNum
+        || ui->cmbbxNumeroAgencia->text().trimmed().isEmpty() || ui->mskedtDocumento->text().trimmed().isEmpty()
+        || !ui->mskedtVencimento->date().isValid() || valor <= 0) {
+        dlg::ShowMessage(kVerifiqueItem);
+        return false;
+    }
+    ItemBordero item;
+    const int linha = m_novoItem ? -1 : linhaDoItem(m_itemAlterado);
+    if (linha >= 0)
+        item = m_bordero.Itens.at(linha);
+    item.NUM_BORDERO = numeroBordero();
+    item.ITEM_BORDERO = linha >= 0 ? m_itemAlterado : ui->edtQtdDocumento->text().toInt() + 1;
+    item.DOC_CLIENTE = doc.left(14);
+    item.NOM_CLIENTE = ui->edtNome->text().trimmed();
+    item.NUM_BANCO = *bancoNum;
+    item.NUM_AGENCIA = ui->cmbbxNumeroAgencia->text().trimmed();
+    item.NUM_CONTA = ui->edtNumeroConta->text().trimmed();
+    item.VALOR_CHEQUE = Currency::fromDouble(valor);
+    item.DATA_VENCIMENTO = ui->mskedtVencimento->date();
+    item.TEL_CLIENTE = ui->mskedtTelefone->text().trimmed();
+    item.BAIXADO = QStringLiteral("N");
+    item.BAIXAR = QStringLiteral("0");
+    item.NUM_DOCUMENTO = ui->mskedtDocumento->text().trimmed().left(15);
+    item.CHEQUE_FORA = ui->chckbxFora->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+    CalculaValorLiquido(item, TipoItem::Cheque);
+    const bool novo = linha < 0;
+    if (!novo)
+        m_novoItem = false;
+    if (!postaItem(item))
+        return false;
+    if (novo) {
+        ui->crrncedtTotalReceber->setValue(caixa((long double)ui->crrncedtTotalReceber->value() + valor));
+        ui->crrncedtLiquido->setValue(caixa((long double)ui->crrncedtLiquido->value() + item.VALOR_LIQUIDO.toLongDouble()));
+        ui->edtQtdDocumento->setText(QString::number(ui->edtQtdDocumento->text().toInt() + 1));
+    } else {
+        ui->crrncedtTotalReceber->setValue(
+            caixa((long double)ui->crrncedtTotalReceber->value() - m_valorAntigo + valor));
+        ui->crrncedtLiquido->setValue(caixa((long double)ui->crrncedtLiquido->value() - m_liquidoAntigo
+                                            + item.VALOR_LIQUIDO.toLongDouble()));
+    }
+    CalculaDespesaBancaria();
+    return true;
+}
+
+bool TfrmControleFactoring::gravaBoleto()
+{
+    const QString doc = digitos(ui->mskedtCnpjCpf1);
+    const double valor = ui->crrncedtValor1->value();
+    if (doc.isEmpty() || ui->edtNome1->text().trimmed().isEmpty() || ui->mskedtDocumento1->text().trimmed().isEmpty()
+        || !ui->mskedtVencimento1->date().isValid() || valor <= 0) {
+        dlg::ShowMessage(kVerifiqueItem);
+        return false;
+    }
+    ItemBordero item;
+    // A changed slip is the one being changed, found by its number.
+    const int linha = m_novoItem ? -1 : linhaDoItem(m_itemAlterado);
+    if (linha >= 0)
+        item = m_bordero.Itens.at(linha);
+    item.NUM_BORDERO = numeroBordero();
+    item.ITEM_BORDERO = linha >= 0 ? m_itemAlterado : ui->edtQtdDocumento->text().toInt() + 1;
+    item.DOC_CLIENTE = doc.left(14);
+    item.NOM_CLIENTE = ui->edtNome1->text().trimmed();
+    item.NUM_BANCO = 0;
+    item.NUM_AGENCIA = QStringLiteral("0");
+    item.NUM_CONTA = QStringLiteral("0");
+    item.VALOR_CHEQUE = Currency::fromDouble(valor);
+    item.DATA_VENCIMENTO = ui->mskedtVencimento1->date();
+    const QString tel = ui->mskedtTelefone1->text();
+    item.TEL_CLIENTE = somenteDigitos(tel).isEmpty() ? QString() : tel.trimmed();
+    item.BAIXADO = QStringLiteral("N");
+    item.BAIXAR = QStringLiteral("0");
+    item.NUM_DOCUMENTO = ui->mskedtDocumento1->text().trimmed().left(15);
+    item.CHEQUE_FORA = QStringLiteral("N");
+    CalculaValorLiquido(item, TipoItem::Boleto);
+    const bool novo = linha < 0;
+    if (!postaItem(item))
+        return false;
+    if (novo) {
+        ui->crrncedtTotalReceber->setValue(caixa((long double)ui->crrncedtTotalReceber->value() + valor));
+        ui->crrncedtLiquido->setValue(caixa((long double)ui->crrncedtLiquido->value() + item.VALOR_LIQUIDO.toLongDouble()));
+        ui->edtQtdDocumento->setText(QString::number(ui->edtQtdDocumento->text().toInt() + 1));
+    } else {
+        ui->crrncedtTotalReceber->setValue(
+            caixa((long double)ui->crrncedtTotalReceber->value() - m_valorAntigo + valor));
+        ui->crrncedtLiquido->setValue(caixa((long double)ui->crrncedtLiquido->value() - m_liquidoAntigo
+                                            + item.VALOR_LIQUIDO.toLongDouble()));
+    }
+    CalculaDespesaBancaria();
+    return true;
+}
+
+bool TfrmControleFactoring::gravaParcelas()
+{
+    const int quantidade = int(std::lround(ui->crrncedtQtdParcela->value()));
+    const double bruto = ui->crrncedtValorBrutoParcela->value();
+    const double fator = ui->crrncedtFator->value();
+    const double liquido = ui->crrncedtValorLiquido->value();
+    if (quantidade <= 0 || bruto <= 0 || fator <= 0 || liquido <= 0 || !ui->dtedtLancamentoParcela->date().isValid()) {
+        dlg::ShowMessage(kVerifiqueItem);
+        return false;
+    }
+    const int primeiro = ui->edtQtdDocumento->text().toInt() + 1;
+    QList<ItemBordero> parcelas =
+        GeraParcelas(quantidade, bruto, Currency::fromDouble(fator), ui->crrncedtValorLiquidoParcela->value(),
+                     ui->dtedtLancamentoParcela->date(), m_cgccpf, ui->edtNomeEmpresa->text().trimmed(), primeiro);
+    m_novoItem = true;
+    for (ItemBordero &p : parcelas) {
+        p.NUM_BORDERO = numeroBordero();
+        if (!postaItem(p))
+            return false;
+        ui->edtQtdDocumento->setText(QString::number(ui->edtQtdDocumento->text().toInt() + 1));
+        CalculaDespesaBancaria();
+    }
+    // What is received is the sum of the instalments' face values, what is paid their net.
+    ui->crrncedtTotalReceber->setValue(caixa((long double)ui->crrncedtTotalReceber->value() + bruto));
+    ui->crrncedtLiquido->setValue(caixa((long double)ui->crrncedtLiquido->value() + liquido));
+    return true;
+}
+
+void TfrmControleFactoring::btbtnGravarClick()
+{
+    if (GravaDocumento())
+        btbtnCancelaItemClick();
+}
+
+void TfrmControleFactoring::btbtnGravar1Click()
+{
+    if (GravaDocumento())
+        btbtnCancelaItem1Click();
+}
+
+void TfrmControleFactoring::btbtnGravaParcelaClick()
+{
+    if (GravaDocumento())
+        btbtnCancelaItem2Click();
+}
+
+void TfrmControleFactoring::btbtnCancelaItemClick()
+{
+    Silencio s(this);
+    m_novoItem = true;
+    m_itemAlterado = 0;
+    ui->mskedtCnpjCpf->setEditMask(QString());
+    for (TMaskEdit *m : {ui->mskedtCnpjCpf, ui->edtNome, ui->mskedtTelefone, static_cast<TMaskEdit *>(ui->cmbbxNumeroBanco),
+                         static_cast<TMaskEdit *>(ui->cmbbxNumeroAgencia), ui->edtNumeroConta, ui->mskedtDocumento})
+        m->setText(QString());
+    ui->edtNomeBanco->clear();
+    ui->edtNomeAgencia->clear();
+    ui->mskedtVencimento->clear();
+    ui->crrncedtValor->clear();
+    ui->chckbxFora->setChecked(false);
+    ui->mskedtCnpjCpf->setFocus();
+}
+
+void TfrmControleFactoring::btbtnCancelaItem1Click()
+{
+    Silencio s(this);
+    m_novoItem = true;
+    m_itemAlterado = 0;
+    ui->mskedtVencimento1->clear();
+    ui->crrncedtValor1->clear();
+    ui->mskedtDocumento1->setFocus();
+}
+
+void TfrmControleFactoring::btbtnCancelaItem2Click()
+{
+    Silencio s(this);
+    m_novoItem = true;
+    for (TMoneyEdit *m : {ui->crrncedtQtdParcela, ui->crrncedtValorBrutoParcela, ui->crrncedtFator,
+                          ui->crrncedtValorLiquidoParcela, ui->crrncedtValorLiquido})
+        m->clear();
+    ui->dtedtLancamentoParcela->clear();
+    ui->crrncedtQtdParcela->setFocus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grid
+
+void TfrmControleFactoring::dbgrddadosDblClick()
+{
+    const int linha = linhaAtual();
+    if (linha < 0 || linha >= m_bordero.Itens.size())
+        return;
+    const ItemBordero &i = m_bordero.Itens.at(linha);
+    if (i.BAIXADO != QLatin1String("N")) {
+        dlg::ShowMessage(QStringLiteral("Documento já baixado, não é possível realizar alterações."));
+        return;
+    }
+    if (ui->chckbxParcelamento->isChecked())
+        return;   // instalments are not changed one by one
+    Silencio s(this);
+    QWidget *foco = nullptr;
+    if (ui->chckbxBoleto->isChecked()) {
+        ui->pgcntrlDados->setCurrentWidget(ui->tbshtBoleto);
+        ui->mskedtCnpjCpf1->setEditMask(QString());
+        ui->mskedtCnpjCpf1->setText(i.DOC_CLIENTE);
+        mostraDocumento(ui->mskedtCnpjCpf1, true);
+        ui->edtNome1->setText(i.NOM_CLIENTE);
+        ui->mskedtTelefone1->setText(i.TEL_CLIENTE);
+        ui->mskedtDocumento1->setText(i.NUM_DOCUMENTO);
+        ui->mskedtVencimento1->setDate(i.DATA_VENCIMENTO);
+        ui->crrncedtValor1->setValue(i.VALOR_CHEQUE.toDouble());
+        foco = ui->mskedtCnpjCpf1;
+    } else {
+        ui->pgcntrlDados->setCurrentWidget(ui->tbshtCheque);
+        ui->mskedtCnpjCpf->setEditMask(QString());
+        ui->mskedtCnpjCpf->setText(i.DOC_CLIENTE);
+        mostraDocumento(ui->mskedtCnpjCpf, true);
+        ui->edtNome->setText(i.NOM_CLIENTE);
+        ui->mskedtTelefone->setText(i.TEL_CLIENTE);
+        ui->cmbbxNumeroBanco->setText(QString::number(i.NUM_BANCO));
+        protegido([this] { cmbbxNumeroBancoExit(); });
+        ui->cmbbxNumeroAgencia->setText(i.NUM_AGENCIA);
+        protegido([this] { cmbbxNumeroAgenciaExit(); });
+        ui->edtNumeroConta->setText(i.NUM_CONTA);
+        ui->mskedtDocumento->setText(i.NUM_DOCUMENTO);
+        ui->mskedtVencimento->setDate(i.DATA_VENCIMENTO);
+        ui->crrncedtValor->setValue(i.VALOR_CHEQUE.toDouble());
+        ui->chckbxFora->setChecked(i.CHEQUE_FORA == QLatin1String("S"));
+        foco = ui->mskedtCnpjCpf;
+    }
+    m_valorAntigo = i.VALOR_CHEQUE.toDouble();
+    m_liquidoAntigo = i.VALOR_LIQUIDO.toDouble();
+    m_itemAlterado = i.ITEM_BORDERO;
+    m_novoItem = false;
+    foco->setFocus();
+}
+
+void TfrmControleFactoring::dbgrddadosKeyDown()
+{
+    if (!dlg::Confirm(QStringLiteral("Deseja excluir o documento selecionado?")))
+        return;
+    const int linha = linhaAtual();
+    if (m_bordero.Itens.isEmpty() || linha < 0)
+        return;
+    if (m_bordero.Itens.at(linha).BAIXADO != QLatin1String("N")) {
+        dlg::ShowMessage(QStringLiteral("Este documento já foi baixado ou cancelado, não é possível excluir."));
+        return;
+    }
+    protegido([&] {
+        auto exclui = [this](int i) {
+            if (const std::optional<int> c = m_bordero.Itens.at(i).CONTROLE)
+                m_bordero.Excluidos.append(*c);
+            m_bordero.Itens.removeAt(i);
+        };
+        if (ui->chckbxParcelamento->isChecked()) {
+            while (!m_bordero.Itens.isEmpty())
+                exclui(0);
+            ui->edtQtdDocumento->clear();
+            atualizaGrade();
+            btbtnRecalculaClick();
+            CalculaDespesaBancaria();
+            return;
+        }
+        exclui(linha);
+        RenumeraItens(m_bordero.Itens);
+        ui->edtQtdDocumento->setText(QString::number(m_bordero.Itens.size()));
+        atualizaGrade(qMin(linha, int(m_bordero.Itens.size()) - 1));
+        CalculaDespesaBancaria();
+        btbtnRecalculaClick();
+    });
+}
+
+void TfrmControleFactoring::mnitmCancelaClick()
+{
+    const int linha = linhaAtual();
+    if (linha < 0 || linha >= m_bordero.Itens.size())
+        return;
+    ItemBordero &i = m_bordero.Itens[linha];
+    if (i.BAIXADO == QLatin1String("S") || i.BAIXADO == QLatin1String("D")) {
+        dlg::ShowMessage(QStringLiteral("Documento já baixado. Tecle <ENTER>"));
+        return;
+    }
+    i.BAIXADO = QStringLiteral("C");
+    btbtnRecalculaClick();
+}
+
+void TfrmControleFactoring::mnitmLiberaClick()
+{
+    const int linha = linhaAtual();
+    if (linha < 0 || linha >= m_bordero.Itens.size())
+        return;
+    ItemBordero &i = m_bordero.Itens[linha];
+    if (i.BAIXADO != QLatin1String("C")) {
+        dlg::ShowMessage(QStringLiteral("Este documento já foi baixado. Tecle <ENTER>"));
+        return;
+    }
+    i.BAIXADO = QStringLiteral("N");
+    btbtnRecalculaClick();
+}
+
+void TfrmControleFactoring::dbgrddadosColEnter()
+{
+    const QModelIndex i = ui->dbgrddados->currentIndex();
+    m_editaLiquido = i.isValid() && i.column() == ItensBorderoModelo::cLiquido;
+    m_modelo->setEditavel(m_editaLiquido);
+    ui->dbgrddados->setEditTriggers(m_editaLiquido ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                                         | QAbstractItemView::AnyKeyPressed
+                                                   : QAbstractItemView::NoEditTriggers);
+}
+
+void TfrmControleFactoring::somaTotaisDosItens(bool aplicaAjustes)
+{
+    Bordero b = m_bordero;
+    b.Cabecalho = montaCabecalho();
+    if (!aplicaAjustes) {
+        b.Cabecalho.ARREDONDA = 0;
+        b.Cabecalho.DESPESA_BANCARIA = 0;
+        b.Cabecalho.OUTRA_DESPESA = 0;
+    }
+    const TotaisBordero t = SomaBordero(b);
+    ui->crrncedtTotalReceber->setValue(t.TotalReceber);
+    ui->crrncedtLiquido->setValue(t.Liquido);
+}
+
+void TfrmControleFactoring::dbgrddadosExit()
+{
+    if (m_bordero.Itens.isEmpty())
+        return;
+    // The totals again from the items, as the store will write them.
+    somaTotaisDosItens(true);
+    atualizaGrade(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storing, deleting, printing
+
+int TfrmControleFactoring::codigoAtendente()
+{
+    const QString nome = ui->cmbbxAtendente->currentText().trimmed();
+    sql::Statement s(banco(), QStringLiteral("Select Codigo,Nome from Usuarios order by Nome"));
+    s.execute();
+    while (s.fetch())
+        if (s.value(1).toString().trimmed() == nome) {
+            const int c = s.value(0).toInt();
+            s.close();
+            return c;
+        }
+    return 0;
+}
+
+bool TfrmControleFactoring::GravaBordero()
+{
+    bool ok = false;
+    protegido([&] {
+        // 1. Totals from the items.
+        if (!m_bordero.Itens.isEmpty()) {
+            somaTotaisDosItens(true);
+            atualizaGrade(0);
+        }
+        // 2. Check.
+        if (textoCliente().isEmpty() || ui->cmbbxAtendente->currentIndex() < 0
+            || ui->cmbbxAtendente->currentText().trimmed().isEmpty() || m_bordero.Itens.isEmpty()
+            || ui->edtQtdDocumento->text().toInt() <= 0) {
+            dlg::ShowMessage(kVerifiqueBordero);
+            return;
+        }
+        // A client code typed but never read (F5 pressed in the box) is read now.
+        if (textoCliente() != m_clienteLido && !leCliente(true, true))
+            return;
+
+        Bordero b = m_bordero;
+        b.Cabecalho = montaCabecalho();
+        const int atendente = codigoAtendente();
+        b.Cabecalho.COD_ATENDENTE = atendente > 0 ? std::optional<int>(atendente) : std::nullopt;
+        ResultadoGravacao r;
+        try {
+            r = ::GravaBordero(banco(), b);
+        } catch (const FalhaBordero &f) {
+            Dados->ErroGrave = f.erroGrave();
+            dlg::Stop(f.mensagem(), dlg::defaultCaption());
+            if (f.erroGrave())
+                m_fechaAoVoltar = true;
+            return;
+        }
+        m_bordero = b;
+        m_numeroProposto = r.Numero;
+        ui->edtNumBordero->setText(QString::number(r.Numero));
+        ok = true;
+        try {
+            Dados->ExportaCaixa(QStringLiteral("A"), QString::number(r.Numero), b.Cabecalho.NomeCliente,
+                                Locale::DateToStr(b.Cabecalho.DATA_BORDERO), r.Totais.TotalReceber, r.Totais.Liquido);
+        } catch (const sql::Error &e) {
+            dlg::Stop(QStringLiteral("O bordero foi gravado, mas o caixa externo não foi atualizado.\n\n") + e.text(),
+                      dlg::defaultCaption());
+        } catch (const std::exception &e) {
+            dlg::Stop(QStringLiteral("O bordero foi gravado, mas o caixa externo não foi atualizado.\n\n")
+                          + QString::fromUtf8(e.what()),
+                      dlg::defaultCaption());
+        }
+    });
+    return ok;
+}
+
+void TfrmControleFactoring::btbtnGravarBorderoClick()
+{
+    if (!ui->btbtnGravarBordero->isEnabled())
+        return;
+    if (GravaBordero()) {
+        ImprimeBordero();
+        btbtnCancelarClick();
+    }
+    if (m_fechaAoVoltar) {
+        m_fechaAoVoltar = false;
+        close();
+    }
+}
+
+void TfrmControleFactoring::ImprimeBordero()
+{
+    const QString numero = ui->edtNumBordero->text().trimmed();
+    const bool parcelamento = ui->chckbxParcelamento->isChecked();
+    const TotaisPrecificacao t = TotaisImpostos();
+    const double iof = ui->chckbxIof->isChecked() ? double(t.Iof) : 0.0;
+    std::unique_ptr<TfrmMensagens> proprio;
+    TfrmMensagens *mensagens = frmMensagens;
+    if (!mensagens) {
+        proprio.reset(new TfrmMensagens(this));
+        mensagens = proprio.get();
+    }
+    const int escolha = mensagens->Mensagem(QStringLiteral("ESCOLHA UMA OPÇÃO ABAIXO."), 0, QLatin1Char('Q'),
+                                            parcelamento ? QList<int>{1, 2} : QList<int>{0, 1, 2});
+    protegido([&] {
+        if (escolha == 1 && !parcelamento) {
+#ifdef MERIVANE_BORDERO_PREVIA
+            TfrmReportBorderoPrevia f(this);
+            f.GeraRelatorio(numero, double(t.Iss));
+#endif
+        } else if (escolha == 2) {
+            if (parcelamento) {
+#ifdef MERIVANE_BORDERO_PARCELAMENTO
+                TfrmReportBorderoParcelamento f(this);
+                f.GeraRelatorio(numero);
+#endif
+            } else {
+#ifdef MERIVANE_BORDERO_DEFINITIVO
+                TfrmReportBorderoDefinitivo f(this);
+                f.GeraRelatorio(m_parametros.TERMO_SIMPLES, numero, iof, double(t.Encargos), double(t.Iss),
+                                double(t.Cpmf));
+#endif
+            }
+        }
+    });
+    Q_UNUSED(iof);
+    if (dlg::Confirm(QStringLiteral("Deseja gera a NOTA PROMISSÓRIA para este Bordero?"))) {
+        const QString tipo = ui->chckbxBoleto->isChecked() ? QStringLiteral("B")
+                             : parcelamento                ? QStringLiteral("P")
+                                                           : QString();
+        protegido([&] {
+#ifdef MERIVANE_NOTA_PROMISSORIA
+            ExecutaModal<TfrmEmissaoNotaPromissoria>(this, [&](TfrmEmissaoNotaPromissoria &f) {
+                f.NumBordero = numero;
+                f.Tipo = tipo;
+            });
+#else
+            Q_UNUSED(tipo);
+#endif
+        });
+    }
+}
+
+void TfrmControleFactoring::btbtnExcluirClick()
+{
+    if (!ui->btbtnExcluir->isEnabled())
+        return;
+    if (!dlg::Confirm(QStringLiteral("Confirma a exclusão deste bordero?")))
+        return;
+    // A bordero never stored has nothing in the database: only the screen is discarded.
+    if (m_novoBordero) {
+        FinalizaOperacao();
+        return;
+    }
+    const int numero = m_numeroProposto;
+    ResultadoExclusao r;
+    try {
+        r = ExcluiBordero(banco(), numero);
+    } catch (const FalhaBordero &f) {
+        Dados->ErroGrave = f.erroGrave();
+        dlg::Stop(f.mensagem(), dlg::defaultCaption());
+        if (f.erroGrave())
+            close();
+        return;
+    }
+    switch (r) {
+    case ResultadoExclusao::ComBaixados:
+        dlg::ShowMessage(QStringLiteral("Não é possível excluir um bordero com documentos baixado! Tecle <ENTER>."));
+        return;
+    case ResultadoExclusao::NaoEncontrado:
+        dlg::Stop(MsgDados::AlteradoOutroUsuario, dlg::defaultCaption());
+        break;
+    case ResultadoExclusao::Excluido:
+        try {
+            Dados->ExportaCaixa(QStringLiteral("E"), QString::number(numero), QString(), QString(), 0, 0);
+        } catch (const sql::Error &e) {
+            dlg::Stop(QStringLiteral("O bordero foi excluído, mas o caixa externo não foi atualizado.\n\n") + e.text(),
+                      dlg::defaultCaption());
+        }
+        break;
+    }
+    FinalizaOperacao();
+}

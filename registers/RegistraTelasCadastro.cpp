@@ -5,6 +5,7 @@
 #include "registers/untCadastroAgenciaBancaria.h"
 #include "registers/untCadastroAtendenteSpc.h"
 #include "registers/untCadastroBanco.h"
+#include "registers/untCadastroCliente.h"
 #include "registers/untCadastroContaDeposito.h"
 #include "registers/untCadastroFeriado.h"
 #include "registers/untCadastroMotivoDivida.h"
@@ -28,6 +29,7 @@ void RegistraTelasCadastro()
 {
     registra<TfrmCadastroAtendenteSpc>(QStringLiteral("ATENDENTE"), &frmCadastroAtendenteSpc);
     registra<TfrmCadastroBanco>(QStringLiteral("BANCOS"), &frmCadastroBanco);
+    registra<TfrmCadastroCliente>(QStringLiteral("CLIENTES"), &frmCadastroCliente);
     registra<TfrmCadastroContaDeposito>(QStringLiteral("CONTAS"), &frmCadastroContaDeposito);
     registra<TfrmCadastroVendedor>(QStringLiteral("VENDEDORES"), &frmCadastroVendedor);
     registra<TfrmCadastroFeriado>(QStringLiteral("FERIADOS"), &frmCadastroFeriado);

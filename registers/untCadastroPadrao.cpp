@@ -7,6 +7,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Channel.h"
 #include "platform/widgets/EnterAsTabFilter.h"
+#include "platform/widgets/TMaskEdit.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -304,6 +305,23 @@ QString TfrmCadastroPadrao::LeNome(const QString &Sql, const QVariant &Chave, bo
     if (Achou)
         *Achou = achou;
     return achou ? aux->field(0).asString() : QString();
+}
+
+bool TfrmCadastroPadrao::ConfereCpf(TMaskEdit *Campo, const QString &Mensagem, const QString &MascaraValida)
+{
+    const QString digitos = RetiraMascara(Campo->text()).remove(QLatin1Char(' '));
+    if (digitos.isEmpty())
+        return true;
+    Campo->setEditMask(QStringLiteral("99999999999"));
+    Campo->setText(digitos);
+    if (!ValidaCPF(AllTrim(Campo->text()))) {
+        dlg::ShowMessage(Mensagem);
+        VoltaFoco(Campo);
+        return false;
+    }
+    Campo->setEditMask(MascaraValida);
+    Campo->setText(digitos);
+    return true;
 }
 
 void TfrmCadastroPadrao::PesquisaBanco(QLineEdit *Campo)

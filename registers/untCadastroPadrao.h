@@ -21,6 +21,8 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QStatusBar;
+class TMaskEdit;
 namespace sql {
 class Channel;
 class Field;
@@ -123,7 +125,7 @@ protected:
 
     // Shows the status tip of each control of the form in `barra` when it receives the focus
     // (the text stays until a control with a tip of its own is entered).
-    void MostraDicas(class QStatusBar *barra);
+    void MostraDicas(QStatusBar *barra);
 
     // Combos whose stored value is kept unless the user picks an entry.
     void Vigia(QComboBox *c);
@@ -137,6 +139,10 @@ protected:
     bool ConfereBanco(QLineEdit *Campo, QLineEdit *Nome);   // "Banco não encontrado! Verifique."
     void PesquisaCliente(QLineEdit *Campo);                  // clients not cancelled
     bool ConfereCliente(QLineEdit *Campo, QLineEdit *Nome); // "Empresa não encontrada! Verifique."
+    // The CPF check on leaving a field: a filled field is tested on its digits (shown without
+    // punctuation while wrong, with `MascaraValida` once accepted); false after `Mensagem`.
+    bool ConfereCpf(TMaskEdit *Campo, const QString &Mensagem, const QString &MascaraValida);
+
     // A name read on the Auxiliar channel by a key ("" when there is no such row).
     static QString LeNome(const QString &Sql, const QVariant &Chave, bool *Achou = nullptr);
 

@@ -114,14 +114,5 @@ void TfrmCadastroVendedor::mskedtCpfExit()
     // The CPF is optional: the empty mask passes.
     if (AllTrim(ui->mskedtCpf->text()) == QLatin1String(".   .   -") || ui->mskedtCpf->isBlank())
         return;
-    const QString digitos = RetiraMascara(ui->mskedtCpf->text()).remove(QLatin1Char(' '));
-    ui->mskedtCpf->setEditMask(QStringLiteral("99999999999"));
-    ui->mskedtCpf->setText(digitos);
-    if (!ValidaCPF(AllTrim(ui->mskedtCpf->text()))) {
-        dlg::ShowMessage(MsgCpfInvalido);
-        VoltaFoco(ui->mskedtCpf);
-        return;
-    }
-    ui->mskedtCpf->setEditMask(MascaraCpf);
-    ui->mskedtCpf->setText(digitos);
+    ConfereCpf(ui->mskedtCpf, MsgCpfInvalido, MascaraCpf);
 }

@@ -147,7 +147,7 @@ rpt::Report Monta(const QString &NumBordero, double IOF, double Despesas, double
 {
     (void)ISS;   // held by the charges (Despesas); the term shows no ISS of its own
     rpt::Report r(Documentos::CarregaModelo(Arquivo(), LayoutPadrao()));
-    const QVariant numero = Documentos::NumeroBordero(NumBordero);
+    const QVariant numero = Documentos::NumeroInteiro(NumBordero);
     rpt::DataSet cabecalho;
     if (numero.isValid())
         cabecalho = rpt::DataSet::fromQuery(Dados->Conexao, SqlCabecalho(), {{QStringLiteral("NUM_BORDERO"), numero}});

@@ -62,7 +62,7 @@ rpt::ReportDef CarregaModelo(const QString &caminho, const rpt::ReportDef &padra
     return rpt::loadTemplate(caminho, padrao, doArquivo);
 }
 
-QVariant NumeroBordero(const QString &texto)
+QVariant NumeroInteiro(const QString &texto)
 {
     bool ok = false;
     const int n = texto.trimmed().toInt(&ok);

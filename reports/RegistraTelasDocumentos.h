@@ -30,9 +30,9 @@ bool InstalaModelo(const QString &caminho);
 rpt::ReportDef CarregaModelo(const QString &caminho, const rpt::ReportDef &padrao,
                              bool *doArquivo = nullptr);
 
-// The bordero number typed or passed as text, as the integer the queries bind; an invalid
-// QVariant when the text is not a whole number (such a number has no bordero).
-QVariant NumeroBordero(const QString &texto);
+// A bordero number or client code typed or passed as text, as the integer the queries bind; an
+// invalid QVariant when the text is not a whole number (no row has such a key).
+QVariant NumeroInteiro(const QString &texto);
 
 // PARAMETROS.EXIBE_IOF_BORDERO (first row) is "S": the bordero sheets show the IOF line. Read
 // through the data module's auxiliary channel.

@@ -35,8 +35,11 @@ TfrmEmissaoNotaPromissoria::TfrmEmissaoNotaPromissoria(QWidget *owner)
     ui->mskedtTelAvalista1->setUpperCase(true);
     ui->mskedtTelAvalista2->setUpperCase(true);
 
-    ui->btbtnImprimir->setContextMenuPolicy(Qt::ActionsContextMenu);
-    ui->btbtnImprimir->addAction(ui->mnitmEditarRelatorio);
+    // The note's template is shared by every workstation: only an administrator edits it.
+    if (acesso::UsuarioAdministrador()) {
+        ui->btbtnImprimir->setContextMenuPolicy(Qt::ActionsContextMenu);
+        ui->btbtnImprimir->addAction(ui->mnitmEditarRelatorio);
+    }
     connect(ui->btbtnImprimir, &QPushButton::clicked, this, &TfrmEmissaoNotaPromissoria::btbtnImprimirClick);
     connect(ui->btbtnFechar, &QPushButton::clicked, this, &TfrmEmissaoNotaPromissoria::btbtnFecharClick);
     connect(ui->mnitmEditarRelatorio, &QAction::triggered, this, &TfrmEmissaoNotaPromissoria::mnitmEditarRelatorioClick);
@@ -66,7 +69,7 @@ void TfrmEmissaoNotaPromissoria::showEvent(QShowEvent *event)
 
 void TfrmEmissaoNotaPromissoria::FormShow()
 {
-    const QVariant numero = Documentos::NumeroBordero(NumBordero);
+    const QVariant numero = Documentos::NumeroInteiro(NumBordero);
     if (!numero.isValid())
         return;
     sql::Channel *ch = Dados->ClienteAuxiliar;

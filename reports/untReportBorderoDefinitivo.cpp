@@ -194,7 +194,7 @@ void TfrmReportBorderoDefinitivo::GeraRelatorio(QString TermoSimples, QString Nu
 {
     AditivoImpresso = false;
     const bool completo = TermoSimples == QLatin1String("N");
-    const QVariant numero = Documentos::NumeroBordero(NumBordero);
+    const QVariant numero = Documentos::NumeroInteiro(NumBordero);
     if (!numero.isValid())
         return;
     const QVariantMap parametros{{QStringLiteral("NUM_BORDERO"), numero}};

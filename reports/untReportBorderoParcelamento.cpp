@@ -74,7 +74,7 @@ rpt::ReportDef TfrmReportBorderoParcelamento::Layout()
 void TfrmReportBorderoParcelamento::GeraRelatorio(QString NumBordero)
 {
     QuickRep1 = rpt::Report(Layout());
-    const QVariant numero = Documentos::NumeroBordero(NumBordero);
+    const QVariant numero = Documentos::NumeroInteiro(NumBordero);
     if (!numero.isValid())
         return;
     if (AbreRelatorio(SqlParcelas(), {{QStringLiteral("NUM_BORDERO"), numero}}) == 0)

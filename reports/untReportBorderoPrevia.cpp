@@ -116,7 +116,7 @@ rpt::ReportDef TfrmReportBorderoPrevia::Layout()
 void TfrmReportBorderoPrevia::GeraRelatorio(QString NumBordero, double ValorISS)
 {
     QuickRep1 = rpt::Report(Layout());
-    const QVariant numero = Documentos::NumeroBordero(NumBordero);
+    const QVariant numero = Documentos::NumeroInteiro(NumBordero);
     if (!numero.isValid())
         return;
     if (AbreRelatorio(SqlPrevia(), {{QStringLiteral("NUM_BORDERO"), numero}}) == 0)

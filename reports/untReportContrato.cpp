@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QShowEvent>
 #include <QStyle>
 
@@ -52,6 +53,14 @@ TfrmReportContrato::TfrmReportContrato(QWidget *owner)
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmReportContrato"));
     acesso::MaiusculasAoDigitar(ui->cmbbxCodigoEmpresa);
+    // The client's name is shown, not typed: info colour, italic.
+    QPalette info = ui->edtNomeEmpresa->palette();
+    info.setColor(QPalette::Base, info.color(QPalette::ToolTipBase));
+    info.setColor(QPalette::Text, info.color(QPalette::ToolTipText));
+    ui->edtNomeEmpresa->setPalette(info);
+    QFont italico = ui->edtNomeEmpresa->font();
+    italico.setItalic(true);
+    ui->edtNomeEmpresa->setFont(italico);
     QAction *pesquisa = ui->cmbbxCodigoEmpresa->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                                           QLineEdit::TrailingPosition);
     pesquisa->setObjectName(QStringLiteral("actCodigoEmpresaPesquisa"));
@@ -62,6 +71,8 @@ TfrmReportContrato::TfrmReportContrato(QWidget *owner)
     connect(ui->btbtnImprimirCapa, &QPushButton::clicked, this, &TfrmReportContrato::btbtnImprimirCapaClick);
     connect(ui->btbtnImprimirContrato, &QPushButton::clicked, this, &TfrmReportContrato::btbtnImprimirContratoClick);
     connect(ui->btbtnEditarCapa, &QPushButton::clicked, this, &TfrmReportContrato::btbtnEditarCapaClick);
+    // The cover's template is shared by every workstation: only an administrator edits it.
+    ui->btbtnEditarCapa->setVisible(acesso::UsuarioAdministrador());
     connect(ui->btbtnEditarContrato, &QPushButton::clicked, this, &TfrmReportContrato::btbtnEditarContratoClick);
     connect(ui->btbtnFechar, &QPushButton::clicked, this, &TfrmReportContrato::btbtnFecharClick);
 }
@@ -253,7 +264,7 @@ bool TfrmReportContrato::cmbbxCodigoEmpresaExit()
     const QString texto = ui->cmbbxCodigoEmpresa->text().trimmed();
     if (texto.isEmpty())
         return true;
-    const QVariant codigo = Documentos::NumeroBordero(texto);   // a whole number, as CLIENTES.CODIGO
+    const QVariant codigo = Documentos::NumeroInteiro(texto);
     QString nome;
     bool achou = false;
     if (codigo.isValid()) {
@@ -276,7 +287,7 @@ bool TfrmReportContrato::cmbbxCodigoEmpresaExit()
 
 rpt::DataSet TfrmReportContrato::LeCapa(const QString &codigo) const
 {
-    const QVariant c = Documentos::NumeroBordero(codigo);
+    const QVariant c = Documentos::NumeroInteiro(codigo);
     if (!c.isValid())
         return MontaCapa({});
     return MontaCapa(rpt::DataSet::fromQuery(Dados->Conexao, SqlCapa(), {{QStringLiteral("CODIGO"), c}}));

@@ -154,7 +154,7 @@ rpt::ReportDef TfrmReportDuplicataBordero::LayoutPadrao()
 
 rpt::DataSet TfrmReportDuplicataBordero::LeTitulos(const QString &NumBordero)
 {
-    const QVariant numero = Documentos::NumeroBordero(NumBordero);
+    const QVariant numero = Documentos::NumeroInteiro(NumBordero);
     if (!numero.isValid())
         return {};
     sql::Channel *ch = Dados->ClienteAuxiliar;

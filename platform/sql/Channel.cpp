@@ -1356,6 +1356,17 @@ int Channel::applyUpdates(int maxErrors)
         t = own.get();
     }
 
+    // the cached statements never keep a pointer to a transaction that may end before them
+    struct Release {
+        Impl *d;
+        ~Release()
+        {
+            for (auto &kv : d->stmts)
+                if (kv.second.st)
+                    kv.second.st->setTransaction(nullptr);
+        }
+    } release{d.get()};
+
     int errors = 0;
     bool stopped = false;
     std::vector<size_t> done;
@@ -1386,10 +1397,6 @@ int Channel::applyUpdates(int maxErrors)
             }
         }
     }
-    for (auto &kv : d->stmts)
-        if (kv.second.st)
-            kv.second.st->setTransaction(nullptr);
-
     if (stopped) {
         // nothing of this apply is kept: the accepted rows stay pending
         if (own)

@@ -1415,7 +1415,11 @@ Statement::~Statement()
         auto &v = d->dbi->statements;
         v.erase(std::remove(v.begin(), v.end(), static_cast<void *>(d.get())), v.end());
         // an autocommit select left unread: its transaction only read
-        d->finishOwn(true);
+        try {
+            d->finishOwn(true);
+        } catch (const Error &) {
+            // the transaction's destructor rolls it back
+        }
     } else if (d->dbi && d->dbi->handle == 0) {
         // nothing: the attachment is gone
     }

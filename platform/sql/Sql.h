@@ -83,7 +83,7 @@ public:
     void rollback();
     bool isActive() const;
     Database &database() const { return *m_db; }
-    void *handle() const;  // implementation detail: the client library's transaction handle
+    void *handle() const;  // implementation detail: points to the client library's isc_tr_handle
 
 private:
     Database *m_db;
@@ -170,7 +170,7 @@ public:
     // Primary-key columns of a table, upper case, in key order (empty when the table has none).
     QStringList primaryKey(const QString &table);
 
-    void *handle() const;  // implementation detail: the client library's attachment handle
+    void *handle() const;  // implementation detail: points to the client library's isc_db_handle
 
 private:
     struct Impl;

@@ -1,6 +1,7 @@
 // The contract print: the cover sheet with and without its template, the client code, the
 // contract document in the word processor (stand-in programs on PATH), and the offer after a
 // client is saved.
+#include "core/kernel/Sessao.h"
 #include "tests/platform/report/ReportTestUtil.h"
 
 #include "core/Telas.h"
@@ -12,6 +13,7 @@
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Template.h"
+#include "platform/report/TemplateEditor.h"
 #include "reports/RegistraTelasDocumentos.h"
 #include "reports/untReportContrato.h"
 #include "tests/support/TestDatabase.h"
@@ -86,6 +88,7 @@ private slots:
     void capaSemModelo();
     void capaComModelo();
     void capaDeCodigoSemCliente();
+    void editarCapa();
     void codigoDoCliente_data();
     void codigoDoCliente();
     void pesquisaDeClientes();
@@ -204,6 +207,31 @@ void TstContrato::capaDeCodigoSemCliente()
     }
     QCOMPARE(cap.count(), 0);
     dialogs.verifyDone();
+}
+
+// "Editar Capa" needs no client: the template editor on contrato.fr3 of the current folder.
+void TstContrato::editarCapa()
+{
+    TestDatabase tdb;
+    REQUIRE_TEST_DATABASE(tdb);
+    QString caminho;
+    aoAbrirModal([&](QWidget *w) {
+        if (auto *e = qobject_cast<rpt::TemplateEditor *>(w))
+            caminho = e->path();
+    });
+    {
+        Sessao().Logado = false;
+        TfrmReportContrato semDireito;
+        QVERIFY(semDireito.btbtnEditarCapa()->isHidden());
+    }
+    Sessao().Logado = true;
+    Sessao().UsuarioCodigo =
+        Dados->Conexao.scalar(QStringLiteral("Select min(CODIGO) from USUARIOS")).toInt();
+    TfrmReportContrato f;
+    QVERIFY(!f.btbtnEditarCapa()->isHidden());
+    f.btbtnEditarCapa()->click();
+    QCOMPARE(QFileInfo(caminho), QFileInfo(QDir::current().filePath(QStringLiteral("contrato.fr3"))));
+    QCOMPARE(rpt::loadTemplate(caminho), TfrmReportContrato::CapaPadrao());
 }
 
 void TstContrato::codigoDoCliente_data()

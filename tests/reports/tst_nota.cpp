@@ -1,5 +1,6 @@
 // Promissory notes: the note rows built from the titles, the notes of a stored bordero as a
 // reader sees them in the PDF, the emission dialog with its guarantors, and the template file.
+#include "core/kernel/Sessao.h"
 #include "tests/platform/report/ReportTestUtil.h"
 
 #include "core/Extenso.h"
@@ -11,16 +12,20 @@
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Template.h"
+#include "platform/report/TemplateEditor.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "reports/RegistraTelasDocumentos.h"
 #include "reports/untEmissaoNotaPromissoria.h"
 #include "reports/untReportDuplicataBordero.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -92,6 +97,7 @@ private slots:
     void borderoInexistenteNadaMostra();
     void modeloDaPastaDoPrograma_data();
     void modeloDaPastaDoPrograma();
+    void editarRelatorio();
 
 private:
     QTemporaryDir m_pdf;
@@ -286,6 +292,45 @@ void TstNota::modeloDaPastaDoPrograma()
         QCOMPARE(rpt::loadTemplate(arquivo), TfrmReportDuplicataBordero::LayoutPadrao());
         QCOMPARE(cap.last().title, QStringLiteral("Nota Promissória"));
     }
+}
+
+// "Editar Relatório" on the pop-up menu of "&Imprimir" opens the template editor on the file of
+// the program's folder (the default put there first), its preview fed with the bordero's notes.
+void TstNota::editarRelatorio()
+{
+    TestDatabase tdb;
+    REQUIRE_TEST_DATABASE(tdb);
+    borderoDeTresTitulos();
+    {
+        // Nobody logged in (or an operator): the shared template is not offered for editing.
+        Sessao().Logado = false;
+        TfrmEmissaoNotaPromissoria semDireito;
+        QVERIFY(semDireito.btbtnImprimir()->actions().isEmpty());
+    }
+    Sessao().Logado = true;
+    Sessao().UsuarioCodigo =
+        Dados->Conexao.scalar(QStringLiteral("Select min(CODIGO) from USUARIOS")).toInt();
+    TfrmEmissaoNotaPromissoria f;
+    f.NumBordero = QStringLiteral("7");
+    f.show();
+    const QList<QAction *> menu = f.btbtnImprimir()->actions();
+    QCOMPARE(menu.size(), 1);
+    QCOMPARE(menu.first()->text(), QStringLiteral("Editar Relatório"));
+    QCOMPARE(f.btbtnImprimir()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QString caminho;
+    bool padrao = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *e = qobject_cast<rpt::TemplateEditor *>(QApplication::activeModalWidget())) {
+            caminho = e->path();
+            padrao = e->definition() == TfrmReportDuplicataBordero::LayoutPadrao();
+            e->reject();
+        }
+    });
+    menu.first()->trigger();
+    QCOMPARE(caminho, TfrmReportDuplicataBordero::ArquivoModelo());
+    QVERIFY(padrao);
+    QVERIFY(QFileInfo::exists(caminho));
+    QCOMPARE(frmReportDuplicataBordero, nullptr);
 }
 
 QTEST_MAIN(TstNota)
