@@ -445,11 +445,13 @@ bool TfrmControleFactoring::eventFilter(QObject *obj, QEvent *e)
 
     auto *fe = static_cast<QFocusEvent *>(e);
     const Qt::FocusReason razao = fe->reason();
-    if (razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason)
-        return QDialog::eventFilter(obj, e);
     auto it = m_foco.find(w);
 
     if (t == QEvent::FocusIn) {
+        // While an Exit handler runs (a register open on top of the screen, say), the controls the
+        // focus passes through are not entered.
+        if (m_emSaida && w != m_emSaida)
+            return QDialog::eventFilter(obj, e);
         if (m_focoDesejado) {
             QWidget *alvo = m_focoDesejado;
             if (w != alvo) {
@@ -463,14 +465,20 @@ bool TfrmControleFactoring::eventFilter(QObject *obj, QEvent *e)
             return QDialog::eventFilter(obj, e);
         }
         if (it != m_foco.end()) {
+            const bool voltaJanela = razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason;
+            // Coming back from another window the box is entered without its Enter handler.
+            if (voltaJanela && it->ativo)
+                return QDialog::eventFilter(obj, e);
             it->ativo = true;
-            if (m_silencio == 0 && it->entrada)
+            if (!voltaJanela && m_silencio == 0 && it->entrada)
                 protegido(it->entrada);
         }
         return QDialog::eventFilter(obj, e);
     }
 
-    // FocusOut
+    // FocusOut: a box left for another window stays entered.
+    if (razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason)
+        return QDialog::eventFilter(obj, e);
     if (it == m_foco.end() || !it->ativo)
         return QDialog::eventFilter(obj, e);
     it->ativo = false;

@@ -7,10 +7,19 @@
 #include "registers/untCadastroBanco.h"
 #include "registers/untCadastroCliente.h"
 #include "registers/untCadastroContaDeposito.h"
+#include "registers/untCadastroDocumentoBloqueado.h"
+#include "registers/untCadastroDocumentoEndereco.h"
+#include "registers/untCadastroDocumentoInaceitavel.h"
 #include "registers/untCadastroFeriado.h"
+#include "registers/untCadastroFuncionario.h"
+#include "registers/untCadastroHistoricoDevolucao.h"
 #include "registers/untCadastroMotivoDivida.h"
+#include "registers/untCadastroSocio.h"
 #include "registers/untCadastroTaxa.h"
 #include "registers/untCadastroVendedor.h"
+#include "reports/untReportContrato.h"
+
+#include <QLineEdit>
 
 namespace {
 // The register F opened on the first column of the row (its key).
@@ -35,6 +44,12 @@ void RegistraTelasCadastro()
     registra<TfrmCadastroFeriado>(QStringLiteral("FERIADOS"), &frmCadastroFeriado);
     registra<TfrmCadastroMotivoDivida>(QStringLiteral("MOTIVODIVIDAS"), &frmCadastroMotivoDivida);
     registra<TfrmCadastroTaxa>(QStringLiteral("TAXAS"), &frmCadastroTaxa);
+    registra<TfrmCadastroFuncionario>(QStringLiteral("FUNCIONARIOS"), &frmCadastroFuncionario);
+    registra<TfrmCadastroSocio>(QStringLiteral("SOCIOS"), &frmCadastroSocio);
+    registra<TfrmCadastroDocumentoBloqueado>(QStringLiteral("CPFBLOQUEADOS"), &frmCadastroDocumentoBloqueado);
+    registra<TfrmCadastroDocumentoEndereco>(QStringLiteral("CPFENDERECOS"), &frmCadastroDocumentoEndereco);
+    registra<TfrmCadastroDocumentoInaceitavel>(QStringLiteral("DOCRECUSADOS"), &frmCadastroDocumentoInaceitavel);
+    registra<TfrmCadastroHistoricoDevolucao>(QStringLiteral("HISTDEVOLUCOES"), &frmCadastroHistoricoDevolucao);
     // Branches are keyed by the branch number (first column) and the bank number (third).
     TfrmPesquisaPadrao::RegistraCadastro(
         QStringLiteral("AGENCIAS"), [](QWidget *owner, const QString &Modo, const QStringList &Linha) {
@@ -45,5 +60,11 @@ void RegistraTelasCadastro()
                 },
                 &frmCadastroAgenciaBancaria);
         });
+    // After a client is saved, its contract is offered with the client's code preset.
+    TfrmCadastroCliente::InstalaContrato([](QWidget *owner, const QString &CodigoCliente) {
+        ExecutaModal<TfrmReportContrato>(
+            owner, [&](TfrmReportContrato &f) { f.cmbbxCodigoEmpresa()->setText(CodigoCliente); },
+            &frmReportContrato);
+    });
     TfrmPesquisaPadrao::Registra();
 }

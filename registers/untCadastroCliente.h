@@ -22,8 +22,9 @@ public:
     bool GravaRegistro() override;
 
     // The client's contract, offered after every successful save with
-    // "Deseja imprimir o contrato para este cliente?". Until the contract form installs itself
-    // here (it receives the client's code), the register saves without the offer.
+    // "Deseja imprimir o contrato para este cliente?" (RegistraTelasCadastro installs the contract
+    // form here; it receives the client's code). With nothing installed the register saves
+    // without the offer.
     using ImprimeContrato = std::function<void(QWidget *owner, const QString &CodigoCliente)>;
     static void InstalaContrato(ImprimeContrato f);
     static const QString MsgImprimeContrato;

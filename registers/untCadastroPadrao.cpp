@@ -45,6 +45,11 @@ void TfrmCadastroPadrao::Prepara()
     connect(m_btbtnIncluir, &QPushButton::clicked, this, [this] { btbtnIncluirClick(); });
     connect(m_btbtnFechar, &QPushButton::clicked, this, &TfrmCadastroPadrao::btbtnFecharClick);
 
+    // Editable combos (the state codes) start empty, not on their first entry.
+    for (QComboBox *c : findChildren<QComboBox *>())
+        if (c->isEditable())
+            c->setCurrentIndex(-1);
+
     EnterAsTabFilter::install(this);
     // The form sees every key first (Esc), and the focus changes of its controls.
     const QList<QWidget *> filhos = findChildren<QWidget *>();

@@ -109,6 +109,7 @@ void TstCadastroCliente::novoCliente()
     QCOMPARE(combo(f, "cmbbxTaxa")->currentText(), QStringLiteral("A 3,000"));
     QCOMPARE(combo(f, "cmbbxTaxa")->itemText(1), QStringLiteral("B 4,250"));
     QCOMPARE(combo(f, "cmbbxAtentendeSpc")->currentText(), QString());
+    QCOMPARE(combo(f, "cmbbxEstado")->currentText(), QString());   // no state until one is typed
     QVERIFY(!f.Timer1()->isActive());
 
     QVERIFY(mostra(f));
@@ -128,6 +129,7 @@ void TstCadastroCliente::novoCliente()
     QCOMPARE(valor("select CANCELADO || DATA_CAD from CLIENTES where CODIGO = :C", {{"C", codigo}}).toString(),
              QStringLiteral("N2024-03-15"));
     QVERIFY(valor("select NUM_ATENDENTE_SPC from CLIENTES where CODIGO = :C", {{"C", codigo}}).isNull());
+    QCOMPARE(valor("select UF from CLIENTES where CODIGO = :C", {{"C", codigo}}).toString(), QString());
 }
 
 void TstCadastroCliente::codigoDoProprioInsert()

@@ -1,0 +1,668 @@
+// The bordero screen driven as a user works it: a new bordero typed and stored with F5, then the
+// changes that move money (a stored bordero changed, moved to another client, deleted), the
+// function keys of disabled buttons, the rate under the administrator's password, the TAC box,
+// and the faults of the item changes.
+#include "core/kernel/Clock.h"
+#include "core/kernel/Sessao.h"
+#include "core/untAcessoSenha.h"
+#include "core/untDados.h"
+#include "core/untMensagens.h"
+#include "core/untPesquisaRapidaPadrao.h"
+#include "operations/Bordero.h"
+#include "operations/untControleFactoring.h"
+#include "operations/untPesquisaBordero.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/report/Preview.h"
+#include "platform/sql/Sql.h"
+#include "platform/widgets/TDateEdit.h"
+#include "platform/widgets/TMaskEdit.h"
+#include "platform/widgets/TMoneyEdit.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QDate D(const char *s) { return QDate::fromString(QString::fromLatin1(s), QStringLiteral("dd/MM/yyyy")); }
+sql::Database &db() { return Dados->Conexao; }
+
+template <class T>
+T *filho(QObject *o, const char *nome)
+{
+    T *w = o->findChild<T *>(QLatin1String(nome));
+    if (!w)
+        qFatal("no child %s", nome);
+    return w;
+}
+
+void cliente(int codigo, const QString &nome, const QString &cgc, const QString &taxa, double limite)
+{
+    db().execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, LIMITE_CREDITO, DISPONIVEL, "
+                                "SALDO_DEVEDOR, CANCELADO) values (:C, :N, :D, :T, :L, :L, 0, 'N')"),
+                 {{QStringLiteral("C"), codigo}, {QStringLiteral("N"), nome}, {QStringLiteral("D"), cgc},
+                  {QStringLiteral("T"), taxa}, {QStringLiteral("L"), limite}});
+}
+
+double disponivel(int codigo)
+{
+    return db().scalar(QStringLiteral("select DISPONIVEL from CLIENTES where CODIGO = :C"), {{QStringLiteral("C"), codigo}})
+        .toDouble();
+}
+
+int conta(const QString &sqlText) { return db().scalar(sqlText).toInt(); }
+
+// Types `texto` into the box (given the focus as a click would) and presses Enter.
+void digita(QWidget *box, const QString &texto)
+{
+    box->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    if (auto *m = qobject_cast<QLineEdit *>(box))
+        m->selectAll();
+    QTest::keyClicks(box, texto);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// A double click on a cell as the window system delivers it: press, release, press, double click.
+void duploClique(QTableView *grade, const QModelIndex &i)
+{
+    QWidget *vp = grade->viewport();
+    const QPoint p = grade->visualRect(i).center();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, p);
+    QTest::mousePress(vp, Qt::LeftButton, {}, p);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, p, vp->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &dbl);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
+}
+
+// A stored bordero of cheques for the client, written through the plain store.
+int borderoGuardado(int codCliente, const QString &nome, const QList<double> &valores, double taxa = 3,
+                    bool iof = false)
+{
+    Bordero b;
+    CabecalhoBordero &c = b.Cabecalho;
+    c.DATA_BORDERO = Clock::today();
+    c.HORA_BORDERO = QTime(9, 0);
+    c.COD_CLIENTE = codCliente;
+    c.NomeCliente = nome;
+    c.TAXA = taxa;
+    c.Iof = iof;
+    c.COD_ATENDENTE = 1;
+    int n = 0;
+    for (double v : valores) {
+        ItemBordero i;
+        i.ITEM_BORDERO = ++n;
+        i.DOC_CLIENTE = QStringLiteral("11144477735");
+        i.NOM_CLIENTE = QStringLiteral("EMITENTE");
+        i.NUM_BANCO = 1;
+        i.NUM_AGENCIA = QStringLiteral("0001");
+        i.NUM_CONTA = QStringLiteral("55");
+        i.NUM_DOCUMENTO = QStringLiteral("CH%1").arg(n);
+        i.DATA_VENCIMENTO = Clock::today().addDays(30);
+        i.VALOR_CHEQUE = Currency::fromDouble(v);
+        FontePrecificacaoBanco fonte(db());
+        FeriadosBanco feriados(db());
+        PrecificaItem(i, TipoItem::Cheque, c, fonte, CacheParametros::De(CarregaParametros(db())), feriados);
+        b.Itens.append(i);
+    }
+    return GravaBordero(db(), b).Numero;
+}
+
+} // namespace
+
+class TestControleFactoring : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void novoBorderoComoUsuario();
+    void borderoGuardadoAlterado_data();
+    void borderoGuardadoAlterado();
+    void exclusao();
+    void excluirBorderoNovoSoDescarta();
+    void teclasDeBotoesDesabilitados();
+    void taxaSobSenha_data();
+    void taxaSobSenha();
+    void tacSegueACaixa();
+    void alteracaoDeItens();
+    void falhaNaGravacaoMostraMotivo();
+
+private:
+    void abre();
+    void localiza(int numero);
+    void novo();
+    QModelIndex linha(int r, int coluna = 0);
+
+    std::unique_ptr<TestDatabase> m_tdb;
+    std::unique_ptr<TfrmControleFactoring> m_f;
+    std::unique_ptr<ScriptedDialogs> m_dlg;
+    int m_respostaMensagem = 0;
+    QStringList m_mensagens;
+};
+
+void TestControleFactoring::init()
+{
+    m_tdb = std::make_unique<TestDatabase>();
+    REQUIRE_TEST_DATABASE(*m_tdb);
+    Clock::set(QDateTime(D("01/03/2023"), QTime(10, 0)));
+    Sessao().Autorizado = false;
+    cliente(1, QStringLiteral("CLIENTE UM"), QStringLiteral("11222333000181"), QStringLiteral("A"), 50000);
+    cliente(2, QStringLiteral("CLIENTE DOIS"), QStringLiteral("11444777000161"), QStringLiteral("A"), 20000);
+    db().execute(QStringLiteral("insert into TAXAS (CODIGO, VALOR) values ('B', 5)"));
+    db().execute(QStringLiteral("update CLIENTES set COD_TAXA = 'B' where CODIGO = 2"));
+    db().execute(QStringLiteral("insert into BANCOS (NUM_BAN, NOM_BAN) values (1, 'BANCO UM')"));
+    db().execute(QStringLiteral("insert into AGENCIAS (NUM_AGE, COD_BAN, NOM_AGE, PRA_AGE) values ('0001', 1, 'CENTRO', 'S')"));
+    db().execute(QStringLiteral("update PARAMETROS set IOF_COBRAR = 1.5, TAXA_CHEQUE = 1.5, MUDA_DIA_UTIL = 'N'"));
+    m_mensagens.clear();
+    m_respostaMensagem = 0;
+    TfrmMensagens::InstalaRespondedor([this](const QString &texto, QChar, const QList<int> &) {
+        m_mensagens << texto;
+        return m_respostaMensagem;
+    });
+    TfrmPesquisaRapidaPadrao::InstalaRespondedor([](const QString &titulo, const QString &) {
+        return titulo == QLatin1String("Clientes") ? QStringLiteral("1") : QString();
+    });
+    m_dlg = std::make_unique<ScriptedDialogs>();
+}
+
+void TestControleFactoring::cleanup()
+{
+    m_f.reset();
+    m_dlg.reset();
+    TfrmMensagens::InstalaRespondedor({});
+    TfrmPesquisaRapidaPadrao::InstalaRespondedor({});
+    TfrmPesquisaBordero::InstalaRespondedor({});
+    InstalaRespondedorAutorizacao({});
+    m_tdb.reset();
+    Clock::reset();
+}
+
+void TestControleFactoring::abre()
+{
+    m_f = std::make_unique<TfrmControleFactoring>();
+    m_f->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_f.get()));
+}
+
+void TestControleFactoring::novo()
+{
+    QTest::keyClick(m_f.get(), Qt::Key_F4);
+    QVERIFY(m_f->NovoBordero());
+    QCOMPARE(filho<QPushButton>(m_f.get(), "btbtnGravarBordero")->isEnabled(), true);
+}
+
+void TestControleFactoring::localiza(int numero)
+{
+    TfrmPesquisaBordero::InstalaRespondedor([numero](const QString &tipo) {
+        return tipo == QLatin1String("B") ? QString::number(numero) : QString();
+    });
+    QTest::keyClick(m_f.get(), Qt::Key_F9);
+    QVERIFY(!m_f->NovoBordero());
+    QCOMPARE(filho<QLineEdit>(m_f.get(), "edtNumBordero")->text(), QString::number(numero));
+}
+
+QModelIndex TestControleFactoring::linha(int r, int coluna)
+{
+    auto *g = filho<QTableView>(m_f.get(), "dbgrddados");
+    const QModelIndex i = g->model()->index(r, coluna);
+    g->setFocus(Qt::MouseFocusReason);
+    g->setCurrentIndex(i);
+    return i;
+}
+
+void TestControleFactoring::novoBorderoComoUsuario()
+{
+    m_tdb->createExternal(true);
+    rpt::CapturePreviews previas;
+    abre();
+    TfrmControleFactoring *f = m_f.get();
+    novo();
+    QCOMPARE(filho<QLineEdit>(f, "edtNumBordero")->text(), QStringLiteral("1"));
+    // The parameters charge IOF and the cheque fee: a new bordero starts with both ticked.
+    QVERIFY(filho<QCheckBox>(f, "chckbxIof")->isChecked());
+    QVERIFY(filho<QCheckBox>(f, "chckbxTaxaCheque")->isChecked());
+
+    // Enter in the empty client box opens the look-up; Enter again reads the client.
+    auto *clienteBox = filho<QLineEdit>(f, "cmbbxCodigoEmpresa");
+    QCOMPARE(QApplication::focusWidget(), clienteBox);
+    QTest::keyClick(clienteBox, Qt::Key_Return);
+    QCOMPARE(clienteBox->text(), QStringLiteral("1"));
+    QTest::keyClick(clienteBox, Qt::Key_Return);
+    QCOMPARE(filho<QLineEdit>(f, "edtNomeEmpresa")->text(), QStringLiteral("CLIENTE UM"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTaxa")->value(), 3.0);
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtLimiteConcedido")->value(), 50000.0);
+
+    auto cheque = [&](const QString &doc, const QString &nome, const QString &agencia, const QString &numero,
+                      const QString &vencimento, const QString &valor, bool fora) {
+        digita(filho<QWidget>(f, "mskedtCnpjCpf"), doc);
+        QCOMPARE(QApplication::focusWidget(), filho<QWidget>(f, "edtNome"));
+        digita(filho<QWidget>(f, "edtNome"), nome);
+        digita(filho<QWidget>(f, "cmbbxNumeroBanco"), QStringLiteral("1"));
+        QCOMPARE(filho<QLineEdit>(f, "edtNomeBanco")->text(), QStringLiteral("BANCO UM"));
+        digita(filho<QWidget>(f, "cmbbxNumeroAgencia"), agencia);
+        digita(filho<QWidget>(f, "edtNumeroConta"), QStringLiteral("12345"));
+        digita(filho<QWidget>(f, "mskedtDocumento"), numero);
+        digita(filho<QWidget>(f, "mskedtVencimento"), vencimento);
+        filho<QCheckBox>(f, "chckbxFora")->setChecked(fora);
+        digita(filho<QWidget>(f, "crrncedtValor"), valor);
+        QTest::mouseClick(filho<QPushButton>(f, "btbtnGravar"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+
+    // 1: out of town.
+    cheque(QStringLiteral("11144477735"), QStringLiteral("JOAO DA SILVA"), QStringLiteral(""),
+           QStringLiteral("000101"), QStringLiteral("31032023"), QStringLiteral("1000"), true);
+    // The bank's only branch came with the bank.
+    QCOMPARE(m_f->BorderoAtual().Itens.size(), 1);
+    QCOMPARE(m_f->BorderoAtual().Itens[0].NUM_AGENCIA, QStringLiteral("0001"));
+    QCOMPARE(m_f->BorderoAtual().Itens[0].CHEQUE_FORA, QStringLiteral("S"));
+    // 2: refused and released afterwards.
+    cheque(QStringLiteral("52998224725"), QStringLiteral("MARIA SOUZA"), QStringLiteral(""), QStringLiteral("000202"),
+           QStringLiteral("15042023"), QStringLiteral("500"), false);
+    // 3: a branch nobody registered: its register opens and the user saves it there.
+    auto *agencia = filho<QLineEdit>(f, "cmbbxNumeroAgencia");
+    digita(filho<QWidget>(f, "mskedtCnpjCpf"), QStringLiteral("12345678909"));
+    digita(filho<QWidget>(f, "edtNome"), QStringLiteral("PEDRO ALVES"));
+    digita(filho<QWidget>(f, "cmbbxNumeroBanco"), QStringLiteral("1"));
+    agencia->clear();
+    bool registrou = false;
+    QTimer espera;
+    connect(&espera, &QTimer::timeout, this, [&] {
+        QWidget *reg = QApplication::activeModalWidget();
+        if (!reg || reg == f)
+            return;
+        espera.stop();
+        QVERIFY(reg->windowTitle().endsWith(QStringLiteral("[Incluir]")));
+        QCOMPARE(filho<QLineEdit>(reg, "edtNumeroAgencia")->text(), QStringLiteral("0777"));
+        QCOMPARE(filho<QLineEdit>(reg, "cmbbxNumeroBanco")->text(), QStringLiteral("1"));
+        filho<QLineEdit>(reg, "edtNomeAgencia")->setText(QStringLiteral("AGENCIA NOVA"));
+        filho<QPushButton>(reg, "btbtnIncluir")->click();
+        registrou = true;
+    });
+    espera.start(10);
+    digita(agencia, QStringLiteral("0777"));
+    espera.stop();
+    QVERIFY(registrou);
+    QCOMPARE(conta(QStringLiteral("select count(*) from AGENCIAS where NUM_AGE = '0777' and COD_BAN = 1")), 1);
+    QCOMPARE(f->focusWidget(), agencia);   // back in the branch box
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QCOMPARE(QApplication::focusWidget(), agencia);
+    QTest::keyClick(agencia, Qt::Key_Return);
+    QCOMPARE(filho<QLineEdit>(f, "edtNomeAgencia")->text(), QStringLiteral("AGENCIA NOVA"));
+    digita(filho<QWidget>(f, "edtNumeroConta"), QStringLiteral("999"));
+    digita(filho<QWidget>(f, "mskedtDocumento"), QStringLiteral("000303"));
+    digita(filho<QWidget>(f, "mskedtVencimento"), QStringLiteral("30032023"));
+    digita(filho<QWidget>(f, "crrncedtValor"), QStringLiteral("250,50"));
+    QTest::mouseClick(filho<QPushButton>(f, "btbtnGravar"), Qt::LeftButton);
+    QCOMPARE(m_f->BorderoAtual().Itens.size(), 3);
+    QCOMPARE(filho<QLineEdit>(f, "edtQtdDocumento")->text(), QStringLiteral("3"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalReceber")->value(), 1750.5);
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtDespesaBancaria")->value(), 4.5);   // 3 x 1,50
+
+    // Refuse the second cheque, then release it.
+    linha(1);
+    filho<QAction>(f->pmnDados(), "mnitmCancela")->trigger();
+    QCOMPARE(m_f->BorderoAtual().Itens[1].BAIXADO, QStringLiteral("C"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtCancelado")->value(), 500.0);
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalReceber")->value(), 1250.5);
+    auto *grade = filho<QTableView>(f, "dbgrddados");
+    QCOMPARE(grade->model()->index(1, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    linha(1);
+    filho<QAction>(f->pmnDados(), "mnitmLibera")->trigger();
+    QCOMPARE(m_f->BorderoAtual().Itens[1].BAIXADO, QStringLiteral("N"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalReceber")->value(), 1750.5);
+
+    const TotaisPrecificacao impostos = m_f->TotaisImpostos();
+    QVERIFY(impostos.Iof > 0);
+
+    // F5 stores it; the preview is chosen; no promissory note.
+    m_respostaMensagem = 1;
+    m_dlg->expectQuestion(QStringLiteral("Deseja gera a NOTA PROMISSÓRIA para este Bordero?"), dlg::Button::No);
+    filho<QWidget>(f, "mskedtCnpjCpf")->setFocus();
+    QTest::keyClick(f, Qt::Key_F5);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(m_mensagens, QStringList{QStringLiteral("ESCOLHA UMA OPÇÃO ABAIXO.")});
+    QCOMPARE(previas.count(), 1);
+    // Back to idle.
+    QVERIFY(filho<QPushButton>(f, "btbtnIncluir")->isEnabled());
+    QVERIFY(!filho<QWidget>(f, "pnlCabecalho")->isEnabled());
+
+    // The database: header, items, credit, two cash rows, and their mirror outside.
+    sql::Statement h(db(), QStringLiteral("select TOTAL_BORDERO, PAGO_BORDERO, QTD_DOCUMENTO, TOTAL_IOF, COD_CLIENTE, "
+                                          "TAXA, IOF_BORDERO, TAXA_CHEQUE, DESPESA_BANCARIA, COD_ATENDENTE, TIPO "
+                                          "from BORDERO where NUM_BORDERO = 1"));
+    h.execute();
+    QVERIFY(h.fetch());
+    QCOMPARE(h.value(0).toDouble(), 1750.5);
+    const double pago = h.value(1).toDouble();
+    QVERIFY(pago > 1600 && pago < 1750.5);
+    QCOMPARE(h.value(2).toInt(), 3);
+    QCOMPARE(h.value(3).toDouble(), ToCurrency(impostos.Iof));
+    QCOMPARE(h.value(4).toInt(), 1);
+    QCOMPARE(h.value(5).toDouble(), 3.0);
+    QCOMPARE(h.value(6).toString(), QStringLiteral("1"));
+    QCOMPARE(h.value(7).toString(), QStringLiteral("1"));
+    QCOMPARE(h.value(8).toDouble(), 4.5);
+    QCOMPARE(h.value(9).toInt(), 1);
+    QCOMPARE(h.value(10).toString(), QStringLiteral("B"));
+    h.close();
+    QCOMPARE(conta(QStringLiteral("select count(*) from ITEM_BORDERO where NUM_BORDERO = 1 and BAIXADO = 'N'")), 3);
+    QCOMPARE(conta(QStringLiteral("select count(*) from ITEM_BORDERO where CHEQUE_FORA = 'S'")), 1);
+    QCOMPARE(conta(QStringLiteral("select count(*) from ITEM_BORDERO where NUM_AGENCIA = '0777'")), 1);
+    QCOMPARE(disponivel(1), 50000 - 1750.5);
+    QCOMPARE(db().scalar(QStringLiteral("select SALDO_DEVEDOR from CLIENTES where CODIGO = 1")).toDouble(), 1750.5);
+    QCOMPARE(conta(QStringLiteral("select count(*) from CAIXA where NUM_BORDERO = 1")), 2);
+    QCOMPARE(db().scalar(QStringLiteral("select VALOR from CAIXA where NUM_BORDERO = 1 and TIPO = 'FACTORING'")).toDouble(),
+             pago);
+
+    sql::Database externo;
+    externo.open(sql::ConnectParams::fromFile(m_tdb->file(QStringLiteral("DATAEXTERNA.INI"))));
+    QCOMPARE(externo.scalar(QStringLiteral("select count(*) from CAIXA where NUM_BORDERO = 1 and EXTERNO = 'S'")).toInt(), 2);
+    QCOMPARE(externo.scalar(QStringLiteral("select VALOR from CAIXA where TIPO = 'CHEQUE'")).toDouble(), 1750.5);
+}
+
+void TestControleFactoring::borderoGuardadoAlterado_data()
+{
+    QTest::addColumn<QString>("novoCliente");
+    QTest::addColumn<double>("novoValor");
+    QTest::addColumn<double>("disponivel1");
+    QTest::addColumn<double>("disponivel2");
+    QTest::addColumn<double>("taxa");
+    // A stored bordero of 1000 for client 1 at 4 % (the client's rate is 3 %).
+    QTest::newRow("1000 to 1200") << QString() << 1200.0 << 50000.0 - 1200 << 20000.0 << 4.0;
+    QTest::newRow("stored again as it was") << QString() << 1000.0 << 49000.0 << 20000.0 << 4.0;
+    QTest::newRow("moved to another client") << QStringLiteral("2") << 1000.0 << 50000.0 << 19000.0 << 5.0;
+}
+
+void TestControleFactoring::borderoGuardadoAlterado()
+{
+    QFETCH(QString, novoCliente);
+    QFETCH(double, novoValor);
+    QFETCH(double, disponivel1);
+    QFETCH(double, disponivel2);
+    QFETCH(double, taxa);
+
+    const int numero = borderoGuardado(1, QStringLiteral("CLIENTE UM"), {1000}, 4, true);
+    const double iofGuardado = db().scalar(QStringLiteral("select TOTAL_IOF from BORDERO")).toDouble();
+    QVERIFY(iofGuardado > 0);
+    QCOMPARE(disponivel(1), 49000.0);
+    abre();
+    localiza(numero);
+    TfrmControleFactoring *f = m_f.get();
+    auto *taxaBox = filho<TMoneyEdit>(f, "crrncedtTaxa");
+    QCOMPARE(taxaBox->value(), 4.0);
+    // Leaving the client box of the loaded bordero keeps its rate.
+    auto *clienteBox = filho<QLineEdit>(f, "cmbbxCodigoEmpresa");
+    clienteBox->setFocus(Qt::MouseFocusReason);
+    if (!novoCliente.isEmpty()) {
+        clienteBox->selectAll();
+        QTest::keyClicks(clienteBox, novoCliente);
+    }
+    QTest::keyClick(clienteBox, Qt::Key_Return);
+    QCOMPARE(taxaBox->value(), taxa);
+
+    if (novoValor != 1000) {
+        auto *grade = filho<QTableView>(f, "dbgrddados");
+        const QModelIndex i = linha(0, 3);
+        duploClique(grade, i);
+        QVERIFY(!m_f->NovoItem());
+        digita(filho<QWidget>(f, "crrncedtValor"), QString::number(novoValor).replace(u'.', u','));
+        QTest::mouseClick(filho<QPushButton>(f, "btbtnGravar"), Qt::LeftButton);
+        QCOMPARE(m_f->BorderoAtual().Itens.size(), 1);
+        QCOMPARE(m_f->BorderoAtual().Itens[0].VALOR_CHEQUE, Currency::fromDouble(novoValor));
+    }
+    m_respostaMensagem = 0;   // "Cancelar": no document
+    m_dlg->expectQuestion(QStringLiteral("NOTA PROMISSÓRIA"), dlg::Button::No);
+    QTest::keyClick(f, Qt::Key_F5);
+    QVERIFY(m_dlg->verifyDone());
+
+    QCOMPARE(disponivel(1), disponivel1);
+    QCOMPARE(disponivel(2), disponivel2);
+    QCOMPARE(conta(QStringLiteral("select count(*) from CAIXA")), 2);
+    QCOMPARE(conta(QStringLiteral("select count(*) from ITEM_BORDERO")), 1);
+    QCOMPARE(db().scalar(QStringLiteral("select TOTAL_BORDERO from BORDERO")).toDouble(), novoValor);
+    QCOMPARE(db().scalar(QStringLiteral("select COD_CLIENTE from BORDERO")).toInt(), novoCliente.isEmpty() ? 1 : 2);
+    // The tax totals come from the items: a bordero stored again without repricing keeps them.
+    if (novoValor == 1000 && novoCliente.isEmpty())
+        QCOMPARE(db().scalar(QStringLiteral("select TOTAL_IOF from BORDERO")).toDouble(), iofGuardado);
+    else
+        QVERIFY(db().scalar(QStringLiteral("select TOTAL_IOF from BORDERO")).toDouble() > 0);
+}
+
+void TestControleFactoring::exclusao()
+{
+    const int numero = borderoGuardado(1, QStringLiteral("CLIENTE UM"), {1000, 500});
+    QCOMPARE(disponivel(1), 48500.0);
+    db().execute(QStringLiteral("update ITEM_BORDERO set BAIXADO = 'S' where ITEM_BORDERO = 2"));
+    abre();
+    localiza(numero);
+    TfrmControleFactoring *f = m_f.get();
+    m_dlg->expectQuestion(QStringLiteral("Confirma a exclusão deste bordero?"), dlg::Button::Yes);
+    m_dlg->expectMessage(QStringLiteral("Não é possível excluir um bordero com documentos baixado!"));
+    QTest::keyClick(f, Qt::Key_F6);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(conta(QStringLiteral("select count(*) from BORDERO")), 1);
+    QCOMPARE(disponivel(1), 48500.0);
+
+    // In collection ("D") it can go; the screen showing another total does not change what is
+    // given back.
+    db().execute(QStringLiteral("update ITEM_BORDERO set BAIXADO = 'D' where ITEM_BORDERO = 2"));
+    filho<TMoneyEdit>(f, "crrncedtTotalReceber")->setValue(99999);
+    ScriptedDialogs segunda;
+    segunda.expectQuestion(QStringLiteral("Confirma a exclusão deste bordero?"), dlg::Button::Yes);
+    QTest::keyClick(f, Qt::Key_F6);
+    QVERIFY(segunda.verifyDone());
+    QCOMPARE(conta(QStringLiteral("select count(*) from BORDERO")), 0);
+    QCOMPARE(conta(QStringLiteral("select count(*) from ITEM_BORDERO")), 0);
+    QCOMPARE(conta(QStringLiteral("select count(*) from CAIXA")), 0);
+    QCOMPARE(disponivel(1), 50000.0);
+    QVERIFY(filho<QPushButton>(f, "btbtnIncluir")->isEnabled());
+}
+
+void TestControleFactoring::excluirBorderoNovoSoDescarta()
+{
+    abre();
+    novo();
+    QCOMPARE(filho<QLineEdit>(m_f.get(), "edtNumBordero")->text(), QStringLiteral("1"));
+    // Meanwhile another workstation stores bordero 1.
+    const int outro = borderoGuardado(2, QStringLiteral("CLIENTE DOIS"), {700});
+    QCOMPARE(outro, 1);
+    m_dlg->expectQuestion(QStringLiteral("Confirma a exclusão deste bordero?"), dlg::Button::Yes);
+    QTest::keyClick(m_f.get(), Qt::Key_F6);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(conta(QStringLiteral("select count(*) from BORDERO where NUM_BORDERO = 1")), 1);
+    QCOMPARE(disponivel(2), 19300.0);
+    QVERIFY(filho<QPushButton>(m_f.get(), "btbtnIncluir")->isEnabled());
+}
+
+void TestControleFactoring::teclasDeBotoesDesabilitados()
+{
+    abre();
+    TfrmControleFactoring *f = m_f.get();
+    // Idle: F5, F6 and F12 belong to disabled buttons and do nothing (no dialog at all).
+    QTest::keyClick(f, Qt::Key_F5);
+    QTest::keyClick(f, Qt::Key_F6);
+    QTest::keyClick(f, Qt::Key_F12);
+    QVERIFY(!f->actGravar()->isEnabled());
+    QVERIFY(filho<QPushButton>(f, "btbtnIncluir")->isEnabled());
+    // Entering: F4 and F9 do nothing; the proposal stays.
+    novo();
+    filho<QLineEdit>(f, "cmbbxCodigoEmpresa")->setText(QStringLiteral("1"));
+    QTest::keyClick(f, Qt::Key_F4);
+    QTest::keyClick(f, Qt::Key_F9);
+    QCOMPARE(filho<QLineEdit>(f, "cmbbxCodigoEmpresa")->text(), QStringLiteral("1"));
+    QVERIFY(!f->actIncluir()->isEnabled());
+    // F5 with no item: the check message, nothing written.
+    m_dlg->expectMessage(QStringLiteral("Verifique se todas as informações do bordero foi preenchida corretamente."));
+    QTest::keyClick(f, Qt::Key_F5);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(conta(QStringLiteral("select count(*) from BORDERO")), 0);
+    QCOMPARE(conta(QStringLiteral("select COD_BORDERO from CONTADOR")), 0);
+    // Esc does not close the screen; F12 goes back to idle.
+    QTest::keyClick(f, Qt::Key_Escape);
+    QVERIFY(f->isVisible());
+    QTest::keyClick(f, Qt::Key_F12);
+    QVERIFY(f->actIncluir()->isEnabled());
+}
+
+void TestControleFactoring::taxaSobSenha_data()
+{
+    QTest::addColumn<bool>("autoriza");
+    QTest::addColumn<double>("taxaFinal");
+    QTest::newRow("refused") << false << 3.0;
+    QTest::newRow("administrator") << true << 6.0;
+}
+
+void TestControleFactoring::taxaSobSenha()
+{
+    QFETCH(bool, autoriza);
+    QFETCH(double, taxaFinal);
+    const int numero = borderoGuardado(1, QStringLiteral("CLIENTE UM"), {1000}, 3);
+    const double liquidoAntes = db().scalar(QStringLiteral("select VALOR_LIQUIDO from ITEM_BORDERO")).toDouble();
+    int perguntas = 0;
+    InstalaRespondedorAutorizacao([&] {
+        ++perguntas;
+        return autoriza;
+    });
+    abre();
+    localiza(numero);
+    TfrmControleFactoring *f = m_f.get();
+    auto *taxa = filho<TMoneyEdit>(f, "crrncedtTaxa");
+    // Typed back to the value it had: no prompt.
+    digita(taxa, QStringLiteral("3"));
+    filho<QWidget>(f, "mskedtCnpjCpf")->setFocus();
+    QCOMPARE(perguntas, 0);
+    digita(taxa, QStringLiteral("6"));
+    filho<QWidget>(f, "mskedtCnpjCpf")->setFocus();
+    QCOMPARE(perguntas, 1);
+    QCOMPARE(taxa->value(), taxaFinal);
+    QCOMPARE(f->TaxaBordero(), taxaFinal);
+    // The accepted rate reprices the items at once.
+    const double liquido = f->BorderoAtual().Itens[0].VALOR_LIQUIDO.toDouble();
+    if (autoriza)
+        QVERIFY(liquido < liquidoAntes);
+    else
+        QCOMPARE(liquido, liquidoAntes);
+    // A rate typed and stored straight away with F5 is not taken without the password.
+    if (!autoriza) {
+        taxa->setFocus();
+        taxa->selectAll();
+        QTest::keyClicks(taxa, QStringLiteral("9"));
+        m_respostaMensagem = 0;
+        m_dlg->expectQuestion(QStringLiteral("NOTA PROMISSÓRIA"), dlg::Button::No);
+        QTest::keyClick(f, Qt::Key_F5);
+        QVERIFY(m_dlg->verifyDone());
+        QCOMPARE(db().scalar(QStringLiteral("select TAXA from BORDERO")).toDouble(), 3.0);
+    }
+}
+
+void TestControleFactoring::tacSegueACaixa()
+{
+    db().execute(QStringLiteral("update PARAMETROS set TAC_COBRAR = 1"));   // 1 % of the limit
+    abre();
+    novo();
+    TfrmControleFactoring *f = m_f.get();
+    auto *tac = filho<QCheckBox>(f, "chckbxTAC");
+    auto *despesa = filho<TMoneyEdit>(f, "crrncedtDespesaBancaria");
+    QVERIFY(tac->isChecked());           // the parameters charge it
+    digita(filho<QWidget>(f, "cmbbxCodigoEmpresa"), QStringLiteral("1"));
+    QCOMPARE(despesa->value(), 500.0);   // 1 % of 50.000 once the limit is known
+    // Leaving the box again and again charges it once.
+    for (int i = 0; i < 3; ++i) {
+        tac->setFocus(Qt::MouseFocusReason);
+        filho<QWidget>(f, "chckbxTaxaCheque")->setFocus(Qt::TabFocusReason);
+    }
+    QCOMPARE(despesa->value(), 500.0);
+    QTest::mouseClick(tac, Qt::LeftButton);   // cleared: the fee goes
+    QVERIFY(!tac->isChecked());
+    QCOMPARE(despesa->value(), 0.0);
+    QTest::mouseClick(tac, Qt::LeftButton);
+    QCOMPARE(despesa->value(), 500.0);
+    // The fee recomputation keeps it.
+    f->CalculaDespesaBancaria();
+    QCOMPARE(despesa->value(), 500.0);
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtLiquido")->value(), -500.0);
+}
+
+void TestControleFactoring::alteracaoDeItens()
+{
+    // Two bank slips; the first is changed while the grid's current row is the second.
+    db().execute(QStringLiteral("update PARAMETROS set CPMF_COBRAR = 0.38"));
+    abre();
+    novo();
+    TfrmControleFactoring *f = m_f.get();
+    digita(filho<QWidget>(f, "cmbbxCodigoEmpresa"), QStringLiteral("1"));
+    auto *boleto = filho<QCheckBox>(f, "chckbxBoleto");
+    QTest::mouseClick(boleto, Qt::LeftButton);
+    QVERIFY(boleto->isChecked());
+    filho<QWidget>(f, "mskedtCnpjCpf1")->setFocus();
+    QCOMPARE(filho<QTabWidget>(f, "pgcntrlDados")->currentWidget(), filho<QWidget>(f, "tbshtBoleto"));
+    auto slip = [&](const QString &numero, const QString &valor) {
+        digita(filho<QWidget>(f, "mskedtCnpjCpf1"), QStringLiteral("11222333000181"));
+        digita(filho<QWidget>(f, "edtNome1"), QStringLiteral("SACADO LTDA"));
+        digita(filho<QWidget>(f, "mskedtDocumento1"), numero);
+        digita(filho<QWidget>(f, "mskedtVencimento1"), QStringLiteral("31032023"));
+        digita(filho<QWidget>(f, "crrncedtValor1"), valor);
+        QTest::mouseClick(filho<QPushButton>(f, "btbtnGravar1"), Qt::LeftButton);
+    };
+    // The drawer is the client itself: the client's own document gives no warning here.
+    slip(QStringLiteral("NF1"), QStringLiteral("1000"));
+    slip(QStringLiteral("NF2"), QStringLiteral("2000"));
+    QCOMPARE(f->BorderoAtual().Itens.size(), 2);
+    const TotaisPrecificacao antes = f->TotaisImpostos();
+    QCOMPARE(ToCurrency(antes.Cpmf), 11.4);
+
+    auto *grade = filho<QTableView>(f, "dbgrddados");
+    const QModelIndex primeira = linha(0, 3);
+    duploClique(grade, primeira);
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtValor1")->value(), 1000.0);
+    grade->setCurrentIndex(grade->model()->index(1, 0));   // the user moves on in the grid
+    digita(filho<QWidget>(f, "crrncedtValor1"), QStringLiteral("1500"));
+    QTest::mouseClick(filho<QPushButton>(f, "btbtnGravar1"), Qt::LeftButton);
+    QCOMPARE(f->BorderoAtual().Itens[0].VALOR_CHEQUE, Currency::fromDouble(1500));
+    QCOMPARE(f->BorderoAtual().Itens[1].VALOR_CHEQUE, Currency::fromDouble(2000));
+    QCOMPARE(f->BorderoAtual().Itens[0].NUM_DOCUMENTO, QStringLiteral("NF1"));
+    // The tax totals are those of the items now, not the old amounts plus the new.
+    QCOMPARE(ToCurrency(f->TotaisImpostos().Cpmf), 13.3);
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalReceber")->value(), 3500.0);
+
+    // Ctrl+Delete removes the first and renumbers the second.
+    linha(0);
+    m_dlg->expectQuestion(QStringLiteral("Deseja excluir o documento selecionado?"), dlg::Button::Yes);
+    QTest::keyClick(grade, Qt::Key_Delete, Qt::ControlModifier);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(f->BorderoAtual().Itens.size(), 1);
+    QCOMPARE(f->BorderoAtual().Itens[0].ITEM_BORDERO, 1);
+    QCOMPARE(filho<QLineEdit>(f, "edtQtdDocumento")->text(), QStringLiteral("1"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalReceber")->value(), 2000.0);
+}
+
+void TestControleFactoring::falhaNaGravacaoMostraMotivo()
+{
+    // Another workstation deletes the bordero while it is on this screen: the store says why and
+    // writes nothing.
+    const int numero = borderoGuardado(1, QStringLiteral("CLIENTE UM"), {1000});
+    abre();
+    localiza(numero);
+    sql::Database outra;
+    outra.open(sql::ConnectParams::fromFile(m_tdb->dataIni()));
+    outra.execute(QStringLiteral("update BORDERO set DATA_ALTERADO = '2023-03-01 10:30:00', TOTAL_BORDERO = 1"));
+    m_dlg->expectMessageBox(QStringLiteral("Este registro foi alterado ou excluído por outro usuário"), dlg::Icon::Stop);
+    QTest::keyClick(m_f.get(), Qt::Key_F5);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(disponivel(1), 49000.0);
+    QCOMPARE(db().scalar(QStringLiteral("select TOTAL_BORDERO from BORDERO")).toDouble(), 1.0);
+    QVERIFY(Dados->ErroGrave);
+    QVERIFY(!m_f->isVisible());   // a grave failure closes the screen
+}
+
+QTEST_MAIN(TestControleFactoring)
+#include "tst_controlefactoring.moc"
