@@ -37,8 +37,9 @@ int ExecutaPrograma(TAplicacao &app)
     splash->repaint();
     QCoreApplication::processEvents();
 
+    // The application title ("Merivane") captions the plain message windows. It is not set as the
+    // display name: Qt would append it to every window's caption, which each form fixes itself.
     QCoreApplication::setApplicationName(QStringLiteral("Merivane"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Merivane"));
 
     std::unique_ptr<TDados> dados(new TDados);
     Dados = dados.get();

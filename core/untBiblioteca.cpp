@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTabWidget>
 #include <QStringDecoder>
 #include <QTextEdit>
 #include <QWidget>
@@ -531,4 +532,43 @@ QString DataPorExtenso(const QDate &Data)
     }
     return QStringLiteral("dia ") + QLatin1String(dias[Data.day() - 1]) + QStringLiteral(" do mês de ")
            + meses[Data.month() - 1] + QStringLiteral(" do ano de ") + ano;
+}
+
+QString CaractereNaoGravavel(const QString &Texto)
+{
+    for (qsizetype i = 0; i < Texto.size(); ++i) {
+        const QChar c = Texto.at(i);
+        if (c.unicode() <= 0xFF)
+            continue;
+        if (c.isHighSurrogate() && i + 1 < Texto.size() && Texto.at(i + 1).isLowSurrogate())
+            return Texto.mid(i, 2);
+        return QString(c);
+    }
+    return QString();
+}
+
+bool ConfereTextosGravaveis(const QList<QWidget *> &Caixas)
+{
+    for (QWidget *w : Caixas) {
+        QString texto;
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            texto = c->currentText();
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            texto = e->text();
+        else
+            continue;
+        const QString caractere = CaractereNaoGravavel(texto);
+        if (caractere.isEmpty())
+            continue;
+        dlg::ShowMessage(MsgCaractereNaoGravavel.arg(caractere));
+        // A box on a page behind another is brought to the front first, so the focus can reach it.
+        for (QTabWidget *abas : w->window()->findChildren<QTabWidget *>()) {
+            for (int i = 0; i < abas->count(); ++i)
+                if (abas->widget(i)->isAncestorOf(w))
+                    abas->setCurrentIndex(i);
+        }
+        w->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }

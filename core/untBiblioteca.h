@@ -110,3 +110,17 @@ int ValorGenerator(const QString &Generator, sql::Database &Conexao);
 // "dia vinte e cinco do mês de dezembro do ano de dois mil e treze". A year outside
 // 2000..2050 is written in digits. Throws EConvertError on an invalid date.
 QString DataPorExtenso(const QDate &Data);
+
+// The first character of Texto that the database's character set (ISO8859_1) cannot hold, as a
+// text (a surrogate pair is one character); empty when every character fits.
+QString CaractereNaoGravavel(const QString &Texto);
+
+// Text of the message shown by ConfereTextosGravaveis; %1 is the character.
+inline const QString MsgCaractereNaoGravavel =
+    QStringLiteral("O caractere \"%1\" não pode ser gravado no banco de dados. Tecle <ENTER>.");
+
+// Looks through the boxes (line edits and editable combo boxes, in the order given) before a
+// save: at the first one holding a character the database cannot hold, shows
+// MsgCaractereNaoGravavel in a plain message window, brings the box's tab page to the front,
+// puts the focus in the box and returns false. True when every text can be stored.
+bool ConfereTextosGravaveis(const QList<QWidget *> &Caixas);

@@ -77,6 +77,10 @@ void TfrmCadastroUsuario::AbreLista()
 {
     Abre(Dados->ClienteAuxiliar, QStringLiteral("Select * from USUARIOS order by Nome"));
     m_modelo->reload();
+    // A name of 20 upper-case letters fits on one line of the grid.
+    ui->dbgrdDados->setWordWrap(false);
+    ui->dbgrdDados->setColumnWidth(
+        0, ui->dbgrdDados->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('N'))) + 12);
     if (m_modelo->rowCount() > 0)
         ui->dbgrdDados->setCurrentIndex(m_modelo->index(0, 0));
 }
@@ -140,6 +144,8 @@ void TfrmCadastroUsuario::Grava()
         ui->edtNome->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (!ConfereTextosGravaveis({ui->edtNome, ui->edtFuncao}))
+        return;
     // The password must not be another user's: the row being changed does not count, so a user
     // can be saved again with the same password.
     const QList<acesso::Usuario> usuarios = acesso::LeUsuarios();
@@ -161,13 +167,19 @@ void TfrmCadastroUsuario::Grava()
             return;
         ch->edit();
     }
-    ch->field(QStringLiteral("NOME")).setValue(nome);
-    ch->field(QStringLiteral("FUNCAO")).setValue(funcao);
-    ch->field(QStringLiteral("SENHA")).setValue(HashSenha(senha));
-    ch->field(QStringLiteral("ADMIN")).setValue(ui->chckbxAdministrador->isChecked() ? QStringLiteral("1")
-                                                                                     : QStringLiteral("0"));
-    if (m_modo == Modo::Inclusao)
-        ch->field(QStringLiteral("ACESSO")).setValue(QString(84, QLatin1Char('1')));
+    try {
+        ch->field(QStringLiteral("NOME")).setValue(nome);
+        ch->field(QStringLiteral("FUNCAO")).setValue(funcao);
+        ch->field(QStringLiteral("SENHA")).setValue(HashSenha(senha));
+        ch->field(QStringLiteral("ADMIN")).setValue(ui->chckbxAdministrador->isChecked() ? QStringLiteral("1")
+                                                                                         : QStringLiteral("0"));
+        if (m_modo == Modo::Inclusao)
+            ch->field(QStringLiteral("ACESSO")).setValue(QString(84, QLatin1Char('1')));
+    } catch (...) {
+        // A row left half-filled would be stored by the next save: it is dropped here.
+        ch->cancel();
+        throw;
+    }
     ch->post();
     if (ch->state() != sql::ChannelState::Browse)
         return;   // the data module's post handler already told the user

@@ -249,7 +249,7 @@ void TDados::ExportaCaixa(const QString &Operacao, const QString &NumBordero,
     if (op != QLatin1String("E")) {
         data = Locale::StrToDate(Data);
         if (!data.isValid())
-            throw sql::Error(QStringLiteral("'%1' is not a valid date").arg(Data));
+            throw sql::Error(QStringLiteral("'%1' não é uma data válida").arg(Data));
     }
 
     if (!AbreConexaoExterna())

@@ -3,6 +3,7 @@
 #include "ui_untDadosEmpresa.h"
 
 #include "core/Segredo.h"
+#include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/TMaskEdit.h"
@@ -157,6 +158,12 @@ void TfrmDadosEmpresa::btbtnSalvarClick()
         return;
     }
 
+    QList<QWidget *> caixas;
+    for (const Campo &c : Campos())
+        caixas << findChild<QWidget *>(QLatin1String(c.controle));
+    if (!ConfereTextosGravaveis(caixas))
+        return;
+
     sql::Channel *ch = Dados->ClientePrincipal;
     if (!ch->isActive() || ch->commandText() != SelectEmpresa)
         Abre(ch, SelectEmpresa);
@@ -187,19 +194,25 @@ void TfrmDadosEmpresa::btbtnSalvarClick()
         Abre(ch, SelectNovaEmpresa);
         ch->insert();
     }
-    for (const Campo &c : Campos()) {
-        const QWidget *w = findChild<QWidget *>(QLatin1String(c.controle));
-        QString valor;
-        if (auto *cb = qobject_cast<const QComboBox *>(w))
-            valor = cb->currentText();
-        else if (auto *m = qobject_cast<const TMaskEdit *>(w))
-            // Masked texts keep their literal characters, blanks as spaces: "     -   " when empty.
-            valor = m->text();
-        else if (auto *e = qobject_cast<const QLineEdit *>(w))
-            valor = e->text();
-        ch->field(QLatin1String(c.coluna)).setValue(valor);
+    try {
+        for (const Campo &c : Campos()) {
+            const QWidget *w = findChild<QWidget *>(QLatin1String(c.controle));
+            QString valor;
+            if (auto *cb = qobject_cast<const QComboBox *>(w))
+                valor = cb->currentText();
+            else if (auto *m = qobject_cast<const TMaskEdit *>(w))
+                // Masked texts keep their literal characters, blanks as spaces: "     -   " when empty.
+                valor = m->text();
+            else if (auto *e = qobject_cast<const QLineEdit *>(w))
+                valor = e->text();
+            ch->field(QLatin1String(c.coluna)).setValue(valor);
+        }
+        ch->field(QStringLiteral("SENHA")).setValue(senha);
+    } catch (...) {
+        // A row left half-filled would be stored by the next save: it is dropped here.
+        ch->cancel();
+        throw;
     }
-    ch->field(QStringLiteral("SENHA")).setValue(senha);
     ch->post();
     if (ch->state() != sql::ChannelState::Browse)
         return;   // the post failed and was reported

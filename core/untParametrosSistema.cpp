@@ -4,6 +4,7 @@
 
 #include "core/Instalacao.h"
 #include "core/Telas.h"
+#include "core/untBiblioteca.h"
 #include "core/untDadosEmpresa.h"
 #include "core/untDados.h"
 #include "core/kernel/Paths.h"
@@ -20,6 +21,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -112,6 +114,16 @@ TfrmParametrosSistema::TfrmParametrosSistema(QWidget *owner)
     connect(m_ui->btbtnGravar, &QPushButton::clicked, this, &TfrmParametrosSistema::btbtnGravarClick);
     connect(m_ui->btbtnFechar, &QPushButton::clicked, this, &TfrmParametrosSistema::btbtnFecharClick);
     connect(m_ui->SpeedButton1, &QAbstractButton::clicked, this, &TfrmParametrosSistema::SpeedButton1Click);
+    // A day count is an INTEGER column: the box keeps it within that range, so what is shown is
+    // what is stored.
+    for (const Campo &c : Campos()) {
+        if (c.tipo != Tipo::Dias)
+            continue;
+        if (auto *e = findChild<TMoneyEdit *>(QLatin1String(c.controle))) {
+            e->setMinValue(double(std::numeric_limits<qint32>::min()));
+            e->setMaxValue(double(std::numeric_limits<qint32>::max()));
+        }
+    }
     for (QWidget *w : findChildren<QWidget *>()) {
         if (qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w)
             || qobject_cast<QCheckBox *>(w) || qobject_cast<QComboBox *>(w))
@@ -189,17 +201,8 @@ void TfrmParametrosSistema::carrega()
     }
 }
 
-void TfrmParametrosSistema::btbtnGravarClick()
+void TfrmParametrosSistema::escreveCampos(sql::Channel *ch) const
 {
-    sql::Channel *ch = Dados->ClientePrincipal;
-    if (!ch->isActive() || ch->commandText() != SelectParametros)
-        Abre(ch, SelectParametros);
-    if (ch->isEmpty()) {
-        ch->insert();
-    } else {
-        ch->first();
-        ch->edit();
-    }
     for (const Campo &c : Campos()) {
         const QWidget *w = findChild<QWidget *>(QLatin1String(c.controle));
         const QString coluna = QLatin1String(c.coluna);
@@ -224,6 +227,28 @@ void TfrmParametrosSistema::btbtnGravarClick()
             f.setValue(static_cast<const QLineEdit *>(w)->text());
             break;
         }
+    }
+}
+
+void TfrmParametrosSistema::btbtnGravarClick()
+{
+    if (!ConfereTextosGravaveis({m_ui->edtCaminho}))
+        return;
+    sql::Channel *ch = Dados->ClientePrincipal;
+    if (!ch->isActive() || ch->commandText() != SelectParametros)
+        Abre(ch, SelectParametros);
+    if (ch->isEmpty()) {
+        ch->insert();
+    } else {
+        ch->first();
+        ch->edit();
+    }
+    try {
+        escreveCampos(ch);
+    } catch (...) {
+        // A row left half-filled would be stored by the next save: it is dropped here.
+        ch->cancel();
+        throw;
     }
     ch->post();
     if (ch->state() != sql::ChannelState::Browse)

@@ -9,6 +9,9 @@
 
 class QKeyEvent;
 class QShowEvent;
+namespace sql {
+class Channel;
+}
 
 namespace Ui {
 class TfrmParametrosSistema;
@@ -51,6 +54,7 @@ protected:
 
 private:
     void carrega();
+    void escreveCampos(sql::Channel *ch) const;   // every column from its control
     std::unique_ptr<Ui::TfrmParametrosSistema> m_ui;
 };
 

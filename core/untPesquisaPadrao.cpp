@@ -299,9 +299,14 @@ TfrmPesquisaPadrao::TfrmPesquisaPadrao(QWidget *parent)
     ui->btbtnConsultar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     ui->btbtnFechar->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
+    // Bold, 15 pixels from the top of the line to its bottom (leading included), so that the
+    // column widths the menu gives hold their texts (a CNPJ in 140 pixels).
     QFont fonte = ui->dbgrdDados->font();
-    fonte.setPixelSize(15);
     fonte.setBold(true);
+    int altura = 15;
+    fonte.setPixelSize(altura);
+    while (altura > 8 && QFontMetrics(fonte).height() > 15)
+        fonte.setPixelSize(--altura);
     m_modelo->setFonte(fonte);
     ui->dbgrdDados->setModel(m_modelo.get());
     ui->dbgrdDados->horizontalHeader()->setSectionsClickable(true);

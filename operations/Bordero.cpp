@@ -163,7 +163,8 @@ void MoveCredito(sql::Database &db, sql::Transaction &tr, int cliente, double va
 }
 
 // One attempt of the store inside `tr`.
-void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const TotaisBordero &t)
+void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const TotaisBordero &t,
+                      const QDateTime &agora)
 {
     CabecalhoBordero &c = b.Cabecalho;
 
@@ -191,7 +192,7 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const
                              .arg(sets.join(QStringLiteral(", "))),
                          &tr);
         ligaCabecalho(s, c, t);
-        s.bind(QStringLiteral("DATA_ALTERADO"), Clock::now());
+        s.bind(QStringLiteral("DATA_ALTERADO"), agora);
         passo(sql::UpdateKind::Modify, [&] { s.execute(); });
         if (!s.fetch() || s.value(0).isNull())
             throw Conflito{};
@@ -223,7 +224,7 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const
             }
         }
         std::unique_ptr<sql::Statement> ins, upd;
-        for (const ItemBordero &i : b.Itens) {
+        for (ItemBordero &i : b.Itens) {
             if (i.CONTROLE) {
                 if (!upd)
                     upd = std::make_unique<sql::Statement>(db, sqlAlteraItem(), &tr);
@@ -236,10 +237,13 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const
                     throw Conflito{};
             } else {
                 if (!ins)
-                    ins = std::make_unique<sql::Statement>(db, sqlInsereItem(), &tr);
+                    ins = std::make_unique<sql::Statement>(db, sqlInsereItem() + QStringLiteral(" RETURNING CONTROLE"), &tr);
                 ligaItem(*ins, i);
                 ins->execute();
+                if (ins->fetch())
+                    i.CONTROLE = ins->value(0).toInt();
             }
+            i.BaixadoLido = i.BAIXADO;
         }
     });
 
@@ -344,18 +348,29 @@ int ProximoNumeroProposto(sql::Database &db)
 
 int TomaNumeroBordero(sql::Database &db)
 {
-    sql::Transaction tr(db);
-    sql::Statement s(db,
-                     QStringLiteral("UPDATE CONTADOR SET COD_BORDERO = COALESCE(COD_BORDERO, 0) + 1 "
-                                    "RETURNING COD_BORDERO"),
-                     &tr);
-    s.execute();
-    if (!s.fetch() || s.value(0).isNull())
-        throw sql::Error(QStringLiteral("CONTADOR has no row"));
-    const int numero = s.value(0).toInt();
-    s.close();
-    tr.commit();
-    return numero;
+    // Two workstations taking a number at the same moment: the server makes the later one wait
+    // and then refuses it; it takes the next number instead.
+    constexpr int kTentativas = 20;
+    for (int tentativa = 1;; ++tentativa) {
+        sql::Transaction tr(db);
+        try {
+            sql::Statement s(db,
+                             QStringLiteral("UPDATE CONTADOR SET COD_BORDERO = COALESCE(COD_BORDERO, 0) + 1 "
+                                            "RETURNING COD_BORDERO"),
+                             &tr);
+            s.execute();
+            if (!s.fetch() || s.value(0).isNull())
+                throw sql::Error(QStringLiteral("CONTADOR has no row"));
+            const int numero = s.value(0).toInt();
+            s.close();
+            tr.commit();
+            return numero;
+        } catch (const sql::Error &e) {
+            tr.rollback();
+            if (!e.isUpdateConflict() || tentativa >= kTentativas)
+                throw;
+        }
+    }
 }
 
 std::optional<Bordero> CarregaBordero(sql::Database &db, int numero)
@@ -461,16 +476,19 @@ ResultadoGravacao GravaBordero(sql::Database &db, Bordero &b)
         i.NUM_BORDERO = c.NUM_BORDERO;
         i.VALOR_LIQUIDO = Currency::fromDouble(ArredondaL(i.VALOR_LIQUIDO.toLongDouble(), 2));
     }
-    Bordero gravado = b;
-    gravado.Itens = itens;
+    Bordero base = b;
+    base.Itens = itens;
+    const QDateTime agora = Clock::now();
 
     // Another workstation moving the same client's credit at the same moment makes the server
     // refuse one of the two updates; the store then starts again from the top.
-    constexpr int kTentativas = 8;
+    constexpr int kTentativas = 20;
+    Bordero gravado;
     for (int tentativa = 1;; ++tentativa) {
+        gravado = base;
         sql::Transaction tr(db);
         try {
-            GravaNaTransacao(db, tr, gravado, t);
+            GravaNaTransacao(db, tr, gravado, t, agora);
             tr.commit();
             break;
         } catch (const Conflito &) {
@@ -486,9 +504,17 @@ ResultadoGravacao GravaBordero(sql::Database &db, Bordero &b)
             throw falha(e, sql::UpdateKind::Modify);
         }
     }
-    b.Itens = itens;
+    // The bordero in memory is now the stored one: storing it again changes it.
+    const bool novo = b.Novo();
+    b = gravado;
+    BorderoLido lido;
+    lido.COD_CLIENTE = b.Cabecalho.COD_CLIENTE;
+    lido.TOTAL_BORDERO = ToCurrency(t.TotalReceber);
+    lido.DATA_ALTERADO = novo ? QDateTime() : agora;
+    b.Lido = lido;
+    b.Excluidos.clear();
     ResultadoGravacao r;
-    r.Numero = c.NUM_BORDERO;
+    r.Numero = b.Cabecalho.NUM_BORDERO;
     r.Totais = t;
     return r;
 }

@@ -284,10 +284,9 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
     ui->dbgrddados->verticalHeader()->setVisible(false);
     ui->dbgrddados->verticalHeader()->setDefaultSectionSize(22);
     ui->dbgrddados->horizontalHeader()->setStretchLastSection(true);
-    ui->dbgrddados->setColumnWidth(ItensBorderoModelo::cItem, 40);
-    ui->dbgrddados->setColumnWidth(ItensBorderoModelo::cParcela, 55);
-    ui->dbgrddados->setColumnWidth(ItensBorderoModelo::cNome, 200);
-    ui->dbgrddados->setColumnWidth(ItensBorderoModelo::cDocumento, 120);
+    const int larguras[ItensBorderoModelo::cTotal] = {40, 55, 110, 200, 70, 80, 100, 85, 85, 35, 45, 85, 95, 45, 70, 80, 105, 70};
+    for (int c = 0; c < ItensBorderoModelo::cTotal; ++c)
+        ui->dbgrddados->setColumnWidth(c, larguras[c]);
 
     // Function keys through actions, enabled with their buttons.
     auto acao = [this](const QString &nome, Qt::Key tecla, void (TfrmControleFactoring::*slot)()) {

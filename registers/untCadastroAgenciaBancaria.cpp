@@ -25,6 +25,7 @@ TfrmCadastroAgenciaBancaria::TfrmCadastroAgenciaBancaria(QWidget *parent)
 {
     ui->setupUi(this);
     Prepara();
+    SoDigitos(ui->cmbbxNumeroBanco);
     Pinta(ui->edtNomeBanco, CorInfo);
     connect(ui->cmbbxNumeroBanco, &TComboEdit::buttonClick, this,
             &TfrmCadastroAgenciaBancaria::cmbbxNumeroBancoButtonClick);

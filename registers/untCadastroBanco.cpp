@@ -23,6 +23,7 @@ TfrmCadastroBanco::TfrmCadastroBanco(QWidget *parent)
 {
     ui->setupUi(this);
     Prepara();
+    SoDigitos(ui->edtCodigo);
 }
 
 TfrmCadastroBanco::~TfrmCadastroBanco()

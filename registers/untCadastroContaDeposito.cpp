@@ -26,6 +26,7 @@ TfrmCadastroContaDeposito::TfrmCadastroContaDeposito(QWidget *parent)
 {
     ui->setupUi(this);
     Prepara();
+    SoDigitos(ui->cmbbxNumeroBanco);
     Pinta(ui->edtNomeBanco, CorInfo);
     connect(ui->cmbbxNumeroBanco, &TComboEdit::buttonClick, this,
             &TfrmCadastroContaDeposito::cmbbxNumeroBancoButtonClick);

@@ -26,6 +26,7 @@ TfrmCadastroDocumentoBloqueado::TfrmCadastroDocumentoBloqueado(QWidget *parent)
 {
     ui->setupUi(this);
     Prepara();
+    SoDigitos(ui->cmbbxCodigoEmpresa);
     PreparaDocumento();
     connect(ui->cmbbxCodigoEmpresa, &TComboEdit::buttonClick, this,
             &TfrmCadastroDocumentoBloqueado::cmbbxCodigoEmpresaButtonClick);

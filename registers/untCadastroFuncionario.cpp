@@ -28,6 +28,7 @@ TfrmCadastroFuncionario::TfrmCadastroFuncionario(QWidget *parent)
 {
     ui->setupUi(this);
     Prepara();
+    SoDigitos(ui->cmbbxCodigoEmpresa);
     Pinta(ui->mskedtDataCadastro, CorInfo);
     Pinta(ui->edtNomeEmpresa, CorInfo);
     connect(ui->cmbbxCodigoEmpresa, &TComboEdit::buttonClick, this,

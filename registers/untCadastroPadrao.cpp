@@ -7,15 +7,19 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Channel.h"
 #include "platform/widgets/EnterAsTabFilter.h"
+#include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStatusBar>
+#include <QTabWidget>
 
 const QString TfrmCadastroPadrao::MsgRegistroExcluido = QStringLiteral("Registro foi excluído por outro usuário");
 const QString TfrmCadastroPadrao::MsgConfirmaExclusao = QStringLiteral("Confirma a exclusão?");
@@ -100,6 +104,8 @@ void TfrmCadastroPadrao::btbtnIncluirClick()
     sql::Channel *c = Canal();
     if (acao == QLatin1String("Incluir") || acao == QLatin1String("Alterar")) {
         if (!CamposPreenchidos())
+            return;
+        if (!ConfereCaixas())
             return;
         if (acao == QLatin1String("Incluir")) {
             c->insert();
@@ -274,6 +280,70 @@ void TfrmCadastroPadrao::Maiusculas(QComboBox *c)
             }
         });
     }
+}
+
+void TfrmCadastroPadrao::SoDigitos(QLineEdit *e)
+{
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), e));
+}
+
+namespace {
+// A masked box holding a date: the date box, or a mask of day, month and four-digit year.
+bool ehCaixaData(QWidget *w)
+{
+    if (qobject_cast<TDateEdit *>(w))
+        return true;
+    auto *m = qobject_cast<TMaskEdit *>(w);
+    return m && m->editMask().startsWith(QLatin1String("!99/99/9999"));
+}
+
+void trazAbaParaFrente(QWidget *w)
+{
+    for (QTabWidget *abas : w->window()->findChildren<QTabWidget *>())
+        for (int i = 0; i < abas->count(); ++i)
+            if (abas->widget(i)->isAncestorOf(w))
+                abas->setCurrentIndex(i);
+}
+} // namespace
+
+bool TfrmCadastroPadrao::ConfereCaixas()
+{
+    // The boxes in tab order, the form's own ones only.
+    QList<QWidget *> caixas;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (w->window() == this)
+            caixas << w;
+
+    for (QWidget *w : caixas) {
+        if (!ehCaixaData(w))
+            continue;
+        QString texto = static_cast<TMaskEdit *>(w)->text();
+        if (DataVazia(texto) || ValidaData(texto))
+            continue;
+        trazAbaParaFrente(w);
+        w->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+    for (QWidget *w : caixas) {
+        QString texto;
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            texto = c->isEditable() ? c->currentText() : QString();
+        else if (auto *m = qobject_cast<TMaskEdit *>(w))
+            texto = m->text();
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
+            texto = qobject_cast<QComboBox *>(e->parentWidget()) ? QString() : e->text();
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+            texto = p->toPlainText();
+        const QString caractere = CaractereNaoGravavel(texto);
+        if (caractere.isEmpty())
+            continue;
+        dlg::ShowMessage(MsgCaractereNaoGravavel.arg(caractere));
+        trazAbaParaFrente(w);
+        w->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 void TfrmCadastroPadrao::MostraDicas(QStatusBar *barra)

@@ -122,6 +122,9 @@ protected:
 
     // The typed text of an editable combo in upper case.
     static void Maiusculas(QComboBox *c);
+    // A box holding an integer code (a bank or client number): only digits can be typed, up to
+    // nine, so the number always fits the column.
+    static void SoDigitos(QLineEdit *e);
 
     // Shows the status tip of each control of the form in `barra` when it receives the focus
     // (the text stays until a control with a tip of its own is entered).
@@ -142,6 +145,12 @@ protected:
     // The CPF check on leaving a field: a filled field is tested on its digits (shown without
     // punctuation while wrong, with `MascaraValida` once accepted); false after `Mensagem`.
     bool ConfereCpf(TMaskEdit *Campo, const QString &Mensagem, const QString &MascaraValida);
+
+    // Checks the boxes before an inclusion or a change is written: every filled date box holds a
+    // date ("Data Inválida" otherwise) and every text can be held by the database's character
+    // set. At the first box that fails: the message, its tab page to the front, the focus in it,
+    // and false. Runs before a counter is taken, so bad input costs no number.
+    bool ConfereCaixas();
 
     // A name read on the Auxiliar channel by a key ("" when there is no such row).
     static QString LeNome(const QString &Sql, const QVariant &Chave, bool *Achou = nullptr);

@@ -37,6 +37,7 @@ TfrmCadastroSocio::TfrmCadastroSocio(QWidget *parent)
 {
     ui->setupUi(this);
     Prepara();
+    SoDigitos(ui->cmbbxCodigoEmpresa);
     Pinta(ui->mskedtDataCadastro, CorInfo);
     Pinta(ui->edtNomeEmpresa, CorInfo);
     Maiusculas(ui->cmbbxEstado);

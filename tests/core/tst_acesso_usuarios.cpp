@@ -77,6 +77,7 @@ private slots:
     void camposIncorretos_data();
     void camposIncorretos();
     void inclusao();
+    void caractereNaoGravavel();
     void senhaDeOutroUsuario();
     void alteracaoMantemSenha();
     void exclusao();
@@ -183,6 +184,32 @@ void TstAcessoUsuarios::inclusao()
     QVERIFY(SenhaProtegida(m.senha));
     QVERIFY(ConfereSenha(m.senha, "MAR12"));
     QVERIFY(linhaDe(f, "MARIA") >= 0);
+}
+
+// A name the database cannot hold is refused before anything is written: no row, not even a
+// blank one stored by the next save once the name is corrected.
+void TstAcessoUsuarios::caractereNaoGravavel()
+{
+    ScriptedDialogs s;
+    s.expectMessage("O caractere \"€\" não pode ser gravado no banco de dados. Tecle <ENTER>.");
+    TfrmCadastroUsuario f;
+    f.show();
+    QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+    digita(f, "", "CAIXA", "EUR12");
+    f.edtNome()->setText(QStringLiteral("JOÃO€"));
+    QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+    s.verifyDone();
+    QCOMPARE(f.focusWidget(), f.edtNome());
+    QCOMPARE(f.btbtnIncluir()->text(), QStringLiteral("&Gravar"));
+    QCOMPARE(usuarios().size(), 3);
+
+    f.edtNome()->setText(QStringLiteral("JOÃO"));
+    QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+    QCOMPARE(f.btbtnIncluir()->text(), QStringLiteral("&Incluir"));
+    const QMap<QString, Linha> depois = usuarios();
+    QCOMPARE(depois.size(), 4);
+    QVERIFY(depois.contains(QStringLiteral("JOÃO")));
+    QCOMPARE(f.dbgrdDados()->model()->rowCount(), 4);
 }
 
 void TstAcessoUsuarios::senhaDeOutroUsuario()

@@ -76,6 +76,8 @@ private slots:
     void cep();
     void nomeFantasiaObrigatorio_data();
     void nomeFantasiaObrigatorio();
+    void caractereNaoGravavel_data();
+    void caractereNaoGravavel();
     void senhaNuncaMostradaEMantida();
     void senhaEmClaroAntigaPassaAProtegida();
     void chaveIndisponivelNaoGravaNada();
@@ -255,6 +257,58 @@ void TstDadosEmpresa::nomeFantasiaObrigatorio()
     QVERIFY(f.isVisible());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edt(f, "edtNomeFantasia")));
     QCOMPARE(leLinha(), antes);
+}
+
+void TstDadosEmpresa::caractereNaoGravavel_data()
+{
+    QTest::addColumn<QString>("controle");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("caractere");
+    QTest::newRow("euro no endereço") << "edtEndereco" << QStringLiteral("Rua do €uro") << QStringLiteral("€");
+    QTest::newRow("fora do plano básico") << "edtEmail" << QStringLiteral("a\U0001F600@b.com") << QStringLiteral("\U0001F600");
+    QTest::newRow("estado") << "cmbbxEstado" << QStringLiteral("Ω") << QStringLiteral("Ω");
+}
+
+// A character the database cannot hold: a clear message, the focus on its box, nothing stored;
+// corrected, the same form saves (accents of ISO8859_1 pass, and so does any character of the
+// mail password, which is not stored as typed).
+void TstDadosEmpresa::caractereNaoGravavel()
+{
+    QFETCH(QString, controle);
+    QFETCH(QString, digitado);
+    QFETCH(QString, caractere);
+    TestDatabase tdb;
+    REQUIRE_TEST_DATABASE(tdb);
+    const QVariantMap antes = leLinha();
+    ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral("O caractere \"%1\" não pode ser gravado no banco de dados. Tecle <ENTER>.")
+                              .arg(caractere));
+    TfrmDadosEmpresa f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    edt(f, "edtNome")->setText(QStringLiteral("NOVA RAZÃO"));
+    QWidget *w = ctl<QWidget>(f, controle);
+    digita(w, digitado);
+    if (auto *e = qobject_cast<QLineEdit *>(w); e && e->text() != digitado)
+        e->setText(digitado);   // a surrogate pair cannot be typed one half at a time: pasted
+    edt(f, "edtNome")->setFocus();
+    salva(f);
+    dialogs.verifyDone();
+    QVERIFY(!dialogs.shown().isEmpty());
+    QCOMPARE(dialogs.shown().first().kind, ScriptedDialogs::Kind::ShowMessage);
+    QVERIFY(f.isVisible());
+    QVERIFY(w->hasFocus());
+    QCOMPARE(leLinha(), antes);
+
+    digita(w, QStringLiteral("ÇÃO"));
+    edt(f, "edtSenha")->setText(QStringLiteral("senha€"));
+    salva(f);
+    dialogs.verifyDone();
+    QVERIFY(!f.isVisible());
+    QCOMPARE(contaLinhas(), 1);
+    QCOMPARE(coluna("RAZAO"), QStringLiteral("NOVA RAZÃO"));
+    QCOMPARE(RevelaSegredo(coluna("SENHA")), QStringLiteral("senha€"));
 }
 
 // The box never shows the stored password; showing and saving keeps it as it was (not protected

@@ -169,6 +169,8 @@ private slots:
     void dataExternaNaoGravavelAvisa();
     void linhaAlteradaPorOutroUsuario();
     void digitacaoEEnter();
+    void alemDoLimiteDasColunas();
+    void caminhoComCaractereNaoGravavel();
     void botaoDaPasta();
     void registroDasTelas();
 };
@@ -453,6 +455,69 @@ void TstParametros::digitacaoEEnter()
     QCOMPARE(r.value(QStringLiteral("CAMINHO_EXPORTA_CAIXA")).toString(), QStringLiteral("/home/Joao/caixa"));
     QVERIFY(leArquivo(TfrmParametrosSistema::ArquivoDataExterna())
                 .contains(QStringLiteral("Database=/home/Joao/caixa/Bddados.gdb")));
+}
+
+// A day count typed beyond what the INTEGER column holds is kept at the column's limit, and the
+// number shown is the number stored; the folder box takes no more than its column holds.
+void TstParametros::alemDoLimiteDasColunas()
+{
+    TestDatabase tdb;
+    REQUIRE_TEST_DATABASE(tdb);
+    ScriptedDialogs dialogs;
+    TfrmParametrosSistema f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    TMoneyEdit *spc = num(f, "crrncedtConsultaSpc");
+    spc->setFocus();
+    spc->selectAll();
+    QTest::keyClicks(spc, QStringLiteral("99999999999"));
+    QTest::keyClick(spc, Qt::Key_Return);
+    QCOMPARE(spc->value(), 2147483647.0);
+    num(f, "crrncedtDiaAdicional")->setValue(-5e12);
+    QCOMPARE(num(f, "crrncedtDiaAdicional")->value(), -2147483648.0);
+    ctl<QTabWidget>(f, "pgctrlParametros")->setCurrentWidget(ctl<QWidget>(f, "tbshtOutras"));
+    edt(f, "edtCaminho")->setFocus();
+    QTest::keyClicks(edt(f, "edtCaminho"), QStringLiteral("/") + QString(300, QLatin1Char('a')));
+    f.btbtnGravarClick();
+    dialogs.verifyDone();
+    QVERIFY(!f.isVisible());
+    const QVariantMap r = leLinha();
+    QCOMPARE(r.value(QStringLiteral("CAMINHO_EXPORTA_CAIXA")).toString(), QStringLiteral("/") + QString(254, QLatin1Char('a')));
+    QCOMPARE(r.value(QStringLiteral("CONSULTA_SPC")).toLongLong(), 2147483647LL);
+    QCOMPARE(r.value(QStringLiteral("DIA_ADICIONAL")).toLongLong(), -2147483648LL);
+}
+
+// A folder with a character the database cannot hold: a clear message, the box shown with the
+// focus in it, and nothing stored or written.
+void TstParametros::caminhoComCaractereNaoGravavel()
+{
+    TestDatabase tdb;
+    REQUIRE_TEST_DATABASE(tdb);
+    ScriptedDialogs dialogs;
+    const QVariantMap antes = leLinha();
+    TfrmParametrosSistema f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    num(f, "crrncedtDiaAdicional")->setValue(7);
+    edt(f, "edtCaminho")->setText(QStringLiteral("/srv/caixa€"));
+    dialogs.expectMessage(QStringLiteral("O caractere \"€\" não pode ser gravado no banco de dados. Tecle <ENTER>."));
+    f.btbtnGravarClick();
+    dialogs.verifyDone();
+    QVERIFY(f.isVisible());
+    QCOMPARE(ctl<QTabWidget>(f, "pgctrlParametros")->currentWidget(), ctl<QWidget>(f, "tbshtOutras"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edt(f, "edtCaminho")));
+    QCOMPARE(leLinha(), antes);
+    QVERIFY(!QFile::exists(TfrmParametrosSistema::ArquivoDataExterna()));
+
+    // Corrected, the same form saves.
+    edt(f, "edtCaminho")->setText(QStringLiteral("/srv/caixa"));
+    f.btbtnGravarClick();
+    dialogs.verifyDone();
+    QCOMPARE(leLinha().value(QStringLiteral("CAMINHO_EXPORTA_CAIXA")).toString(), QStringLiteral("/srv/caixa"));
+    QCOMPARE(leLinha().value(QStringLiteral("DIA_ADICIONAL")).toInt(), 7);
+    QCOMPARE(contaLinhas(), 1);
 }
 
 void TstParametros::botaoDaPasta()

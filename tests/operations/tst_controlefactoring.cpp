@@ -8,7 +8,10 @@
 #include "core/untDados.h"
 #include "core/untMensagens.h"
 #include "core/untPesquisaRapidaPadrao.h"
+#include "core/Telas.h"
 #include "operations/Bordero.h"
+#include "operations/RegistraTelasOperacoes.h"
+#include "reports/untEmissaoNotaPromissoria.h"
 #include "operations/untControleFactoring.h"
 #include "operations/untPesquisaBordero.h"
 #include "platform/dialogs/ScriptedDialogs.h"
@@ -133,6 +136,13 @@ private slots:
     void tacSegueACaixa();
     void alteracaoDeItens();
     void falhaNaGravacaoMostraMotivo();
+    void avisosDoDocumento_data();
+    void avisosDoDocumento();
+    void avisosDeVencimentoEValor_data();
+    void avisosDeVencimentoEValor();
+    void parcelamento();
+    void exportacaoFalhaNaoDesfaz();
+    void telaRegistrada();
 
 private:
     void abre();
@@ -145,6 +155,7 @@ private:
     std::unique_ptr<ScriptedDialogs> m_dlg;
     int m_respostaMensagem = 0;
     QStringList m_mensagens;
+    QList<int> m_botoes;
 };
 
 void TestControleFactoring::init()
@@ -162,8 +173,9 @@ void TestControleFactoring::init()
     db().execute(QStringLiteral("update PARAMETROS set IOF_COBRAR = 1.5, TAXA_CHEQUE = 1.5, MUDA_DIA_UTIL = 'N'"));
     m_mensagens.clear();
     m_respostaMensagem = 0;
-    TfrmMensagens::InstalaRespondedor([this](const QString &texto, QChar, const QList<int> &) {
+    TfrmMensagens::InstalaRespondedor([this](const QString &texto, QChar, const QList<int> &botoes) {
         m_mensagens << texto;
+        m_botoes = botoes;
         return m_respostaMensagem;
     });
     TfrmPesquisaRapidaPadrao::InstalaRespondedor([](const QString &titulo, const QString &) {
@@ -376,10 +388,11 @@ void TestControleFactoring::borderoGuardadoAlterado_data()
     QTest::addColumn<double>("disponivel1");
     QTest::addColumn<double>("disponivel2");
     QTest::addColumn<double>("taxa");
+    QTest::addColumn<int>("documento");   // answer of the print choice: 0 none, 1 preview, 2 definitive
     // A stored bordero of 1000 for client 1 at 4 % (the client's rate is 3 %).
-    QTest::newRow("1000 to 1200") << QString() << 1200.0 << 50000.0 - 1200 << 20000.0 << 4.0;
-    QTest::newRow("stored again as it was") << QString() << 1000.0 << 49000.0 << 20000.0 << 4.0;
-    QTest::newRow("moved to another client") << QStringLiteral("2") << 1000.0 << 50000.0 << 19000.0 << 5.0;
+    QTest::newRow("1000 to 1200") << QString() << 1200.0 << 50000.0 - 1200 << 20000.0 << 4.0 << 0;
+    QTest::newRow("stored again as it was") << QString() << 1000.0 << 49000.0 << 20000.0 << 4.0 << 2;
+    QTest::newRow("moved to another client") << QStringLiteral("2") << 1000.0 << 50000.0 << 19000.0 << 5.0 << 1;
 }
 
 void TestControleFactoring::borderoGuardadoAlterado()
@@ -389,7 +402,9 @@ void TestControleFactoring::borderoGuardadoAlterado()
     QFETCH(double, disponivel1);
     QFETCH(double, disponivel2);
     QFETCH(double, taxa);
+    QFETCH(int, documento);
 
+    rpt::CapturePreviews previas;
     const int numero = borderoGuardado(1, QStringLiteral("CLIENTE UM"), {1000}, 4, true);
     const double iofGuardado = db().scalar(QStringLiteral("select TOTAL_IOF from BORDERO")).toDouble();
     QVERIFY(iofGuardado > 0);
@@ -419,10 +434,12 @@ void TestControleFactoring::borderoGuardadoAlterado()
         QCOMPARE(m_f->BorderoAtual().Itens.size(), 1);
         QCOMPARE(m_f->BorderoAtual().Itens[0].VALOR_CHEQUE, Currency::fromDouble(novoValor));
     }
-    m_respostaMensagem = 0;   // "Cancelar": no document
+    m_respostaMensagem = documento;
     m_dlg->expectQuestion(QStringLiteral("NOTA PROMISSÓRIA"), dlg::Button::No);
     QTest::keyClick(f, Qt::Key_F5);
     QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(m_botoes, (QList<int>{0, 1, 2}));
+    QCOMPARE(previas.count(), documento == 0 ? 0 : 1);
 
     QCOMPARE(disponivel(1), disponivel1);
     QCOMPARE(disponivel(2), disponivel2);
@@ -589,7 +606,18 @@ void TestControleFactoring::tacSegueACaixa()
     // The fee recomputation keeps it.
     f->CalculaDespesaBancaria();
     QCOMPARE(despesa->value(), 500.0);
-    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtLiquido")->value(), -500.0);
+    auto *liquido = filho<TMoneyEdit>(f, "crrncedtLiquido");
+    QCOMPARE(liquido->value(), -500.0);
+    // The rounding box adds to the net, the service charges take from it, each once per value.
+    digita(filho<QWidget>(f, "crrncedtArredondar"), QStringLiteral("0,75"));
+    digita(filho<QWidget>(f, "crrncedtOutraDespesa"), QStringLiteral("20"));
+    QCOMPARE(liquido->value(), -519.25);
+    digita(filho<QWidget>(f, "crrncedtArredondar"), QStringLiteral("0,25"));
+    // Enter went on to the service charges box, which gives its value back while it is entered.
+    QCOMPARE(QApplication::focusWidget(), filho<QWidget>(f, "crrncedtOutraDespesa"));
+    QCOMPARE(liquido->value(), -499.75);
+    filho<QWidget>(f, "mskedtCnpjCpf")->setFocus();
+    QCOMPARE(liquido->value(), -519.75);
 }
 
 void TestControleFactoring::alteracaoDeItens()
@@ -662,6 +690,213 @@ void TestControleFactoring::falhaNaGravacaoMostraMotivo()
     QCOMPARE(db().scalar(QStringLiteral("select TOTAL_BORDERO from BORDERO")).toDouble(), 1.0);
     QVERIFY(Dados->ErroGrave);
     QVERIFY(!m_f->isVisible());   // a grave failure closes the screen
+}
+
+void TestControleFactoring::avisosDoDocumento_data()
+{
+    QTest::addColumn<QStringList>("preparo");
+    QTest::addColumn<QString>("documento");
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::addColumn<bool>("ficaNaCaixa");
+
+    const QString bloqueado = QStringLiteral("insert into CPFBLOQUEADOS (CPF_BLOQ, DAT_BLOQ) values ('11144477735', '2023-01-05')");
+    QTest::newRow("valid CPF") << QStringList() << "11144477735" << QStringList() << false;
+    QTest::newRow("invalid CPF") << QStringList() << "12345678900"
+                                 << QStringList{"Cpf inválido, verifique! Tecle <ENTER>."} << true;
+    QTest::newRow("invalid CNPJ") << QStringList() << "11222333000180"
+                                  << QStringList{"Cnpj inválido, verifique! Tecle <ENTER>."} << true;
+    QTest::newRow("partner: no list check")
+        << QStringList{"insert into SOCIOS (COD_SOCIO, COD_CLIENTE, NOME_SOCIO, CPF_SOCIO) values (1, 1, 'SOCIO A', '11144477735')",
+                       bloqueado}
+        << "11144477735" << QStringList{"Este documento pertence ao sócio SOCIO A. Tecle <ENTER>."} << false;
+    QTest::newRow("employee")
+        << QStringList{"insert into FUNCIONARIOS (COD_FUN, COD_CLIENTE, NOME_FUN, CPF_FUN) values (1, 1, 'FUNC B', '11144477735')"}
+        << "11144477735" << QStringList{"Este documento pertence ao funcionário FUNC B. Tecle <ENTER>."} << false;
+    QTest::newRow("blocked and refused")
+        << QStringList{bloqueado, "insert into DOCRECUSADOS (CPFCGC_REC, DATA_REC) values ('11144477735', '2023-02-10')"}
+        << "11144477735"
+        << QStringList{"Este documento foi bloqueado dia 05/01/2023. Tecle <ENTER>.",
+                       "Documentos com histórico de problemas! Tecle <ENTER>."}
+        << false;
+    QTest::newRow("open titles over the drawer's limit")
+        << QStringList{"update PARAMETROS set CREDITO_POR_CPF = 0",
+                       "insert into BORDERO (NUM_BORDERO, COD_CLIENTE) values (50, 2)",
+                       "insert into ITEM_BORDERO (NUM_BORDERO, DOC_CLIENTE, NOM_CLIENTE, VALOR_CHEQUE, BAIXADO) "
+                       "values (50, '11144477735', 'EMITENTE ANTIGO', 10, 'N')"}
+        << "11144477735" << QStringList{"Limite do documento excedido! Tecle <ENTER>."} << false;
+}
+
+void TestControleFactoring::avisosDoDocumento()
+{
+    QFETCH(QStringList, preparo);
+    QFETCH(QString, documento);
+    QFETCH(QStringList, mensagens);
+    QFETCH(bool, ficaNaCaixa);
+    for (const QString &s : preparo)
+        db().execute(s);
+    abre();
+    novo();
+    TfrmControleFactoring *f = m_f.get();
+    digita(filho<QWidget>(f, "cmbbxCodigoEmpresa"), QStringLiteral("1"));
+    for (const QString &m : mensagens)
+        m_dlg->expectMessage(m);
+    auto *doc = filho<QWidget>(f, "mskedtCnpjCpf");
+    digita(doc, documento);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(QApplication::focusWidget() == doc, ficaNaCaixa);
+}
+
+void TestControleFactoring::avisosDeVencimentoEValor_data()
+{
+    QTest::addColumn<QString>("parametros");
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("mensagens");
+
+    QTest::newRow("due date on the bordero date") << QString() << "mskedtVencimento" << "01032023"
+        << QStringList{"A data de vencimento deve ser maior que a data do bordero."};
+    QTest::newRow("due date within the limit") << QString() << "mskedtVencimento" << "31032023" << QStringList();
+    QTest::newRow("due date past the limit") << "update PARAMETROS set LIMITE_PRAZO = 29" << "mskedtVencimento"
+        << "31032023" << QStringList{"Limite de prazo foi ultrapassado! Tecle <ENTER>."};
+    QTest::newRow("value within") << QString() << "crrncedtValor" << "1000" << QStringList();
+    QTest::newRow("value over the limit per document") << "update PARAMETROS set CREDITO_POR_DOC = 999.99"
+        << "crrncedtValor" << "1000" << QStringList{"Limite por documento foi ultrapassado! Tecle <ENTER>."};
+    QTest::newRow("value over the client's credit") << "update PARAMETROS set CREDITO_POR_DOC = 100000"
+        << "crrncedtValor" << "50000,01" << QStringList{"Limite de crédito do cliente foi ultrapassado"};
+}
+
+void TestControleFactoring::avisosDeVencimentoEValor()
+{
+    QFETCH(QString, parametros);
+    QFETCH(QString, caixa);
+    QFETCH(QString, texto);
+    QFETCH(QStringList, mensagens);
+    if (!parametros.isEmpty())
+        db().execute(parametros);
+    abre();
+    novo();
+    TfrmControleFactoring *f = m_f.get();
+    digita(filho<QWidget>(f, "cmbbxCodigoEmpresa"), QStringLiteral("1"));
+    digita(filho<QWidget>(f, "mskedtCnpjCpf"), QStringLiteral("11144477735"));
+    for (const QString &m : mensagens)
+        m_dlg->expectMessage(m);
+    auto *box = filho<QWidget>(f, caixa.toLatin1().constData());
+    digita(box, texto);
+    QVERIFY(m_dlg->verifyDone());
+    if (caixa == QLatin1String("mskedtVencimento") && !mensagens.isEmpty() && mensagens.first().startsWith(u'A')) {
+        // refused: emptied, and the focus stays for another date
+        QVERIFY(static_cast<TDateEdit *>(box)->isEmpty());
+        QCOMPARE(QApplication::focusWidget(), box);
+    }
+}
+
+void TestControleFactoring::parcelamento()
+{
+    db().execute(QStringLiteral("insert into TABELA_FATOR (PARCELA, FATOR) values (3, 0.36)"));
+    abre();
+    novo();
+    TfrmControleFactoring *f = m_f.get();
+    digita(filho<QWidget>(f, "cmbbxCodigoEmpresa"), QStringLiteral("1"));
+    auto *parcelamento = filho<QCheckBox>(f, "chckbxParcelamento");
+    QTest::mouseClick(parcelamento, Qt::LeftButton);
+    QCOMPARE(filho<QTabWidget>(f, "pgcntrlDados")->currentWidget(), filho<QWidget>(f, "tbshtParcelamento"));
+    // A count without a factor row clears the factor and cannot be stored.
+    digita(filho<QWidget>(f, "crrncedtQtdParcela"), QStringLiteral("4"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtFator")->value(), 0.0);
+    digita(filho<QWidget>(f, "crrncedtQtdParcela"), QStringLiteral("3"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtFator")->value(), 0.36);
+    digita(filho<QWidget>(f, "crrncedtValorBrutoParcela"), QStringLiteral("1000"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtValorLiquido")->value(), 1080.0);
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtValorLiquidoParcela")->value(), 360.0);
+    digita(filho<QWidget>(f, "dtedtLancamentoParcela"), QStringLiteral("01032023"));
+    QTest::mouseClick(filho<QPushButton>(f, "btbtnGravaParcela"), Qt::LeftButton);
+    const QList<ItemBordero> &itens = f->BorderoAtual().Itens;
+    QCOMPARE(itens.size(), 3);
+    QCOMPARE(itens[2].DATA_VENCIMENTO, D("30/05/2023"));
+    QCOMPARE(itens[2].DOC_CLIENTE, QStringLiteral("11222333000181"));   // the client's own document
+    QCOMPARE(itens[2].NOM_CLIENTE, QStringLiteral("CLIENTE UM"));
+    QCOMPARE(filho<QLineEdit>(f, "edtQtdDocumento")->text(), QStringLiteral("3"));
+    // The screen shows what the store will write: the face values and the instalments.
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalReceber")->value(), 1000.0);
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtLiquido")->value(), 1080.0);
+    // Instalments take no cheque fee.
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtDespesaBancaria")->value(), 0.0);
+
+    // The promissory notes are offered for the stored number and the kind of bordero.
+    m_respostaMensagem = 0;
+    m_dlg->expectQuestion(QStringLiteral("Deseja gera a NOTA PROMISSÓRIA para este Bordero?"), dlg::Button::Yes);
+    QString nota;
+    QTimer espera;
+    connect(&espera, &QTimer::timeout, this, [&] {
+        auto *n = qobject_cast<TfrmEmissaoNotaPromissoria *>(QApplication::activeModalWidget());
+        if (!n)
+            return;
+        espera.stop();
+        nota = n->NumBordero + u'/' + n->Tipo;
+        n->reject();
+    });
+    espera.start(10);
+    QTest::keyClick(f, Qt::Key_F5);
+    espera.stop();
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(nota, QStringLiteral("1/P"));
+    QCOMPARE(m_botoes, (QList<int>{1, 2}));   // no preview for an instalment bordero
+    QCOMPARE(db().scalar(QStringLiteral("select TIPO_FACTORING from BORDERO")).toString(), QStringLiteral("P"));
+    QCOMPARE(db().scalar(QStringLiteral("select TOTAL_BORDERO from BORDERO")).toDouble(), 1000.0);
+    QCOMPARE(db().scalar(QStringLiteral("select PAGO_BORDERO from BORDERO")).toDouble(), 1080.0);
+    QCOMPARE(conta(QStringLiteral("select count(*) from ITEM_BORDERO where FATOR = 0.36 and PARCELA = 3")), 1);
+}
+
+void TestControleFactoring::exportacaoFalhaNaoDesfaz()
+{
+    // The external cash book is on but cannot take the rows: the bordero stays stored and the
+    // user is told.
+    const QString externo = m_tdb->createExternal(true);
+    {
+        sql::Database e;
+        e.open(sql::ConnectParams::fromFile(m_tdb->file(QStringLiteral("DATAEXTERNA.INI"))));
+        e.execute(QStringLiteral("drop table CAIXA"));
+    }
+    QVERIFY(!externo.isEmpty());
+    const int numero = borderoGuardado(1, QStringLiteral("CLIENTE UM"), {1000});
+    abre();
+    localiza(numero);
+    m_respostaMensagem = 0;
+    m_dlg->expectMessageBox(QStringLiteral("O bordero foi gravado, mas o caixa externo não foi atualizado."),
+                            dlg::Icon::Stop);
+    m_dlg->expectQuestion(QStringLiteral("NOTA PROMISSÓRIA"), dlg::Button::No);
+    QTest::keyClick(m_f.get(), Qt::Key_F5);
+    QVERIFY(m_dlg->verifyDone());
+    QVERIFY(!db().scalar(QStringLiteral("select DATA_ALTERADO from BORDERO")).isNull());
+    QCOMPARE(conta(QStringLiteral("select count(*) from CAIXA")), 2);
+    QCOMPARE(disponivel(1), 49000.0);
+}
+
+void TestControleFactoring::telaRegistrada()
+{
+    // Operações > Factoring opens the screen by name, modally, and releases it afterwards.
+    Telas::Limpa();
+    RegistraTelasOperacoes();
+    QVERIFY(Telas::Registrada(QStringLiteral("TfrmControleFactoring")));
+    QString titulo;
+    bool instancia = false;
+    QTimer espera;
+    connect(&espera, &QTimer::timeout, this, [&] {
+        auto *t = qobject_cast<TfrmControleFactoring *>(QApplication::activeModalWidget());
+        if (!t)
+            return;
+        espera.stop();
+        titulo = t->windowTitle();
+        instancia = frmControleFactoring == t;
+        filho<QPushButton>(t, "btbtnFechar")->click();
+    });
+    espera.start(10);
+    QVERIFY(Telas::Abre(QStringLiteral("TfrmControleFactoring"), nullptr));
+    espera.stop();
+    QCOMPARE(titulo, QStringLiteral("Factoring"));
+    QVERIFY(instancia);
+    QVERIFY(!frmControleFactoring);
+    Telas::Limpa();
 }
 
 QTEST_MAIN(TestControleFactoring)
