@@ -231,6 +231,8 @@ public:
     }
 
     void setFonte(const QFont &f) { m_fonte = f; }
+    const QFont &fonte() const { return m_fonte; }
+    bool filtrado() const { return m_filtroAtivo; }
     bool temCancelado() const { return m_cancelado >= 0; }
 
 private:
@@ -415,9 +417,9 @@ void TfrmPesquisaPadrao::ConfiguraPesquisa(
     const int larguras[NumColunasGrade] = {Largura1, Largura2, Largura3, Largura4, Largura5, Largura6, Largura7};
     for (int i = 0; i < NumColunasGrade; ++i) {
         ui->dbgrdDados->setColumnHidden(i, i >= NumColunas || m_modelo->coluna(i).campo < 0);
-        if (larguras[i] > 0)
-            ui->dbgrdDados->setColumnWidth(i, larguras[i]);
+        m_larguras[i] = larguras[i];
     }
+    AjustaLarguras();
     ui->btbtnIncluir->setEnabled(BotaoIncluir);
     ui->btbtnAlterar->setEnabled(BotaoAlterar);
     ui->btbtnExcluir->setEnabled(BotaoExcluir);
@@ -431,6 +433,24 @@ void TfrmPesquisaPadrao::Consulta()
         throw sql::Error(QStringLiteral("Nenhuma conexão com o banco de dados"));
     m_modelo->carrega(Dados->Conexao, QStringLiteral("Select ") + m_lista + QStringLiteral(" from ") +
                                           m_tabela + m_condicao + m_ordem);
+}
+
+void TfrmPesquisaPadrao::AjustaLarguras()
+{
+    QTableView *g = ui->dbgrdDados;
+    const QFontMetrics texto(m_modelo->fonte());
+    const QFontMetrics titulo(g->horizontalHeader()->font());
+    // Room the grid leaves around a cell's text, and around a title with its sort mark.
+    const int margem = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 2;
+    for (int i = 0; i < NumColunasGrade; ++i) {
+        if (m_larguras[i] <= 0)
+            continue;
+        int precisa = titulo.horizontalAdvance(m_modelo->coluna(i).titulo) + margem;
+        for (int l = 0; l < m_modelo->rowCount(); ++l)
+            precisa = std::max(precisa, texto.horizontalAdvance(TextoCelula(l, i)) + margem);
+        const int largura = precisa > m_larguras[i] && precisa * 4 <= m_larguras[i] * 5 ? precisa : m_larguras[i];
+        g->setColumnWidth(i, largura);
+    }
 }
 
 void TfrmPesquisaPadrao::showEvent(QShowEvent *e)
@@ -517,6 +537,12 @@ void TfrmPesquisaPadrao::edtTextoPesquisaChange()
         m_modelo->filtra(campo, texto);
         IrParaLinha(0);
     } else {
+        // With the box cleared the typed text locates; a filter left from a search with the box
+        // ticked would otherwise keep hiding rows (an empty list with an empty search box).
+        if (m_modelo->filtrado()) {
+            m_modelo->filtra(-1, QString());
+            IrParaLinha(0);
+        }
         Localiza(m_colunaPesquisa, texto);
     }
 }
@@ -565,6 +591,7 @@ void TfrmPesquisaPadrao::ExecutaOperacao(const QString &Modo)
     if (abre)
         abre(this, Modo, linha);
     Consulta();
+    AjustaLarguras();
     IrParaLinha(0);
     if (!m_chaveLembrada.isEmpty())
         Localiza(0, m_chaveLembrada);

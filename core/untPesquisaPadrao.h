@@ -104,6 +104,9 @@ protected:
 private:
     void FormShow();
     void Consulta();   // reads the rows with the configured query
+    // Gives each shown column its configured width, grown to its widest text when that is at
+    // most a quarter wider (a document number, a date); longer texts are cut as before.
+    void AjustaLarguras();
     void Localiza(int Coluna, const QString &Texto);
 
     std::unique_ptr<Ui::TfrmPesquisaPadrao> ui;
@@ -111,6 +114,7 @@ private:
 
     QString m_titulo, m_tabela, m_lista, m_condicao, m_ordem, m_campos, m_titulos, m_chaveTabela;
     int m_numColunas = 0;
+    int m_larguras[7] = {};
     QString m_chaveLembrada;
     int m_colunaPesquisa = 1;
     int m_sentido = 1;   // 1: the next title click sorts descending; 2: ascending

@@ -20,6 +20,7 @@ TfrmPesquisaRapidaPadrao *frmPesquisaRapidaPadrao = nullptr;
 
 namespace {
 constexpr int NumColunasGrade = 7;
+constexpr int LarguraMaximaColuna = 400;
 
 // [CONFIGURACAO] pesquisa_parte of Config.ini in the home folder (shared with the backup program).
 QString lePesquisaParte()
@@ -418,6 +419,15 @@ void TfrmPesquisaRapidaPadrao::ConfiguraPesquisa(
         ui->dbgrdDados->setColumnHidden(i, col.campo < 0);
     }
     m_modelo->colunasMudaram();
+    // Each shown column is as wide as its title and the texts of the first rows, within a limit,
+    // so that names are not cut short in a grid that has room for them.
+    for (int i = 0; i < NumColunasGrade; ++i) {
+        if (ui->dbgrdDados->isColumnHidden(i))
+            continue;
+        ui->dbgrdDados->resizeColumnToContents(i);
+        if (ui->dbgrdDados->columnWidth(i) > LarguraMaximaColuna)
+            ui->dbgrdDados->setColumnWidth(i, LarguraMaximaColuna);
+    }
     IrParaLinha(0);
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 const QString kNumero = QStringLiteral("N");
 
-// A pure time of day stored in a TIMESTAMP column carries the date part of a time value.
+// A time of day stored in a TIMESTAMP column goes with the date a pure time value has (30/12/1899).
 const QDate kDataHora(1899, 12, 30);
 
 QVariant dataOuNulo(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }

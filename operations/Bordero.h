@@ -143,8 +143,9 @@ struct ResultadoGravacao {
 // client's credit (DISPONIVEL down, SALDO_DEVEDOR up by the total; a stored bordero first gives
 // back its stored total to its stored client) and rewrites its two cash rows, all in one
 // transaction; an update conflict with another workstation restarts it a few times. On success
-// the bordero holds its number (header and items) and the rounded net values. Throws FalhaBordero
-// (nothing written but the counter) when the database refuses any part.
+// the bordero is the stored one (its number, the items' keys and rounded net values, what was
+// stored as read), so storing it again changes it. Throws FalhaBordero (nothing written but the
+// counter) when the database refuses any part; the bordero is then left as it was, number aside.
 ResultadoGravacao GravaBordero(sql::Database &db, Bordero &b);
 
 enum class ResultadoExclusao { Excluido, ComBaixados, NaoEncontrado };

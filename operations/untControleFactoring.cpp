@@ -283,8 +283,9 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
     ui->dbgrddados->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->dbgrddados->verticalHeader()->setVisible(false);
     ui->dbgrddados->verticalHeader()->setDefaultSectionSize(22);
+    ui->dbgrddados->setWordWrap(false);
     ui->dbgrddados->horizontalHeader()->setStretchLastSection(true);
-    const int larguras[ItensBorderoModelo::cTotal] = {40, 55, 110, 200, 70, 80, 100, 85, 85, 35, 45, 85, 95, 45, 70, 80, 105, 70};
+    const int larguras[ItensBorderoModelo::cTotal] = {40, 55, 110, 190, 80, 80, 115, 85, 85, 35, 45, 85, 100, 45, 70, 80, 110, 70};
     for (int c = 0; c < ItensBorderoModelo::cTotal; ++c)
         ui->dbgrddados->setColumnWidth(c, larguras[c]);
 
@@ -362,7 +363,7 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
     registraFoco(ui->crrncedtValor1, {}, [this] { crrncedtValor1Exit(); });
     registraFoco(ui->crrncedtQtdParcela, {}, [this] { crrncedtQtdParcelaExit(); });
     registraFoco(ui->crrncedtValorBrutoParcela, {}, [this] { crrncedtValorBrutoParcelaExit(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+    m_conexaoFoco = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
         auto naGrade = [this](QWidget *w) {
             return w && (w == ui->dbgrddados || ui->dbgrddados->isAncestorOf(w));
         };
@@ -386,6 +387,8 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
 
 TfrmControleFactoring::~TfrmControleFactoring()
 {
+    // The child controls go after this body, and their focus changes must not reach it.
+    disconnect(m_conexaoFoco);
     qApp->removeEventFilter(this);
     if (frmControleFactoring == this)
         frmControleFactoring = nullptr;
@@ -778,8 +781,9 @@ void TfrmControleFactoring::CarregaBordero(int numero)
         ui->crrncedtTaxaAbertura->setValue(c.TAXA_ABERTURA);
         ui->cmbbxCodigoEmpresa->setText(c.COD_CLIENTE ? QString::number(c.COD_CLIENTE) : QString());
         if (!textoCliente().isEmpty()) {
-            m_clienteLido = textoCliente();
-            leCliente(false, c.TAXA == 0);
+            // A bordero stored without a rate shows the client's; any other keeps its own.
+            m_clienteLido = c.TAXA == 0 ? QString() : textoCliente();
+            leCliente(false, c.TAXA == 0, false);
             m_clienteLido = textoCliente();
         }
         if (c.COD_ATENDENTE) {
@@ -821,7 +825,7 @@ void TfrmControleFactoring::cmbbxCodigoEmpresaButtonClick()
     DirecionaFoco(ui->cmbbxCodigoEmpresa);
 }
 
-bool TfrmControleFactoring::leCliente(bool testaCancelado, bool podeMudarTaxa)
+bool TfrmControleFactoring::leCliente(bool testaCancelado, bool podeMudarTaxa, bool ajustaTAC)
 {
     const QString codigo = textoCliente();
     if (codigo.isEmpty())
@@ -867,7 +871,8 @@ bool TfrmControleFactoring::leCliente(bool testaCancelado, bool podeMudarTaxa)
     ui->crrncedtLimiteDisponivel->setValue(num("DISPONIVEL"));
     s.close();
     m_clienteLido = codigo;
-    if (outroCliente && ui->chckbxTAC->isChecked())
+    // The TAC is a share of the client's limit: another client, another TAC.
+    if (ajustaTAC && outroCliente && ui->chckbxTAC->isChecked())
         aplicaTAC();
     return true;
 }

@@ -144,7 +144,7 @@ private:
     void carregaParametros();
     void marcaEncargosDosParametros();
     void carregaAtendentes();
-    bool leCliente(bool testaCancelado, bool podeMudarTaxa);
+    bool leCliente(bool testaCancelado, bool podeMudarTaxa, bool ajustaTAC = true);
     QString textoCliente() const;
     CabecalhoBordero montaCabecalho() const;
     int numeroBordero() const;
@@ -180,6 +180,7 @@ private:
     QWidget *m_emSaida = nullptr;          // the box whose Exit handler is running
     QPointer<QWidget> m_focoDesejado;      // where an Exit handler sent the focus
     bool m_gradeComFoco = false;
+    QMetaObject::Connection m_conexaoFoco;
 
     // bordero state
     Bordero m_bordero;

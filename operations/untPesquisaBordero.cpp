@@ -107,6 +107,16 @@ TfrmPesquisaBordero::TfrmPesquisaBordero(QWidget *owner)
     ui->dbgrdBorderos->horizontalHeader()->setStretchLastSection(true);
     ui->dbgrdDetalhes->horizontalHeader()->setStretchLastSection(true);
     ui->dbgrdBorderos->horizontalHeader()->setSectionsClickable(true);
+    for (QTableView *g : {ui->dbgrdBorderos, ui->dbgrdDetalhes}) {
+        g->setWordWrap(false);
+        g->verticalHeader()->setDefaultSectionSize(22);
+    }
+    const int lista[] = {80, 320, 100, 120};
+    for (int c = 0; c < 4; ++c)
+        ui->dbgrdBorderos->setColumnWidth(c, lista[c]);
+    const int detalhes[] = {90, 60, 70, 100, 110, 100};
+    for (int c = 0; c < 6; ++c)
+        ui->dbgrdDetalhes->setColumnWidth(c, detalhes[c]);
 
     connect(ui->btbtnPesquisar, &QPushButton::clicked, this, &TfrmPesquisaBordero::btbtnPesquisarClick);
     connect(ui->btbtnSelecionar, &QPushButton::clicked, this, &TfrmPesquisaBordero::btbtnSelecionarClick);

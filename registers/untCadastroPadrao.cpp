@@ -214,7 +214,7 @@ QVariant TfrmCadastroPadrao::ValorData(const QString &Texto)
         return QVariant();
     const QDate d = Locale::StrToDate(Texto.trimmed());
     if (!d.isValid())
-        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(Texto));
+        throw EConvertError(QStringLiteral("'%1' não é uma data válida").arg(Texto));
     return d;
 }
 

@@ -166,8 +166,8 @@ QVariant convertForField(const FieldInfo &f, const QVariant &v, bool utf8)
         return QVariant();
     const bool text = isText(v);
     const QString s = text ? v.toString() : QString();
-    auto invalid = [&](const char *what) {
-        return Error(QStringLiteral("'%1' is not a valid %2 value").arg(textOf(v), QLatin1String(what)));
+    auto invalid = [&](const QString &what) {
+        return Error(QStringLiteral("'%1' não é um valor válido (%2)").arg(textOf(v), what));
     };
     switch (f.variantType) {
     case QMetaType::QString: {
@@ -187,7 +187,7 @@ QVariant convertForField(const FieldInfo &f, const QVariant &v, bool utf8)
             if (!ok) {
                 double d;
                 if (!parseNumber(s, d))
-                    throw invalid("integer");
+                    throw invalid(QStringLiteral("número inteiro"));
                 x = roundEven(d);
             }
         } else if (v.typeId() == QMetaType::Bool) {
@@ -196,7 +196,7 @@ QVariant convertForField(const FieldInfo &f, const QVariant &v, bool utf8)
             x = (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float || isCurrencyVariant(v))
                     ? roundEven(numberOf(v)) : v.toLongLong();
         } else {
-            throw invalid("integer");
+            throw invalid(QStringLiteral("número inteiro"));
         }
         if (f.variantType == QMetaType::Int)
             return int(x);
@@ -208,7 +208,7 @@ QVariant convertForField(const FieldInfo &f, const QVariant &v, bool utf8)
         bool ok = false;
         double d = numberOf(v, &ok);
         if (!ok)
-            throw invalid("floating point");
+            throw invalid(QStringLiteral("número"));
         return d;
     }
     case QMetaType::QDate: {
@@ -223,7 +223,7 @@ QVariant convertForField(const FieldInfo &f, const QVariant &v, bool utf8)
             if (parseDate(s, d))
                 return d;
         }
-        throw invalid("date");
+        throw invalid(QStringLiteral("data"));
     }
     case QMetaType::QDateTime: {
         if (v.typeId() == QMetaType::QDateTime)
@@ -237,7 +237,7 @@ QVariant convertForField(const FieldInfo &f, const QVariant &v, bool utf8)
             if (parseDateTime(s, dt))
                 return dt;
         }
-        throw invalid("date and time");
+        throw invalid(QStringLiteral("data e hora"));
     }
     case QMetaType::QTime: {
         if (v.typeId() == QMetaType::QTime)
@@ -251,7 +251,7 @@ QVariant convertForField(const FieldInfo &f, const QVariant &v, bool utf8)
             if (parseTime(s, t))
                 return t;
         }
-        throw invalid("time");
+        throw invalid(QStringLiteral("hora"));
     }
     case QMetaType::Bool: {
         if (text) {

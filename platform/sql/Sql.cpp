@@ -409,8 +409,9 @@ QByteArray toLatin1Checked(const QString &text)
             if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(s[i + 1].unicode()))
                 cp = QChar::surrogateToUcs4(u, s[i + 1].unicode());
             QString ch = QString::fromUcs4(&cp, 1);
-            throw Error(QStringLiteral("The character \"%1\" (U+%2) cannot be stored: the database "
-                                       "character set ISO8859_1 has no such character")
+            // Shown to the user as it stands: the database's character set lacks the character.
+            throw Error(QStringLiteral("O caractere \"%1\" (U+%2) não pode ser gravado no banco de dados "
+                                       "(conjunto de caracteres ISO8859_1)")
                             .arg(ch)
                             .arg(QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0')));
         }
@@ -1144,7 +1145,7 @@ void Statement::Impl::bindOne(int i)
                 // A day/month text that does not read as dd/mm/yyyy is refused rather than left to the
                 // server, which would take it month first.
                 if (s.contains(u'/'))
-                    throw paramError(parsed, i, QStringLiteral("\"%1\" is not a valid date").arg(s));
+                    throw paramError(parsed, i, QStringLiteral("'%1' não é uma data válida").arg(s));
                 setText(textOf(val), false); // 'TODAY', 'NOW', dd.mm.yyyy: the server reads them
                 return;
             }

@@ -78,7 +78,10 @@ private slots:
     void ordenacaoPorTitulo();
     void pesquisa_data();
     void pesquisa();
+    void desmarcarDevolveLinhas();
     void canceladosEmNegrito();
+    void documentoCabeNaColuna_data();
+    void documentoCabeNaColuna();
     void qualquerParteGuardada();
     void despachoELocaliza();
     void despachoListaVazia();
@@ -188,6 +191,23 @@ void TstPesquisaPadrao::pesquisa()
     QCOMPARE(f.TextoAtual(0), atual);
 }
 
+void TstPesquisaPadrao::desmarcarDevolveLinhas()
+{
+    // A filter typed with the box ticked, then the box cleared: the next typing locates in all rows.
+    bancosPadrao();
+    TfrmPesquisaPadrao f;
+    configuraBancos(f);
+    f.show();
+    f.chckbxPesquisa()->setChecked(true);
+    QTest::keyClicks(f.edtTextoPesquisa(), "brasilx");
+    QCOMPARE(f.LinhasVisiveis(), 0);
+    f.chckbxPesquisa()->setChecked(false);
+    f.edtTextoPesquisa()->clear();
+    QCOMPARE(coluna(f, 0), (QStringList{"1", "237", "41", "104", "10", "341"}));
+    QTest::keyClicks(f.edtTextoPesquisa(), "ita");
+    QCOMPARE(f.TextoAtual(0), QStringLiteral("341"));
+}
+
 void TstPesquisaPadrao::canceladosEmNegrito()
 {
     Dados->Conexao.execute("insert into CLIENTES (NOM_CLI, CGCCPF, CANCELADO) values ('ATIVO', '1', 'N')");
@@ -210,6 +230,44 @@ void TstPesquisaPadrao::canceladosEmNegrito()
     TfrmPesquisaPadrao g;
     configuraBancos(g);
     QVERIFY(g.dbgrdDados()->model()->data(g.dbgrdDados()->model()->index(0, 1), Qt::FontRole).value<QFont>().bold());
+}
+
+void TstPesquisaPadrao::documentoCabeNaColuna_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("documento");
+    QTest::addColumn<int>("coluna");
+    QTest::addColumn<bool>("inteiro");   // shown whole, or cut at the configured width
+    QTest::newRow("cnpj") << "CANCELADO" << "11222333000181" << 2 << true;
+    QTest::newRow("cpf com pontuacao") << "CANCELADO" << "529.982.247-25" << 2 << true;
+    QTest::newRow("nome longo") << QString(60, QChar('W')) << "1" << 1 << false;
+}
+
+void TstPesquisaPadrao::documentoCabeNaColuna()
+{
+    // The clients' list: 400 pixels for the name, 140 for the document, in bold (cancelled).
+    QFETCH(QString, nome);
+    QFETCH(QString, documento);
+    QFETCH(int, coluna);
+    QFETCH(bool, inteiro);
+    Dados->Conexao.execute("insert into CLIENTES (NOM_CLI, CGCCPF, CANCELADO) values (:N, :D, 'S')",
+                           {{"N", nome}, {"D", documento}});
+    TfrmPesquisaPadrao f;
+    f.ConfiguraPesquisa("Clientes", "CLIENTES", " ORDER BY Nom_Cli ", "",
+                        "Codigo, Nom_Cli as Nome, CgcCpf as Documento, Telefone1 as Telefone, Cancelado",
+                        "Codigo, Nome, Documento, Telefone", "Código, Nome do Cliente, CNPJ / CPF, Telefone", 4,
+                        true, true, true, true, "CLIENTES", 80, 400, 140, 100, 0, 0, 0);
+    auto *m = f.dbgrdDados()->model();
+    const QFont fonte = m->data(m->index(0, coluna), Qt::FontRole).value<QFont>();
+    QVERIFY(fonte.bold());
+    QVERIFY(QFontMetrics(fonte).height() <= 15);
+    const int texto = QFontMetrics(fonte).horizontalAdvance(f.TextoCelula(0, coluna));
+    const int largura = f.dbgrdDados()->columnWidth(coluna);
+    if (inteiro)
+        QVERIFY2(texto + 8 <= largura, qPrintable(QString("text %1 px in a column of %2 px").arg(texto).arg(largura)));
+    else
+        QCOMPARE(largura, coluna == 1 ? 400 : 140);
+    QCOMPARE(f.dbgrdDados()->columnWidth(0), 80);   // a column its texts fit keeps its width
 }
 
 void TstPesquisaPadrao::qualquerParteGuardada()

@@ -205,6 +205,7 @@ void TstPesquisaRapida::ordenacaoPorTitulo()
 void TstPesquisaRapida::colunasEFormatos()
 {
     insereCliente("ANA", "111", "3333-0003", 1500.5);
+    insereCliente("FOMENTO MERCANTIL DE CREDITO SAO JOAO LTDA", "112", "3333-0004", 1);
     TfrmPesquisaRapidaPadrao f;
     f.ConfiguraPesquisa("Clientes", "CLIENTES", "", "", "Codigo, Nom_Cli, LIMITE_CREDITO, LIMITE_CREDITO as L2, CGCCPF",
                         "Codigo,Nom_Cli,LIMITE_CREDITO,L2,CGCCPF,TELEFONE1,CODIGO",
@@ -221,6 +222,10 @@ void TstPesquisaRapida::colunasEFormatos()
              Qt::AlignRight);
     QCOMPARE(Qt::Alignment(m->data(m->index(0, 3), Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
              Qt::AlignHCenter);
+    // A long name shows whole: its column is as wide as the text.
+    const QString longo = celula(f, 1, 1);
+    QCOMPARE(longo, QStringLiteral("FOMENTO MERCANTIL DE CREDITO SAO JOAO LTDA"));
+    QVERIFY(g->columnWidth(1) >= QFontMetrics(g->font()).horizontalAdvance(longo));
 
     // A query the database refuses is the caller's fault and is reported to it.
     TfrmPesquisaRapidaPadrao h;

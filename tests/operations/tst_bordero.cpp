@@ -103,6 +103,7 @@ private slots:
     void borderoAlterado_data();
     void borderoAlterado();
     void totaisDeUmBorderoCarregado();
+    void gravadoDuasVezes();
     void falhaNoMeioNadaGrava();
     void alteradoPorOutraEstacao_data();
     void alteradoPorOutraEstacao();
@@ -264,6 +265,24 @@ void TestBordero::totaisDeUmBorderoCarregado()
     GravaBordero(db(), *lido);
     QCOMPARE(db().scalar(QStringLiteral("select TOTAL_IOF from BORDERO")).toDouble(), 3.0);
     QCOMPARE(db().scalar(QStringLiteral("select ADVALOREM from BORDERO")).toDouble(), 8.25);
+}
+
+void TestBordero::gravadoDuasVezes()
+{
+    // The same bordero stored twice in a row is stored once and then changed: one number, its
+    // items once, two cash rows, the credit taken once.
+    Bordero b = novo(1, QStringLiteral("CLIENTE UM"), {cheque(1, 1000, 960), cheque(2, 500, 480)});
+    const int numero = GravaBordero(db(), b).Numero;
+    QVERIFY(!b.Novo());
+    QVERIFY(b.Itens[0].CONTROLE && b.Itens[1].CONTROLE);
+    b.Itens[1].BAIXADO = QStringLiteral("C");   // refused afterwards: out of the total
+    QCOMPARE(GravaBordero(db(), b).Numero, numero);
+    QCOMPARE(db().scalar(QStringLiteral("select count(*) from BORDERO")).toInt(), 1);
+    QCOMPARE(conta(QStringLiteral("select count(*) from ITEM_BORDERO where NUM_BORDERO = :N"), numero), 2);
+    QCOMPARE(conta(QStringLiteral("select count(*) from CAIXA where NUM_BORDERO = :N"), numero), 2);
+    QCOMPARE(db().scalar(QStringLiteral("select COD_BORDERO from CONTADOR")).toInt(), 1);
+    QCOMPARE(credito(1).disponivel, 9000.0);
+    QCOMPARE(credito(1).saldo, 1000.0);
 }
 
 void TestBordero::falhaNoMeioNadaGrava()

@@ -142,6 +142,9 @@ private slots:
     void avisosDeVencimentoEValor();
     void parcelamento();
     void exportacaoFalhaNaoDesfaz();
+    void clienteRecusado_data();
+    void clienteRecusado();
+    void bancoDesconhecidoCadastrado();
     void telaRegistrada();
 
 private:
@@ -457,6 +460,12 @@ void TestControleFactoring::borderoGuardadoAlterado()
 void TestControleFactoring::exclusao()
 {
     const int numero = borderoGuardado(1, QStringLiteral("CLIENTE UM"), {1000, 500});
+    m_tdb->createExternal(true);
+    sql::Database externo;
+    externo.open(sql::ConnectParams::fromFile(m_tdb->file(QStringLiteral("DATAEXTERNA.INI"))));
+    externo.execute(QStringLiteral("insert into CAIXA (ENT_SAI, TIPO, VALOR, NUM_BORDERO, EXTERNO) "
+                                   "values ('ENTRADA', 'CHEQUE', 1500, :N, 'S')"),
+                    {{QStringLiteral("N"), numero}});
     QCOMPARE(disponivel(1), 48500.0);
     db().execute(QStringLiteral("update ITEM_BORDERO set BAIXADO = 'S' where ITEM_BORDERO = 2"));
     abre();
@@ -482,6 +491,8 @@ void TestControleFactoring::exclusao()
     QCOMPARE(conta(QStringLiteral("select count(*) from CAIXA")), 0);
     QCOMPARE(disponivel(1), 50000.0);
     QVERIFY(filho<QPushButton>(f, "btbtnIncluir")->isEnabled());
+    // The mirrored cash rows go too.
+    QCOMPARE(externo.scalar(QStringLiteral("select count(*) from CAIXA")).toInt(), 0);
 }
 
 void TestControleFactoring::excluirBorderoNovoSoDescarta()
@@ -670,6 +681,22 @@ void TestControleFactoring::alteracaoDeItens()
     QCOMPARE(f->BorderoAtual().Itens.size(), 1);
     QCOMPARE(f->BorderoAtual().Itens[0].ITEM_BORDERO, 1);
     QCOMPARE(filho<QLineEdit>(f, "edtQtdDocumento")->text(), QStringLiteral("1"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalReceber")->value(), 2000.0);
+
+    // Only the net column can be typed over; leaving the grid adds the items up again.
+    QVERIFY(!(grade->model()->flags(linha(0, 8)) & Qt::ItemIsEditable));
+    const QModelIndex liquido = linha(0, 11);
+    QVERIFY(grade->model()->flags(liquido) & Qt::ItemIsEditable);
+    grade->edit(liquido);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("1900,5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();   // the grid takes the typed value once the key is handled
+    QCOMPARE(f->BorderoAtual().Itens[0].VALOR_LIQUIDO, Currency::fromDouble(1900.5));
+    filho<QWidget>(f, "mskedtCnpjCpf1")->setFocus();
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtLiquido")->value(), 1900.5);
     QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalReceber")->value(), 2000.0);
 }
 
@@ -870,6 +897,74 @@ void TestControleFactoring::exportacaoFalhaNaoDesfaz()
     QVERIFY(!db().scalar(QStringLiteral("select DATA_ALTERADO from BORDERO")).isNull());
     QCOMPARE(conta(QStringLiteral("select count(*) from CAIXA")), 2);
     QCOMPARE(disponivel(1), 49000.0);
+}
+
+void TestControleFactoring::clienteRecusado_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("unknown") << "77" << "Empresa não encontrada! Verifique.";
+    QTest::newRow("not a number") << "X1" << "Empresa não encontrada! Verifique.";
+    QTest::newRow("without a rate row") << "3" << "Empresa não encontrada! Verifique.";
+    QTest::newRow("cancelled") << "4" << "Cliente cancelado! Verifique o seu cadastro.";
+}
+
+void TestControleFactoring::clienteRecusado()
+{
+    QFETCH(QString, codigo);
+    QFETCH(QString, mensagem);
+    cliente(3, QStringLiteral("SEM TAXA"), QStringLiteral("3"), QStringLiteral("Z"), 1000);
+    cliente(4, QStringLiteral("CANCELADO"), QStringLiteral("4"), QStringLiteral("A"), 1000);
+    db().execute(QStringLiteral("update CLIENTES set CANCELADO = 'S' where CODIGO = 4"));
+    Sessao().Autorizado = true;
+    abre();
+    novo();
+    TfrmControleFactoring *f = m_f.get();
+    auto *box = filho<QWidget>(f, "cmbbxCodigoEmpresa");
+    digita(box, QStringLiteral("1"));   // a client first: the header keeps it on a refusal
+    m_dlg->expectMessage(mensagem);
+    digita(box, codigo);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(filho<QLineEdit>(f, "edtNomeEmpresa")->text(), QStringLiteral("CLIENTE UM"));
+    QCOMPARE(Sessao().Autorizado, !codigo.startsWith(u'4'));
+}
+
+void TestControleFactoring::bancoDesconhecidoCadastrado()
+{
+    // A bordero stored without a rate shows the client's rate when loaded.
+    const int numero = borderoGuardado(2, QStringLiteral("CLIENTE DOIS"), {100}, 0);
+    abre();
+    localiza(numero);
+    TfrmControleFactoring *f = m_f.get();
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTaxa")->value(), 5.0);
+    QCOMPARE(f->TaxaBordero(), 5.0);
+
+    // An unknown bank opens the bank register; the number saved there comes back.
+    bool registrou = false;
+    QTimer espera;
+    connect(&espera, &QTimer::timeout, this, [&] {
+        QWidget *reg = QApplication::activeModalWidget();
+        if (!reg || reg == f)
+            return;
+        espera.stop();
+        QCOMPARE(reg->windowTitle(), QStringLiteral("Cadastro de Bancos [Incluir]"));
+        filho<QLineEdit>(reg, "edtCodigo")->setText(QStringLiteral("33"));
+        filho<QLineEdit>(reg, "edtNomeBanco")->setText(QStringLiteral("BANCO NOVO"));
+        filho<QPushButton>(reg, "btbtnIncluir")->click();
+        registrou = true;
+    });
+    espera.start(10);
+    auto *bancoBox = filho<QLineEdit>(f, "cmbbxNumeroBanco");
+    digita(bancoBox, QStringLiteral("33"));
+    espera.stop();
+    QVERIFY(registrou);
+    QCOMPARE(bancoBox->text(), QStringLiteral("33"));
+    QCOMPARE(f->focusWidget(), bancoBox);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QTest::keyClick(bancoBox, Qt::Key_Return);
+    QCOMPARE(filho<QLineEdit>(f, "edtNomeBanco")->text(), QStringLiteral("BANCO NOVO"));
 }
 
 void TestControleFactoring::telaRegistrada()

@@ -33,6 +33,7 @@ private slots:
     void exclusao();
     void alteradoPorOutraEstacao();
     void numeroQueNaoENumero();
+    void numeroSoAceitaDigitos();
     void escFecha();
     void agenciaPesquisaEConfereBanco();
     void agenciaCarregaEGrava();
@@ -258,6 +259,25 @@ void TstCadastroBanco::numeroQueNaoENumero()
     f.edtCodigo()->setText("12");
     f.btbtnIncluirClick();
     QCOMPARE(conta("BANCOS", "NUM_BAN = 12"), 1);
+}
+
+void TstCadastroBanco::numeroSoAceitaDigitos()
+{
+    // Letters typed into a bank number never reach the integer column.
+    TfrmCadastroBanco f;
+    QVERIFY(f.ExibeRegistro("Incluir", "0"));
+    QVERIFY(mostra(f));
+    digita(f.edtCodigo(), "1A2b-3");
+    QCOMPARE(f.edtCodigo()->text(), QStringLiteral("123"));
+    digita(f.edtCodigo(), "4567890123");   // ten digits do not fit an integer column
+    QCOMPARE(f.edtCodigo()->text().size(), 9);
+    f.reject();
+
+    TfrmCadastroAgenciaBancaria g;
+    QVERIFY(g.ExibeRegistro("Incluir", "0", ""));
+    QVERIFY(mostra(g));
+    digita(g.cmbbxNumeroBanco(), "X3y4");
+    QCOMPARE(g.cmbbxNumeroBanco()->text(), QStringLiteral("34"));
 }
 
 void TstCadastroBanco::escFecha()

@@ -240,8 +240,13 @@ void TstCadastroDocumentos::dataInvalidaNaoGrava()
     campo<TMaskEdit>(f, "mskedtDocumento")->setText("52998224725");
     campo<QLineEdit>(f, "edtNome")->setText("SACADO");
     digita(campo(f, "mskedtData"), "31022024");
-    QVERIFY_THROWS_EXCEPTION(EConvertError, f.btbtnIncluirClick());
+    campo(f, "edtNome")->setFocus();
+    ScriptedDialogs d;
+    d.expectMessageBox("Data Inválida", dlg::Icon::Stop);
+    f.btbtnIncluirClick();
+    d.verifyDone();
     QVERIFY(f.isVisible());
+    QCOMPARE(focado(), QStringLiteral("mskedtData"));
     QCOMPARE(conta("DOCRECUSADOS"), 0);
     QCOMPARE(Dados->ClientePrincipal->changeCount(), 0);
 }

@@ -8,6 +8,7 @@
 #include "ApoioCadastro.h"
 #include "core/kernel/Clock.h"
 #include "core/kernel/Sessao.h"
+#include "core/untBiblioteca.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
@@ -45,6 +46,8 @@ private slots:
     void socioAssina();
     void socioDatasEUsuario();
     void socioSpcETeclado();
+    void caixaRecusadaAntesDoContador_data();
+    void caixaRecusadaAntesDoContador();
     void semDataDeCadastro_data();
     void semDataDeCadastro();
 
@@ -260,6 +263,65 @@ void TstCadastroPessoas::socioSpcETeclado()
     g.btbtnIncluir()->click();
     QVERIFY(!g.isVisible());
     QCOMPARE(valor("select NOME_SOCIO from SOCIOS where COD_SOCIO = 1").toString(), QStringLiteral("NOVO"));
+}
+
+void TstCadastroPessoas::caixaRecusadaAntesDoContador_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("pagina");
+    QTest::newRow("data impossivel") << "mskedtDataNascimento" << "31021980" << "Data Inválida" << "tbshtDetalhes";
+    QTest::newRow("data pela metade") << "mskedtDataSpc" << "0503" << "Data Inválida" << "tbshtDetalhes";
+    QTest::newRow("euro no nome") << "edtNome" << "€" << "O caractere \"€\" não pode ser gravado no banco de dados. Tecle <ENTER>."
+                                  << "";   // above the pages: the page stays
+    QTest::newRow("euro noutra pagina") << "edtEndereco" << "RUA €" << "O caractere \"€\" não pode ser gravado no banco de dados. Tecle <ENTER>."
+                                        << "tbshtEndereco";
+}
+
+void TstCadastroPessoas::caixaRecusadaAntesDoContador()
+{
+    // A box the database cannot take gives its message before a counter number is spent.
+    QFETCH(QString, caixa);
+    QFETCH(QString, digitado);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, pagina);
+    executa("update CONTADOR set COD_SOCIO = 5");
+    TfrmCadastroSocio f;
+    QVERIFY(f.ExibeRegistro("Incluir", ""));
+    QVERIFY(mostra(f));
+    campo<QLineEdit>(f, "edtNome")->setText("NOVO");
+    campo<QLineEdit>(f, "cmbbxCodigoEmpresa")->setText(QString::number(ativo));
+    mask(f, "mskedtCpf")->setText("52998224725");
+    auto *paginas = campo<QTabWidget>(f, "pgcntrlDados");
+    paginas->setCurrentWidget(campo(f, "tbshtEndereco"));
+    QWidget *w = campo(f, caixa.toLatin1().constData());
+    if (qobject_cast<TDateEdit *>(w)) {
+        paginas->setCurrentWidget(campo(f, "tbshtDetalhes"));
+        digita(w, digitado);
+    } else {
+        qobject_cast<QLineEdit *>(w)->setText(digitado);   // the test keyboard has no euro key
+    }
+    processa();
+    // The page in front is another than the box's, which the refusal brings to the front.
+    paginas->setCurrentWidget(campo(f, pagina == "tbshtDetalhes" ? "tbshtEndereco" : "tbshtDetalhes"));
+    if (pagina.isEmpty())
+        pagina = "tbshtDetalhes";
+    {
+        ScriptedDialogs d;
+        if (mensagem == "Data Inválida")
+            d.expectMessageBox(mensagem, dlg::Icon::Stop);
+        else
+            d.expectMessage(mensagem);
+        f.btbtnIncluir()->click();
+        d.verifyDone();
+    }
+    QVERIFY(f.isVisible());
+    QCOMPARE(focado(), caixa);
+    QCOMPARE(paginas->currentWidget()->objectName(), pagina);
+    QCOMPARE(conta("SOCIOS"), 0);
+    QCOMPARE(valor("select COD_SOCIO from CONTADOR").toInt(), 5);
+    QVERIFY(AllTrim(mask(f, "mskedtCodigo")->text()).isEmpty());
 }
 
 void TstCadastroPessoas::semDataDeCadastro_data()
