@@ -2,6 +2,7 @@
 
 #include "ui_untPesquisaPadrao.h"
 
+#include "core/ValoresPesquisa.h"
 #include "core/kernel/Locale.h"
 #include "core/kernel/Paths.h"
 #include "core/untBiblioteca.h"
@@ -20,6 +21,10 @@
 TfrmPesquisaPadrao *frmPesquisaPadrao = nullptr;
 
 namespace {
+using pesquisa::compara;
+using pesquisa::ehNumero;
+using pesquisa::textoDoValor;
+
 constexpr int NumColunasGrade = 7;
 
 QString arquivoConfig()
@@ -31,49 +36,6 @@ QHash<QString, TfrmPesquisaPadrao::AbreCadastro> &cadastros()
 {
     static QHash<QString, TfrmPesquisaPadrao::AbreCadastro> t;
     return t;
-}
-
-bool ehNumero(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The text of a value as the list shows it and hands it to the registers.
-QString textoDoValor(const QVariant &v)
-{
-    if (v.isNull() || !v.isValid())
-        return QString();
-    switch (v.typeId()) {
-    case QMetaType::QString: return v.toString();
-    case QMetaType::Double: case QMetaType::Float: return Locale::FloatToStr(v.toDouble());
-    case QMetaType::QDate: return Locale::DateToStr(v.toDate());
-    case QMetaType::QDateTime: return Locale::DateTimeToStr(v.toDateTime());
-    case QMetaType::QTime: return Locale::TimeToStr(v.toTime());
-    default: return v.toString();
-    }
-}
-
-// Ascending order of an index: nulls first, numbers by value, dates by time, texts by code.
-int compara(const QVariant &a, const QVariant &b)
-{
-    const bool na = a.isNull() || !a.isValid(), nb = b.isNull() || !b.isValid();
-    if (na || nb)
-        return na == nb ? 0 : (na ? -1 : 1);
-    if (ehNumero(a) && ehNumero(b)) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
-        return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
-    if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime)
-        return a.toDateTime() < b.toDateTime() ? -1 : (b.toDateTime() < a.toDateTime() ? 1 : 0);
-    return textoDoValor(a).compare(textoDoValor(b));
 }
 
 // Removes the first occurrence of a sort mark and trims the title.
