@@ -9,6 +9,7 @@
 #include "core/untParametrosSistema.h"
 #include "platform/widgets/EnterAsTabFilter.h"
 #include "platform/widgets/WheelToArrowFilter.h"
+#include "operations/RegistraTelasOperacoes.h"
 #include "registers/RegistraTelasCadastro.h"
 #include "reports/RegistraTelasDocumentos.h"
 
@@ -28,6 +29,7 @@ void RegistraTelas()
     RegistraTelasParametros();
     RegistraTelasDocumentos();
     RegistraTelasCadastro();
+    RegistraTelasOperacoes();
 }
 
 int ExecutaPrograma(TAplicacao &app)

@@ -21,6 +21,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include <algorithm>
+
 const QString TfrmCadastroPadrao::MsgRegistroExcluido = QStringLiteral("Registro foi excluído por outro usuário");
 const QString TfrmCadastroPadrao::MsgConfirmaExclusao = QStringLiteral("Confirma a exclusão?");
 const QColor TfrmCadastroPadrao::CorInfo = QColor(0xFF, 0xFF, 0xE1);
@@ -491,7 +493,14 @@ bool TfrmCadastroPadrao::eventFilter(QObject *obj, QEvent *e)
         }
         break;
     }
+    case QEvent::MouseButtonRelease:
+        CursorNoInicio(obj);
+        break;
     case QEvent::FocusIn: {
+        // The keyboard's Tab puts the cursor on the first blank of a masked box; focus given by
+        // the form (opening, a refused check) leaves it where the text ended.
+        if (static_cast<QFocusEvent *>(e)->reason() != Qt::MouseFocusReason)
+            CursorNoInicio(obj);
         auto it = m_aoEntrar.constFind(obj);
         if (it != m_aoEntrar.constEnd()) {
             const auto f = it.value();
@@ -524,6 +533,18 @@ bool TfrmCadastroPadrao::eventFilter(QObject *obj, QEvent *e)
         break;
     }
     return QDialog::eventFilter(obj, e);
+}
+
+void TfrmCadastroPadrao::CursorNoInicio(QObject *obj)
+{
+    // An empty masked box (only its literals, such as "  /  /    ") is typed from its first
+    // position wherever it was entered or clicked.
+    auto *le = qobject_cast<QLineEdit *>(obj);
+    if (!le || le->inputMask().isEmpty() || le->hasSelectedText())
+        return;
+    const QString t = le->QLineEdit::text();
+    if (std::none_of(t.begin(), t.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+        le->setCursorPosition(0);
 }
 
 void TfrmCadastroPadrao::done(int r)

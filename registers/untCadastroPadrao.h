@@ -158,6 +158,9 @@ protected:
     // The Esc key: closes the form or steps back one control.
     void TeclaEsc();
 
+    // Puts the cursor of an empty masked box on its first position.
+    static void CursorNoInicio(QObject *obj);
+
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *obj, QEvent *e) override;
     void done(int r) override;   // FormClose: closes the channels of the definition

@@ -1,4 +1,5 @@
 // The screen registry and the modal run of a form.
+#include "app/Inicio.h"
 #include "core/Telas.h"
 
 #include <QDialog>
@@ -26,6 +27,16 @@ class TstTelas : public QObject {
 
 private slots:
     void init() { Telas::Limpa(); }
+
+    // The start-up wiring: every screen the libraries build reaches the menu.
+    void telasDoPrograma()
+    {
+        RegistraTelas();
+        for (const char *classe : {"TfrmControleFactoring", "TfrmDadosEmpresa", "TfrmParametrosSistema",
+                                   "TfrmCadastroUsuario", "TfrmControleAcesso", "TfrmReportContrato"})
+            QVERIFY2(Telas::Registrada(QLatin1String(classe)), classe);
+        QVERIFY(Telas::PesquisaPadraoRegistrada());
+    }
 
     void registro()
     {

@@ -53,6 +53,8 @@ private slots:
     void lacunaNoContador();
     void escVoltaUmCampo();
     void feriado();
+    void mascaraVaziaDigitadaDoInicio_data();
+    void mascaraVaziaDigitadaDoInicio();
     void taxa_data();
     void taxa();
     void contaMostraAgenciaDoProprioBanco();
@@ -187,6 +189,31 @@ void TstCadastrosSimples::feriado()
     campo<TMaskEdit>(g, "mskedtData")->setText("24/12");
     g.btbtnIncluir()->click();
     QCOMPARE(valor("select DATA from FERIADOS").toString(), QStringLiteral("24/12"));
+}
+
+void TstCadastrosSimples::mascaraVaziaDigitadaDoInicio_data()
+{
+    QTest::addColumn<bool>("clique");
+    QTest::newRow("foco ao abrir") << false;
+    QTest::newRow("clique no fim da caixa") << true;
+}
+
+void TstCadastrosSimples::mascaraVaziaDigitadaDoInicio()
+{
+    // The holiday's date box is the first field: typing at once, or after a click at its right
+    // end, fills it from the first position.
+    QFETCH(bool, clique);
+    TfrmCadastroFeriado f;
+    QVERIFY(f.ExibeRegistro("Incluir", ""));
+    QVERIFY(mostra(f));
+    auto *data = campo<TMaskEdit>(f, "mskedtData");
+    if (clique) {
+        campo(f, "edtDescricao")->setFocus();
+        QTest::mouseClick(data, Qt::LeftButton, Qt::NoModifier, QPoint(data->width() - 3, data->height() / 2));
+    }
+    QCOMPARE(focado(), QStringLiteral("mskedtData"));
+    QTest::keyClicks(QApplication::focusWidget(), "2512");
+    QCOMPARE(data->text(), QStringLiteral("25/12"));
 }
 
 void TstCadastrosSimples::taxa_data()
