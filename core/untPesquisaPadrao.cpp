@@ -407,10 +407,12 @@ void TfrmPesquisaPadrao::AjustaLarguras()
     for (int i = 0; i < NumColunasGrade; ++i) {
         if (m_larguras[i] <= 0)
             continue;
-        int precisa = titulo.horizontalAdvance(m_modelo->coluna(i).titulo) + margem;
+        int precisa = titulo.horizontalAdvance(semMarca(semMarca(m_modelo->coluna(i).titulo, QStringLiteral(">>")), QStringLiteral("<<")) +
+                                               QStringLiteral(" <<")) + margem;
         for (int l = 0; l < m_modelo->rowCount(); ++l)
             precisa = std::max(precisa, texto.horizontalAdvance(TextoCelula(l, i)) + margem);
-        const int largura = precisa > m_larguras[i] && precisa * 4 <= m_larguras[i] * 5 ? precisa : m_larguras[i];
+        const int folga = std::max(m_larguras[i] / 4, 40);
+        const int largura = precisa > m_larguras[i] && precisa <= m_larguras[i] + folga ? precisa : m_larguras[i];
         g->setColumnWidth(i, largura);
     }
 }

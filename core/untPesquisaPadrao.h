@@ -104,8 +104,9 @@ protected:
 private:
     void FormShow();
     void Consulta();   // reads the rows with the configured query
-    // Gives each shown column its configured width, grown to its widest text when that is at
-    // most a quarter wider (a document number, a date); longer texts are cut as before.
+    // Gives each shown column its configured width, grown to its widest text (or its title with
+    // a sort mark) when that is at most a quarter (or 40 pixels) wider: a CPF, a CNPJ or a date
+    // shows whole; longer texts are cut as before.
     void AjustaLarguras();
     void Localiza(int Coluna, const QString &Texto);
 

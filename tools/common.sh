@@ -5,7 +5,7 @@ BUILD="${MERIVANE_BUILD:-$ROOT/build}"
 
 PACKAGES=(g++ cmake ninja-build ccache pkg-config qt6-base-dev
           libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev firebird3.0-server
-          libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev poppler-utils)
+          libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev poppler-utils unzip)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -237,18 +237,21 @@ void TstPesquisaPadrao::documentoCabeNaColuna_data()
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("documento");
     QTest::addColumn<int>("coluna");
+    QTest::addColumn<int>("largura");    // of the document column
     QTest::addColumn<bool>("inteiro");   // shown whole, or cut at the configured width
-    QTest::newRow("cnpj") << "CANCELADO" << "11222333000181" << 2 << true;
-    QTest::newRow("cpf com pontuacao") << "CANCELADO" << "529.982.247-25" << 2 << true;
-    QTest::newRow("nome longo") << QString(60, QChar('W')) << "1" << 1 << false;
+    QTest::newRow("cnpj em 140") << "CANCELADO" << "11222333000181" << 2 << 140 << true;
+    QTest::newRow("cnpj em 100") << "CANCELADO" << "11222333000181" << 2 << 100 << true;
+    QTest::newRow("cpf com pontuacao") << "CANCELADO" << "529.982.247-25" << 2 << 100 << true;
+    QTest::newRow("nome longo") << QString(60, QChar('W')) << "1" << 1 << 140 << false;
 }
 
 void TstPesquisaPadrao::documentoCabeNaColuna()
 {
-    // The clients' list: 400 pixels for the name, 140 for the document, in bold (cancelled).
+    // The clients' list: 400 pixels for the name, the document's width of the row, in bold (cancelled).
     QFETCH(QString, nome);
     QFETCH(QString, documento);
     QFETCH(int, coluna);
+    QFETCH(int, largura);
     QFETCH(bool, inteiro);
     Dados->Conexao.execute("insert into CLIENTES (NOM_CLI, CGCCPF, CANCELADO) values (:N, :D, 'S')",
                            {{"N", nome}, {"D", documento}});
@@ -256,17 +259,17 @@ void TstPesquisaPadrao::documentoCabeNaColuna()
     f.ConfiguraPesquisa("Clientes", "CLIENTES", " ORDER BY Nom_Cli ", "",
                         "Codigo, Nom_Cli as Nome, CgcCpf as Documento, Telefone1 as Telefone, Cancelado",
                         "Codigo, Nome, Documento, Telefone", "Código, Nome do Cliente, CNPJ / CPF, Telefone", 4,
-                        true, true, true, true, "CLIENTES", 80, 400, 140, 100, 0, 0, 0);
+                        true, true, true, true, "CLIENTES", 80, 400, largura, 100, 0, 0, 0);
     auto *m = f.dbgrdDados()->model();
     const QFont fonte = m->data(m->index(0, coluna), Qt::FontRole).value<QFont>();
     QVERIFY(fonte.bold());
     QVERIFY(QFontMetrics(fonte).height() <= 15);
     const int texto = QFontMetrics(fonte).horizontalAdvance(f.TextoCelula(0, coluna));
-    const int largura = f.dbgrdDados()->columnWidth(coluna);
+    const int mostrada = f.dbgrdDados()->columnWidth(coluna);
     if (inteiro)
-        QVERIFY2(texto + 8 <= largura, qPrintable(QString("text %1 px in a column of %2 px").arg(texto).arg(largura)));
+        QVERIFY2(texto + 8 <= mostrada, qPrintable(QString("text %1 px in a column of %2 px").arg(texto).arg(mostrada)));
     else
-        QCOMPARE(largura, coluna == 1 ? 400 : 140);
+        QCOMPARE(mostrada, 400);
     QCOMPARE(f.dbgrdDados()->columnWidth(0), 80);   // a column its texts fit keeps its width
 }
 
