@@ -45,6 +45,10 @@ void preview(const Document &doc, const PreviewOptions &opt)
         return;
     }
     PreviewDialog dialog(doc, opt, dlg::parentWidget());
+    // Sized to the screen first, so the page fills the window also where no window manager
+    // maximises it.
+    if (QScreen *screen = dialog.screen())
+        dialog.setGeometry(screen->availableGeometry());
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
 }
