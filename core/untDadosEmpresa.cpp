@@ -3,6 +3,7 @@
 #include "ui_untDadosEmpresa.h"
 
 #include "core/Segredo.h"
+#include "core/TeclaEnter.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "platform/dialogs/Dialogs.h"
@@ -31,12 +32,6 @@ public:
         return Acceptable;
     }
 };
-
-bool ehEnter(const QKeyEvent *e)
-{
-    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-           && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
-}
 
 } // namespace
 

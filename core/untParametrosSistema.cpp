@@ -3,6 +3,7 @@
 #include "ui_untParametrosSistema.h"
 
 #include "core/Instalacao.h"
+#include "core/TeclaEnter.h"
 #include "core/Telas.h"
 #include "core/untBiblioteca.h"
 #include "core/untDadosEmpresa.h"
@@ -40,12 +41,6 @@ double numero(const QWidget *w)
 void defineNumero(QWidget *w, double v)
 {
     static_cast<TMoneyEdit *>(w)->setValue(v);
-}
-
-bool ehEnter(const QKeyEvent *e)
-{
-    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-           && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
 }
 
 } // namespace

@@ -2,30 +2,23 @@
 
 #include "ui_untPesquisaPadrao.h"
 
-#include "core/ValoresPesquisa.h"
-#include "core/kernel/Locale.h"
+#include "core/ModeloPesquisa.h"
 #include "core/kernel/Paths.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "platform/sql/Sql.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
 
 #include <algorithm>
-#include <vector>
 
 TfrmPesquisaPadrao *frmPesquisaPadrao = nullptr;
 
 namespace {
-using pesquisa::compara;
-using pesquisa::ehNumero;
-using pesquisa::textoDoValor;
-
-constexpr int NumColunasGrade = 7;
+using pesquisa::NumColunasGrade;
 
 QString arquivoConfig()
 {
@@ -48,206 +41,53 @@ QString semMarca(QString t, const QString &marca)
 }
 } // namespace
 
-// The rows of the list, held in memory, in the order of the current index, narrowed by the filter.
-class PesquisaPadraoModelo : public QAbstractTableModel {
+// The rows of the list, in the order of the current index (one field, ascending or descending),
+// narrowed by the filter.
+class PesquisaPadraoModelo : public pesquisa::ModeloPesquisa {
 public:
-    struct Coluna {
-        int campo = -1;
-        QString titulo;
-    };
-
-    using QAbstractTableModel::QAbstractTableModel;
+    PesquisaPadraoModelo()
+    {
+        coluna(0).alinhamento = Qt::AlignHCenter;
+    }
 
     // Reads the rows again; the index and the filter stay as they were.
     void carrega(sql::Database &db, const QString &sqlText)
     {
-        QStringList campos;
-        std::vector<QVariant> valores;
-        int linhas = 0;
-        {
-            sql::Statement st(db, sqlText);
-            st.execute();
-            for (int i = 0; i < st.columnCount(); ++i)
-                campos << st.column(i).name.toUpper();
-            const int n = int(campos.size());
-            while (st.fetch()) {
-                for (int i = 0; i < n; ++i)
-                    valores.push_back(st.value(i));
-                ++linhas;
-            }
-        }
-        beginResetModel();
-        const QString ordem = nomeCampo(m_ordemCampo), filtro = nomeCampo(m_filtroCampo);
-        m_campos = campos;
-        m_valores = std::move(valores);
-        m_linhas = linhas;
-        m_ordemCampo = campo(ordem);
-        m_filtroCampo = campo(filtro);
-        m_cancelado = campo(QStringLiteral("CANCELADO"));
-        reordena();
-        endResetModel();
+        ModeloPesquisa::carrega(db, sqlText, Recarga::MantemOrdemEFiltro);
     }
 
-    int campo(const QString &nome) const
-    {
-        return nome.isEmpty() ? -1 : int(m_campos.indexOf(nome.trimmed().toUpper()));
-    }
-    int numCampos() const { return int(m_campos.size()); }
-    QString nomeCampo(int c) const { return c >= 0 && c < numCampos() ? m_campos.at(c) : QString(); }
+    // The client dataset's index: one field, ascending or descending; -1 for the query's order.
+    void ordena(int c, bool descendente) { ModeloPesquisa::ordena(QList<int>{c}, descendente); }
 
-    Coluna &coluna(int i) { return m_colunas[i]; }
-    const Coluna &coluna(int i) const { return m_colunas[i]; }
-    void titulosMudaram() { emit headerDataChanged(Qt::Horizontal, 0, NumColunasGrade - 1); }
     void colunasMudaram()
     {
         beginResetModel();
         endResetModel();
     }
 
-    QVariant valorNaGrade(int linha, int c) const
-    {
-        if (linha < 0 || linha >= int(m_visiveis.size()) || c < 0 || c >= numCampos())
-            return QVariant();
-        return m_valores[size_t(m_visiveis[size_t(linha)]) * size_t(m_campos.size()) + size_t(c)];
-    }
-    QString textoNaGrade(int linha, int c) const { return textoDoValor(valorNaGrade(linha, c)); }
-
-    // The client dataset's index: one field, ascending or descending; -1 for the query's order.
-    void ordena(int c, bool descendente)
-    {
-        beginResetModel();
-        m_ordemCampo = c;
-        m_descendente = descendente;
-        reordena();
-        endResetModel();
-    }
-
-    // The filter "field LIKE '%text%'": rows whose field holds the text anywhere (letters of
-    // either case); a null field never matches.
-    void filtra(int c, const QString &texto)
-    {
-        beginResetModel();
-        m_filtroAtivo = c >= 0;
-        m_filtroCampo = c;
-        m_filtroTexto = texto;
-        aplicaFiltro();
-        endResetModel();
-    }
-
-    // First grid row whose field begins with `texto`, letters of either case; -1 when none.
-    int localiza(int c, const QString &texto) const
-    {
-        if (c < 0 || c >= numCampos())
-            return -1;
-        for (int i = 0; i < int(m_visiveis.size()); ++i) {
-            const QVariant v = valorNaGrade(i, c);
-            if (v.isNull() || !v.isValid())
-                continue;
-            if (textoDoValor(v).startsWith(texto, Qt::CaseInsensitive))
-                return i;
-        }
-        return -1;
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_visiveis.size());
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : NumColunasGrade;
-    }
-
     QVariant data(const QModelIndex &index, int role) const override
     {
+        if (role != Qt::FontRole)
+            return ModeloPesquisa::data(index, role);
         if (!index.isValid() || index.column() >= NumColunasGrade)
             return QVariant();
-        const Coluna &col = m_colunas[index.column()];
-        switch (role) {
-        case Qt::DisplayRole:
-            return textoNaGrade(index.row(), col.campo);
-        case Qt::EditRole:
-            return valorNaGrade(index.row(), col.campo);
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Qt::Alignment(
-                (index.column() == 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter));
-        case Qt::FontRole: {
-            // The columns are bold; a result with CANCELADO draws only the cancelled rows bold.
-            QFont f = m_fonte;
-            if (m_cancelado >= 0)
-                f.setBold(textoNaGrade(index.row(), m_cancelado).trimmed() == QLatin1String("S"));
-            return f;
-        }
-        default:
-            return QVariant();
-        }
-    }
-
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
-    {
-        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < NumColunasGrade)
-            return m_colunas[section].titulo;
-        if (o == Qt::Vertical && role == Qt::DisplayRole)
-            return QString();
-        return QAbstractTableModel::headerData(section, o, role);
+        // The columns are bold; a result with CANCELADO draws only the cancelled rows bold.
+        QFont f = m_fonte;
+        if (m_cancelado >= 0)
+            f.setBold(textoNaGrade(index.row(), m_cancelado).trimmed() == QLatin1String("S"));
+        return f;
     }
 
     void setFonte(const QFont &f) { m_fonte = f; }
     const QFont &fonte() const { return m_fonte; }
-    bool filtrado() const { return m_filtroAtivo; }
     bool temCancelado() const { return m_cancelado >= 0; }
 
+protected:
+    void leu() override { m_cancelado = campo(QStringLiteral("CANCELADO")); }
+
 private:
-    const QVariant &valor(int linhaDados, int c) const
-    {
-        return m_valores[size_t(linhaDados) * size_t(m_campos.size()) + size_t(c)];
-    }
-
-    void reordena()
-    {
-        m_ordem.resize(size_t(m_linhas));
-        for (int i = 0; i < m_linhas; ++i)
-            m_ordem[size_t(i)] = i;
-        if (m_ordemCampo >= 0) {
-            const int c = m_ordemCampo;
-            const bool desc = m_descendente;
-            std::stable_sort(m_ordem.begin(), m_ordem.end(), [this, c, desc](int a, int b) {
-                const int r = compara(valor(a, c), valor(b, c));
-                return desc ? r > 0 : r < 0;
-            });
-        }
-        aplicaFiltro();
-    }
-
-    void aplicaFiltro()
-    {
-        if (!m_filtroAtivo || m_filtroCampo < 0 || m_filtroCampo >= numCampos()) {
-            m_visiveis = m_ordem;
-            return;
-        }
-        m_visiveis.clear();
-        for (int r : m_ordem) {
-            const QVariant &v = valor(r, m_filtroCampo);
-            if (v.isNull() || !v.isValid())
-                continue;
-            if (textoDoValor(v).contains(m_filtroTexto, Qt::CaseInsensitive))
-                m_visiveis.push_back(r);
-        }
-    }
-
-    QStringList m_campos;
-    std::vector<QVariant> m_valores;
-    int m_linhas = 0;
-    std::vector<int> m_ordem;
-    std::vector<int> m_visiveis;
-    int m_ordemCampo = -1;
-    bool m_descendente = false;
-    bool m_filtroAtivo = false;
-    int m_filtroCampo = -1;
-    QString m_filtroTexto;
     int m_cancelado = -1;
     QFont m_fonte;
-    Coluna m_colunas[NumColunasGrade];
 };
 
 TfrmPesquisaPadrao::TfrmPesquisaPadrao(QWidget *parent)
@@ -273,10 +113,7 @@ TfrmPesquisaPadrao::TfrmPesquisaPadrao(QWidget *parent)
         fonte.setPixelSize(--altura);
     m_modelo->setFonte(fonte);
     ui->dbgrdDados->setModel(m_modelo.get());
-    ui->dbgrdDados->horizontalHeader()->setSectionsClickable(true);
-    ui->dbgrdDados->horizontalHeader()->setHighlightSections(false);
-    ui->dbgrdDados->verticalHeader()->setDefaultSectionSize(QFontMetrics(fonte).height() + 4);
-    ui->dbgrdDados->verticalHeader()->setFixedWidth(12);
+    pesquisa::preparaGrade(ui->dbgrdDados, fonte);
 
     ui->edtTextoPesquisa->installEventFilter(this);
     ui->dbgrdDados->installEventFilter(this);
@@ -368,13 +205,7 @@ void TfrmPesquisaPadrao::ConfiguraPesquisa(
 
     Consulta();
 
-    const QStringList nomes = Campos.split(QLatin1Char(','));
-    const QStringList titulos = Titulos.split(QLatin1Char(','));
-    for (int i = 0; i < NumColunasGrade; ++i) {
-        PesquisaPadraoModelo::Coluna &col = m_modelo->coluna(i);
-        col.campo = (i < NumColunas && i < nomes.size()) ? m_modelo->campo(nomes.at(i)) : -1;
-        col.titulo = i < titulos.size() ? titulos.at(i) : QString();
-    }
+    m_modelo->defineColunas(Campos, Titulos, NumColunas);
     m_modelo->colunasMudaram();
     const int larguras[NumColunasGrade] = {Largura1, Largura2, Largura3, Largura4, Largura5, Largura6, Largura7};
     for (int i = 0; i < NumColunasGrade; ++i) {
@@ -474,14 +305,7 @@ QString TfrmPesquisaPadrao::TextoAtual(int Coluna) const
 
 void TfrmPesquisaPadrao::IrParaLinha(int Linha)
 {
-    if (Linha < 0 || Linha >= m_modelo->rowCount())
-        return;
-    int coluna = ui->dbgrdDados->currentIndex().isValid() ? ui->dbgrdDados->currentIndex().column() : 0;
-    if (ui->dbgrdDados->isColumnHidden(coluna))
-        coluna = 0;
-    const QModelIndex i = m_modelo->index(Linha, coluna);
-    ui->dbgrdDados->setCurrentIndex(i);
-    ui->dbgrdDados->scrollTo(i);
+    pesquisa::vaiParaLinha(ui->dbgrdDados, Linha);
 }
 
 void TfrmPesquisaPadrao::Localiza(int Coluna, const QString &Texto)

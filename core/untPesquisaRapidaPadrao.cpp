@@ -2,29 +2,24 @@
 
 #include "ui_untPesquisaRapidaPadrao.h"
 
+#include "core/ModeloPesquisa.h"
 #include "core/ValoresPesquisa.h"
-#include "core/kernel/Locale.h"
 #include "core/kernel/Paths.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "platform/sql/Sql.h"
 
-#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include <algorithm>
-#include <vector>
 
 TfrmPesquisaRapidaPadrao *frmPesquisaRapidaPadrao = nullptr;
 
 namespace {
-using pesquisa::compara;
-using pesquisa::ehNumero;
+using pesquisa::NumColunasGrade;
 using pesquisa::textoDoValor;
 
-constexpr int NumColunasGrade = 7;
 constexpr int LarguraMaximaColuna = 400;
 
 // [CONFIGURACAO] pesquisa_parte of Config.ini in the home folder (shared with the backup program).
@@ -51,216 +46,21 @@ TfrmPesquisaRapidaPadrao::Respondedor &respondedor()
 
 } // namespace
 
-// The rows of the look-up, held in memory, in the order of the sort key, narrowed by the filter.
-class PesquisaRapidaModelo : public QAbstractTableModel {
+// The rows of the look-up, in the order of the sort key (fields ascending), narrowed by the filter;
+// every configuration reads them afresh.
+class PesquisaRapidaModelo : public pesquisa::ModeloPesquisa {
 public:
-    struct Coluna {
-        int campo = -1;            // result field shown, -1 for none
-        QString titulo;
-        Qt::Alignment alinhamento = Qt::AlignLeft;
-        QString mascara;           // display format of floating-point values
-    };
-
-    using QAbstractTableModel::QAbstractTableModel;
-
     void carrega(sql::Database &db, const QString &sqlText)
     {
-        beginResetModel();
-        m_campos.clear();
-        m_tipos.clear();
-        m_valores.clear();
-        m_linhas = 0;
-        m_filtroAtivo = false;
-        m_filtroCampo = -1;
-        m_filtroTexto.clear();
-        m_chaves.clear();
-        try {
-            sql::Statement st(db, sqlText);
-            st.execute();
-            for (int i = 0; i < st.columnCount(); ++i) {
-                m_campos << st.column(i).name.toUpper();
-                m_tipos << int(st.column(i).variantType);
-            }
-            const int n = int(m_campos.size());
-            while (st.fetch()) {
-                for (int i = 0; i < n; ++i)
-                    m_valores.push_back(st.value(i));
-                ++m_linhas;
-            }
-        } catch (...) {
-            m_campos.clear();
-            m_tipos.clear();
-            m_valores.clear();
-            m_linhas = 0;
-            reordena();
-            endResetModel();
-            throw;
-        }
-        reordena();
-        endResetModel();
+        ModeloPesquisa::carrega(db, sqlText, Recarga::Recomeca);
     }
 
-    int campo(const QString &nome) const { return int(m_campos.indexOf(nome.trimmed().toUpper())); }
-    int numCampos() const { return int(m_campos.size()); }
-    QString nomeCampo(int c) const { return c >= 0 && c < numCampos() ? m_campos.at(c) : QString(); }
-
-    // Type of a field's values as the database describes the column.
-    int tipoCampo(int c) const { return c >= 0 && c < m_tipos.size() ? m_tipos.at(c) : int(QMetaType::UnknownType); }
-
-    Coluna &coluna(int i) { return m_colunas[i]; }
-    const Coluna &coluna(int i) const { return m_colunas[i]; }
     void colunasMudaram()
     {
-        emit headerDataChanged(Qt::Horizontal, 0, NumColunasGrade - 1);
-        if (!m_visiveis.empty())
-            emit dataChanged(index(0, 0), index(int(m_visiveis.size()) - 1, NumColunasGrade - 1));
+        titulosMudaram();
+        if (rowCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, NumColunasGrade - 1));
     }
-
-    const QVariant &valor(int linhaDados, int c) const
-    {
-        return m_valores[size_t(linhaDados) * size_t(m_campos.size()) + size_t(c)];
-    }
-    // Value of field `c` in the grid's row `linha`.
-    QVariant valorNaGrade(int linha, int c) const
-    {
-        if (linha < 0 || linha >= int(m_visiveis.size()) || c < 0 || c >= numCampos())
-            return QVariant();
-        return valor(m_visiveis[size_t(linha)], c);
-    }
-    int linhaDados(int linhaGrade) const
-    {
-        return linhaGrade >= 0 && linhaGrade < int(m_visiveis.size()) ? m_visiveis[size_t(linhaGrade)] : -1;
-    }
-    int linhaGrade(int linhaDados) const
-    {
-        for (size_t i = 0; i < m_visiveis.size(); ++i)
-            if (m_visiveis[i] == linhaDados)
-                return int(i);
-        return -1;
-    }
-
-    // The filter "field LIKE '%text%'": rows whose field holds the text anywhere (letters of
-    // either case); a null field never matches.
-    void filtra(int c, const QString &texto)
-    {
-        beginResetModel();
-        m_filtroAtivo = c >= 0;
-        m_filtroCampo = c;
-        m_filtroTexto = texto;
-        aplicaFiltro();
-        endResetModel();
-    }
-
-    void ordena(const QList<int> &chaves)
-    {
-        beginResetModel();
-        m_chaves = chaves;
-        reordena();
-        endResetModel();
-    }
-
-    // First grid row whose field begins with `texto`, letters of either case; -1 when none.
-    int localiza(int c, const QString &texto) const
-    {
-        if (c < 0 || c >= numCampos())
-            return -1;
-        for (size_t i = 0; i < m_visiveis.size(); ++i) {
-            const QVariant &v = valor(m_visiveis[i], c);
-            if (v.isNull() || !v.isValid())
-                continue;
-            if (textoDoValor(v).startsWith(texto, Qt::CaseInsensitive))
-                return int(i);
-        }
-        return -1;
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_visiveis.size());
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : NumColunasGrade;
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.column() >= NumColunasGrade)
-            return QVariant();
-        const Coluna &col = m_colunas[index.column()];
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::Alignment(col.alinhamento | Qt::AlignVCenter));
-        if (role != Qt::DisplayRole && role != Qt::EditRole)
-            return QVariant();
-        const QVariant v = valorNaGrade(index.row(), col.campo);
-        if (role == Qt::EditRole)
-            return v;
-        if (v.isNull() || !v.isValid())
-            return QString();
-        if (!col.mascara.isEmpty() &&
-            (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float))
-            return Locale::FormatFloat(col.mascara, v.toDouble());
-        return textoDoValor(v);
-    }
-
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
-    {
-        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < NumColunasGrade)
-            return m_colunas[section].titulo;
-        if (o == Qt::Vertical && role == Qt::DisplayRole)
-            return QString();
-        return QAbstractTableModel::headerData(section, o, role);
-    }
-
-private:
-    void reordena()
-    {
-        m_ordem.resize(size_t(m_linhas));
-        for (int i = 0; i < m_linhas; ++i)
-            m_ordem[size_t(i)] = i;
-        if (!m_chaves.isEmpty()) {
-            std::stable_sort(m_ordem.begin(), m_ordem.end(), [this](int a, int b) {
-                for (int c : m_chaves) {
-                    const int r = compara(valor(a, c), valor(b, c));
-                    if (r != 0)
-                        return r < 0;
-                }
-                return false;
-            });
-        }
-        aplicaFiltro();
-    }
-
-    void aplicaFiltro()
-    {
-        if (!m_filtroAtivo || m_filtroCampo < 0 || m_filtroCampo >= numCampos()) {
-            m_visiveis = m_ordem;
-            return;
-        }
-        m_visiveis.clear();
-        m_visiveis.reserve(m_ordem.size());
-        for (int r : m_ordem) {
-            const QVariant &v = valor(r, m_filtroCampo);
-            if (v.isNull() || !v.isValid())
-                continue;
-            if (v.typeId() == QMetaType::QString
-                    ? v.toString().contains(m_filtroTexto, Qt::CaseInsensitive)
-                    : textoDoValor(v).contains(m_filtroTexto, Qt::CaseInsensitive))
-                m_visiveis.push_back(r);
-        }
-    }
-
-    QStringList m_campos;
-    QList<int> m_tipos;
-    std::vector<QVariant> m_valores;   // row after row
-    int m_linhas = 0;
-    std::vector<int> m_ordem;          // every row in the order of the sort key
-    std::vector<int> m_visiveis;       // the rows the grid shows
-    QList<int> m_chaves;
-    bool m_filtroAtivo = false;
-    int m_filtroCampo = -1;
-    QString m_filtroTexto;
-    Coluna m_colunas[NumColunasGrade];
 };
 
 TfrmPesquisaRapidaPadrao::TfrmPesquisaRapidaPadrao(QWidget *parent)
@@ -277,10 +77,7 @@ TfrmPesquisaRapidaPadrao::TfrmPesquisaRapidaPadrao(QWidget *parent)
     QFont fonteTitulo = ui->dbgrdDados->horizontalHeader()->font();
     fonteTitulo.setPixelSize(11);
     ui->dbgrdDados->horizontalHeader()->setFont(fonteTitulo);
-    ui->dbgrdDados->horizontalHeader()->setSectionsClickable(true);
-    ui->dbgrdDados->horizontalHeader()->setHighlightSections(false);
-    ui->dbgrdDados->verticalHeader()->setDefaultSectionSize(QFontMetrics(fonte).height() + 4);
-    ui->dbgrdDados->verticalHeader()->setFixedWidth(12);
+    pesquisa::preparaGrade(ui->dbgrdDados, fonte);
 
     ui->edtTextoPesquisa->installEventFilter(this);
     ui->dbgrdDados->installEventFilter(this);
@@ -360,15 +157,12 @@ void TfrmPesquisaRapidaPadrao::ConfiguraPesquisa(
     m_modelo->carrega(*db, QStringLiteral("Select ") + Lista + QStringLiteral(" from ") + Tabela +
                                Condicao + Ordem);
 
-    const QStringList nomes = Campos.split(QLatin1Char(','));
-    const QStringList titulos = Titulos.split(QLatin1Char(','));
+    m_modelo->defineColunas(Campos, Titulos, NumColunas);
     const Qt::Alignment alinhamentos[NumColunasGrade] = {Alinhamento1, Alinhamento2, Alinhamento3,
                                                          Alinhamento4, Alinhamento5, Alinhamento6,
                                                          Alinhamento7};
     for (int i = 0; i < NumColunasGrade; ++i) {
         PesquisaRapidaModelo::Coluna &col = m_modelo->coluna(i);
-        col.campo = (i < NumColunas && i < nomes.size()) ? m_modelo->campo(nomes.at(i)) : -1;
-        col.titulo = i < titulos.size() ? titulos.at(i) : QString();
         col.alinhamento = alinhamentos[i] & Qt::AlignHorizontal_Mask;
         col.mascara.clear();
         if (col.campo >= 0) {
@@ -458,14 +252,7 @@ int TfrmPesquisaRapidaPadrao::linhaAtual() const
 
 void TfrmPesquisaRapidaPadrao::IrParaLinha(int linha)
 {
-    if (linha < 0 || linha >= m_modelo->rowCount())
-        return;
-    int coluna = ui->dbgrdDados->currentIndex().isValid() ? ui->dbgrdDados->currentIndex().column() : 0;
-    if (ui->dbgrdDados->isColumnHidden(coluna))
-        coluna = 0;
-    const QModelIndex i = m_modelo->index(linha, coluna);
-    ui->dbgrdDados->setCurrentIndex(i);
-    ui->dbgrdDados->scrollTo(i);
+    pesquisa::vaiParaLinha(ui->dbgrdDados, linha);
 }
 
 void TfrmPesquisaRapidaPadrao::LocalizaTexto()

@@ -454,6 +454,32 @@ bool TfrmControleFactoring::eventFilter(QObject *obj, QEvent *e)
         // focus passes through are not entered.
         if (m_emSaida && w != m_emSaida)
             return QDialog::eventFilter(obj, e);
+        // A box left for another window (a look-up, a message) stays entered; when the focus comes
+        // back straight into another control, that box never sees a FocusOut, so it is left here.
+        const bool deOutraJanela = razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason;
+        if (!deOutraJanela && !m_emSaida && !m_focoDesejado && m_silencio == 0) {
+            for (auto p = m_foco.begin(); p != m_foco.end(); ++p) {
+                if (p.key() == w || !p->ativo || p.key()->hasFocus())
+                    continue;
+                p->ativo = false;
+                if (!p->saida)
+                    continue;
+                const std::function<void()> saida = p->saida;
+                m_emSaida = p.key();
+                protegido(saida);
+                m_emSaida = nullptr;
+                if (m_focoDesejado) {
+                    // The Exit handler kept the focus for a box of its own.
+                    QWidget *alvo = m_focoDesejado;
+                    if (alvo != w) {
+                        alvo->setFocus(Qt::OtherFocusReason);
+                        return true;
+                    }
+                    m_focoDesejado = nullptr;
+                }
+                break;
+            }
+        }
         if (m_focoDesejado) {
             QWidget *alvo = m_focoDesejado;
             if (w != alvo) {

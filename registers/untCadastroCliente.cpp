@@ -9,6 +9,7 @@
 #include "core/untDados.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Channel.h"
+#include "registers/AtendentesSpc.h"
 
 #include <QTimer>
 
@@ -135,14 +136,7 @@ void TfrmCadastroCliente::PreparaModo()
                                aux->field(QStringLiteral("CODIGO")).asString());
     ui->cmbbxTaxa->setCurrentIndex(ui->cmbbxTaxa->count() > 0 ? 0 : -1);
 
-    ui->cmbbxAtentendeSpc->clear();
-    ui->cmbbxAtentendeSpc->addItem(QString());
-    Abre(aux, QStringLiteral("Select NUM_ATE, NOM_ATE from ATENDENTES order by NOM_ATE"));
-    for (aux->first(); !aux->eof(); aux->next())
-        ui->cmbbxAtentendeSpc->addItem(aux->field(QStringLiteral("NOM_ATE")).asString(),
-                                       aux->field(QStringLiteral("NUM_ATE")).value());
-    ui->cmbbxAtentendeSpc->setCurrentIndex(0);
-    aux->close();
+    CarregaAtendentesSpc(ui->cmbbxAtentendeSpc, aux);
 
     ui->mskedtCodigo->setEnabled(false);
     Pinta(ui->mskedtCodigo, CorInfo);
@@ -224,9 +218,7 @@ void TfrmCadastroCliente::CarregaCampos()
     const QVariant vendedor = Campo(QStringLiteral("COD_VEN")).value();
     ui->cmbbxVendedor->setCurrentIndex(vendedor.isNull() ? -1 : ui->cmbbxVendedor->findData(vendedor));
     ui->cmbbxTaxa->setCurrentIndex(ui->cmbbxTaxa->findData(Texto(QStringLiteral("COD_TAXA")).trimmed()));
-    const QVariant atendente = Campo(QStringLiteral("NUM_ATENDENTE_SPC")).value();
-    const int a = atendente.isNull() ? 0 : ui->cmbbxAtentendeSpc->findData(atendente);
-    ui->cmbbxAtentendeSpc->setCurrentIndex(a > 0 ? a : 0);
+    MostraAtendenteSpc(ui->cmbbxAtentendeSpc, Campo(QStringLiteral("NUM_ATENDENTE_SPC")).value());
     ui->cmbbxTipoConsulta->setCurrentIndex(indiceCodigo(ui->cmbbxTipoConsulta, Texto(QStringLiteral("TIPO_CONSULTA"))));
     ui->cmbbxSituacaoSpc->setCurrentIndex(indiceCodigo(ui->cmbbxSituacaoSpc, Texto(QStringLiteral("SITUACAO_SPC"))));
 }

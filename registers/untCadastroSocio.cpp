@@ -7,7 +7,7 @@
 #include "core/kernel/Sessao.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
-#include "platform/sql/Channel.h"
+#include "registers/AtendentesSpc.h"
 
 TfrmCadastroSocio *frmCadastroSocio = nullptr;
 
@@ -72,15 +72,7 @@ bool TfrmCadastroSocio::ExibeRegistro(const QString &Modo, const QString &Chave)
 
 void TfrmCadastroSocio::PreparaModo()
 {
-    sql::Channel *aux = Dados->ClienteAuxiliar;
-    ui->cmbbxAtentendeSpc->clear();
-    ui->cmbbxAtentendeSpc->addItem(QString());
-    Abre(aux, QStringLiteral("Select NUM_ATE, NOM_ATE from ATENDENTES order by NOM_ATE"));
-    for (aux->first(); !aux->eof(); aux->next())
-        ui->cmbbxAtentendeSpc->addItem(aux->field(QStringLiteral("NOM_ATE")).asString(),
-                                       aux->field(QStringLiteral("NUM_ATE")).value());
-    ui->cmbbxAtentendeSpc->setCurrentIndex(0);
-    aux->close();
+    CarregaAtendentesSpc(ui->cmbbxAtentendeSpc, Dados->ClienteAuxiliar);
 
     ui->mskedtCodigo->setEnabled(false);
     Pinta(ui->mskedtCodigo, CorInfo);
@@ -116,9 +108,7 @@ void TfrmCadastroSocio::CarregaCampos()
     ui->mskedtDataNascimento->setDate(Campo(QStringLiteral("DATA_NASCIMENTO")).asDate());
     ui->chckbxAssina->setChecked(Texto(QStringLiteral("ASSINABORDERO")) != QLatin1String("0"));
     ui->mskedtDataSpc->setDate(Campo(QStringLiteral("DATA_SPC")).asDate());
-    const QVariant atendente = Campo(QStringLiteral("NUM_ATENDENTE_SPC")).value();
-    const int a = atendente.isNull() ? 0 : ui->cmbbxAtentendeSpc->findData(atendente);
-    ui->cmbbxAtentendeSpc->setCurrentIndex(a > 0 ? a : 0);
+    MostraAtendenteSpc(ui->cmbbxAtentendeSpc, Campo(QStringLiteral("NUM_ATENDENTE_SPC")).value());
     mostraPalavra(ui->cmbbxTipoConsulta, Texto(QStringLiteral("CONSULTA_SPC")));
     mostraPalavra(ui->cmbbxSituacaoSpc, Texto(QStringLiteral("SITUACAO_SPC")));
     ui->edtObservacaoSpc->setText(Texto(QStringLiteral("OBS_SPC")));

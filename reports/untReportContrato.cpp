@@ -3,6 +3,7 @@
 #include "ui_untReportContrato.h"
 
 #include "core/Acessos.h"
+#include "core/TeclaEnter.h"
 #include "core/Telas.h"
 #include "core/kernel/Paths.h"
 #include "core/untDados.h"
@@ -33,12 +34,6 @@ const QString MsgImpressaoContrato = QStringLiteral(
     "Não foi possível imprimir o contrato. Verifique se o LibreOffice está instalado.");
 const QString MsgEdicaoContrato = QStringLiteral(
     "Não foi possível abrir o contrato no editor de textos. Verifique se o LibreOffice está instalado.");
-
-bool ehEnter(const QKeyEvent *e)
-{
-    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-           && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
-}
 
 QString Texto(const rpt::DataSet &ds, const char *campo)
 {

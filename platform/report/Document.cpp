@@ -1,4 +1,5 @@
 #include "platform/report/Document.h"
+#include "platform/report/TextLines.h"
 
 #include <QPainter>
 #include <QPen>
@@ -47,28 +48,13 @@ QStringList Document::lines(int page) const
     QStringList out;
     if (page < 0 || page >= pageCount())
         return out;
-    std::vector<const Item *> items;
-    for (const Item &it : pages[size_t(page)].items)
-        if (it.kind == Item::Text && !it.text.trimmed().isEmpty())
-            items.push_back(&it);
-    // A line is a run of items whose vertical centres lie within 1.5 mm of the first one's.
-    std::stable_sort(items.begin(), items.end(), [](const Item *a, const Item *b) {
-        return a->rect.center().y() < b->rect.center().y();
-    });
-    size_t i = 0;
-    while (i < items.size()) {
-        const double c = items[i]->rect.center().y();
-        size_t j = i;
-        while (j < items.size() && items[j]->rect.center().y() - c < 1.5)
-            ++j;
-        std::vector<const Item *> line(items.begin() + long(i), items.begin() + long(j));
+    for (std::vector<const Item *> &line : textLines(pages[size_t(page)])) {
         std::stable_sort(line.begin(), line.end(),
                          [](const Item *a, const Item *b) { return a->rect.left() < b->rect.left(); });
         QStringList parts;
         for (const Item *it : line)
             parts << it->text.simplified();
         out << parts.join(QLatin1Char(' '));
-        i = j;
     }
     return out;
 }

@@ -2,6 +2,7 @@
 // per printed line, one column per distinct left edge, numbers as numbers and dates as dates.
 #include "platform/report/Export.h"
 #include "platform/report/Expression.h"
+#include "platform/report/TextLines.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -91,21 +92,8 @@ void exportXlsx(const Document &doc, const QString &path)
     QMap<QPair<int, int>, Cell> cells;
     int row = 0;
     for (const Page &p : doc.pages) {
-        std::vector<const Item *> items;
-        for (const Item &it : p.items)
-            if (it.kind == Item::Text && !it.text.trimmed().isEmpty())
-                items.push_back(&it);
-        std::stable_sort(items.begin(), items.end(), [](const Item *a, const Item *b) {
-            return a->rect.center().y() < b->rect.center().y();
-        });
-        size_t i = 0;
-        while (i < items.size()) {
-            const double c = items[i]->rect.center().y();
-            size_t j = i;
-            while (j < items.size() && items[j]->rect.center().y() - c < 1.5)
-                ++j;
-            for (size_t k = i; k < j; ++k) {
-                const Item *it = items[k];
+        for (const std::vector<const Item *> &line : textLines(p)) {
+            for (const Item *it : line) {
                 Cell &cell = cells[qMakePair(row, columnOf(it->rect.left()))];
                 if (cell.items++ > 0) {
                     cell.text += QLatin1Char(' ') + it->text.trimmed();
@@ -118,7 +106,6 @@ void exportXlsx(const Document &doc, const QString &path)
                 cell.bold = cell.bold || doc.fonts[size_t(it->font)].bold;
             }
             ++row;
-            i = j;
         }
         ++row;   // a blank row between pages
     }
