@@ -455,9 +455,9 @@ bool TfrmControleFactoring::eventFilter(QObject *obj, QEvent *e)
         if (m_emSaida && w != m_emSaida)
             return QDialog::eventFilter(obj, e);
         // A box left for another window (a look-up, a message) stays entered; when the focus comes
-        // back straight into another control, that box never sees a FocusOut, so it is left here.
-        const bool deOutraJanela = razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason;
-        if (!deOutraJanela && !m_emSaida && !m_focoDesejado && m_silencio == 0) {
+        // back into another control (a click there brings the screen back), that box never sees a
+        // FocusOut, so it is left here.
+        if (!m_emSaida && !m_focoDesejado && m_silencio == 0) {
             for (auto p = m_foco.begin(); p != m_foco.end(); ++p) {
                 if (p.key() == w || !p->ativo || p.key()->hasFocus())
                     continue;

@@ -145,6 +145,7 @@ private slots:
     void clienteRecusado_data();
     void clienteRecusado();
     void bancoDesconhecidoCadastrado();
+    void voltaDeOutraJanelaParaOutroCampo();
     void telaRegistrada();
 
 private:
@@ -965,6 +966,30 @@ void TestControleFactoring::bancoDesconhecidoCadastrado()
     QVERIFY(QTest::qWaitForWindowActive(f));
     QTest::keyClick(bancoBox, Qt::Key_Return);
     QCOMPARE(filho<QLineEdit>(f, "edtNomeBanco")->text(), QStringLiteral("BANCO NOVO"));
+}
+
+void TestControleFactoring::voltaDeOutraJanelaParaOutroCampo()
+{
+    // The client is chosen, another window takes the focus (as the look-up does) and a click on
+    // the document box brings the screen back: the client box was left, so the client is read.
+    abre();
+    novo();
+    TfrmControleFactoring *f = m_f.get();
+    auto *clienteBox = filho<QLineEdit>(f, "cmbbxCodigoEmpresa");
+    QCOMPARE(QApplication::focusWidget(), clienteBox);
+    clienteBox->setText(QStringLiteral("1"));
+    QWidget outra;
+    outra.show();
+    outra.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&outra));
+    QVERIFY(filho<QLineEdit>(f, "edtNomeEmpresa")->text().isEmpty());
+    filho<QWidget>(f, "mskedtCnpjCpf")->setFocus(Qt::MouseFocusReason);
+    outra.hide();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QCOMPARE(QApplication::focusWidget(), filho<QWidget>(f, "mskedtCnpjCpf"));
+    QCOMPARE(filho<QLineEdit>(f, "edtNomeEmpresa")->text(), QStringLiteral("CLIENTE UM"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtLimiteConcedido")->value(), 50000.0);
 }
 
 void TestControleFactoring::telaRegistrada()
