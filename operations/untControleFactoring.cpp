@@ -1488,18 +1488,26 @@ bool TfrmControleFactoring::gravaCheque()
         m_novoItem = false;
     if (!postaItem(item))
         return false;
+    SomaItemNaTela(novo, valor, item);
+    return true;
+}
+
+// A stored or changed cheque or slip moves the face and net totals of the screen (a change takes
+// its old figures out first), then the fees follow.
+void TfrmControleFactoring::SomaItemNaTela(bool novo, double valor, const ItemBordero &item)
+{
+    const long double liquido = item.VALOR_LIQUIDO.toLongDouble();
     if (novo) {
         ui->crrncedtTotalReceber->setValue(caixa((long double)ui->crrncedtTotalReceber->value() + valor));
-        ui->crrncedtLiquido->setValue(caixa((long double)ui->crrncedtLiquido->value() + item.VALOR_LIQUIDO.toLongDouble()));
+        ui->crrncedtLiquido->setValue(caixa((long double)ui->crrncedtLiquido->value() + liquido));
         ui->edtQtdDocumento->setText(QString::number(ui->edtQtdDocumento->text().toInt() + 1));
     } else {
         ui->crrncedtTotalReceber->setValue(
             caixa((long double)ui->crrncedtTotalReceber->value() - m_valorAntigo + valor));
-        ui->crrncedtLiquido->setValue(caixa((long double)ui->crrncedtLiquido->value() - m_liquidoAntigo
-                                            + item.VALOR_LIQUIDO.toLongDouble()));
+        ui->crrncedtLiquido->setValue(
+            caixa((long double)ui->crrncedtLiquido->value() - m_liquidoAntigo + liquido));
     }
     CalculaDespesaBancaria();
-    return true;
 }
 
 bool TfrmControleFactoring::gravaBoleto()
@@ -1535,17 +1543,7 @@ bool TfrmControleFactoring::gravaBoleto()
     const bool novo = linha < 0;
     if (!postaItem(item))
         return false;
-    if (novo) {
-        ui->crrncedtTotalReceber->setValue(caixa((long double)ui->crrncedtTotalReceber->value() + valor));
-        ui->crrncedtLiquido->setValue(caixa((long double)ui->crrncedtLiquido->value() + item.VALOR_LIQUIDO.toLongDouble()));
-        ui->edtQtdDocumento->setText(QString::number(ui->edtQtdDocumento->text().toInt() + 1));
-    } else {
-        ui->crrncedtTotalReceber->setValue(
-            caixa((long double)ui->crrncedtTotalReceber->value() - m_valorAntigo + valor));
-        ui->crrncedtLiquido->setValue(caixa((long double)ui->crrncedtLiquido->value() - m_liquidoAntigo
-                                            + item.VALOR_LIQUIDO.toLongDouble()));
-    }
-    CalculaDespesaBancaria();
+    SomaItemNaTela(novo, valor, item);
     return true;
 }
 

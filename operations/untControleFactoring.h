@@ -163,6 +163,7 @@ private:
     bool gravaBoleto();
     bool gravaParcelas();
     bool postaItem(const ItemBordero &item);
+    void SomaItemNaTela(bool novo, double valor, const ItemBordero &item);
     void excluiItem();
     int codigoAtendente();
     void mostraErro(const std::exception &e);
