@@ -3,6 +3,7 @@
 // with their fonts; a page break separates the pages.
 #include "platform/report/Export.h"
 #include "platform/report/Expression.h"
+#include "platform/report/TextLines.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -65,21 +66,8 @@ QByteArray rtfBytes(const Document &doc)
     QByteArray body;
     const double left = doc.marginLeft, top = doc.marginTop;
     for (int p = 0; p < doc.pageCount(); ++p) {
-        std::vector<const Item *> items;
-        for (const Item &it : doc.pages[size_t(p)].items)
-            if (it.kind == Item::Text && !it.text.trimmed().isEmpty())
-                items.push_back(&it);
-        std::stable_sort(items.begin(), items.end(), [](const Item *a, const Item *b) {
-            return a->rect.center().y() < b->rect.center().y();
-        });
         double prevBottom = top;
-        size_t i = 0;
-        while (i < items.size()) {
-            const double c = items[i]->rect.center().y();
-            size_t j = i;
-            while (j < items.size() && items[j]->rect.center().y() - c < 1.5)
-                ++j;
-            std::vector<const Item *> line(items.begin() + long(i), items.begin() + long(j));
+        for (std::vector<const Item *> line : textLines(doc.pages[size_t(p)])) {
             // Each item is reached by a tab to the stop of its alignment.
             auto stopOf = [&](const Item *it) {
                 switch (it->align) {
@@ -132,7 +120,6 @@ QByteArray rtfBytes(const Document &doc)
             }
             body += "\\par\n";
             prevBottom = lineBottom;
-            i = j;
         }
         if (p + 1 < doc.pageCount())
             body += "\\page\n";
