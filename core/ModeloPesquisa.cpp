@@ -228,6 +228,15 @@ void ModeloPesquisa::aplicaFiltro()
     }
 }
 
+QFont fonteDeAltura(QFont fonte, int altura)
+{
+    int tamanho = altura;
+    fonte.setPixelSize(tamanho);
+    while (tamanho > 6 && QFontMetrics(fonte).height() > altura)
+        fonte.setPixelSize(--tamanho);
+    return fonte;
+}
+
 void preparaGrade(QTableView *grade, const QFont &fonteLinhas)
 {
     grade->horizontalHeader()->setSectionsClickable(true);

@@ -100,6 +100,9 @@ private:
 // The grid of a search screen: clickable titles, rows as tall as `fonteLinhas` needs, a thin row
 // indicator.
 void preparaGrade(QTableView *grade, const QFont &fonteLinhas);
+// `fonte` at the largest pixel size whose line, leading included, is at most `altura` pixels
+// high: the grids' fonts are given by their line height.
+QFont fonteDeAltura(QFont fonte, int altura);
 // Makes `linha` the grid's current row, keeping the current column unless it is hidden.
 void vaiParaLinha(QTableView *grade, int linha);
 

@@ -107,10 +107,7 @@ TfrmPesquisaPadrao::TfrmPesquisaPadrao(QWidget *parent)
     // column widths the menu gives hold their texts (a CNPJ in 140 pixels).
     QFont fonte = ui->dbgrdDados->font();
     fonte.setBold(true);
-    int altura = 15;
-    fonte.setPixelSize(altura);
-    while (altura > 8 && QFontMetrics(fonte).height() > 15)
-        fonte.setPixelSize(--altura);
+    fonte = pesquisa::fonteDeAltura(fonte, 15);
     m_modelo->setFonte(fonte);
     ui->dbgrdDados->setModel(m_modelo.get());
     pesquisa::preparaGrade(ui->dbgrdDados, fonte);

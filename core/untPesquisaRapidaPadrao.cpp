@@ -71,11 +71,10 @@ TfrmPesquisaRapidaPadrao::TfrmPesquisaRapidaPadrao(QWidget *parent)
     resize(689, 450);
 
     ui->dbgrdDados->setModel(m_modelo.get());
-    QFont fonte = ui->dbgrdDados->font();
-    fonte.setPixelSize(15);
+    // Lines of 15 pixels and titles of 11, leading included, as in the standard search.
+    const QFont fonte = pesquisa::fonteDeAltura(ui->dbgrdDados->font(), 15);
     ui->dbgrdDados->setFont(fonte);
-    QFont fonteTitulo = ui->dbgrdDados->horizontalHeader()->font();
-    fonteTitulo.setPixelSize(11);
+    const QFont fonteTitulo = pesquisa::fonteDeAltura(ui->dbgrdDados->horizontalHeader()->font(), 11);
     ui->dbgrdDados->horizontalHeader()->setFont(fonteTitulo);
     pesquisa::preparaGrade(ui->dbgrdDados, fonte);
 
