@@ -3,6 +3,7 @@
 # working folder (MERIVANE_WORK, by default ~/.local/share/merivane), created on first run.
 source "$(dirname "${BASH_SOURCE[0]}")/tools/common.sh"
 install_missing
+use_own_lock_folder
 build --target Merivane merivane-createdb
 WORK="${MERIVANE_WORK:-$HOME/.local/share/merivane}"
 mkdir -p "$WORK"

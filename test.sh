@@ -2,6 +2,7 @@
 # Installs what is missing, builds everything and runs the whole test suite.
 source "$(dirname "${BASH_SOURCE[0]}")/tools/common.sh"
 install_missing
+use_own_lock_folder
 build
 cd "$BUILD"
 ctest --output-on-failure -j"$(nproc)" "$@"

@@ -7,6 +7,15 @@ PACKAGES=(g++ cmake ninja-build ccache pkg-config qt6-base-dev
           libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev firebird3.0-server
           libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev poppler-utils unzip)
 
+# The embedded engine keeps its lock files in /tmp/firebird, which the server package gives to
+# its own group; a user outside that group gets a lock folder of their own.
+use_own_lock_folder() {
+  if [ -z "${FIREBIRD_LOCK:-}" ] && [ "$(id -u)" -ne 0 ] && ! id -nG | grep -qw firebird; then
+    export FIREBIRD_LOCK="${XDG_RUNTIME_DIR:-/tmp}/merivane-firebird-$(id -u)"
+    mkdir -p "$FIREBIRD_LOCK"
+  fi
+}
+
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
