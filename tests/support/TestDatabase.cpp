@@ -14,14 +14,17 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <unistd.h>
+
 const QString TestDatabase::AdminNome = QStringLiteral("ADMIN");
 const QString TestDatabase::AdminSenha = QStringLiteral("ADMIN");
 
 namespace {
 
+// One cache per user: database files are readable by their owner only.
 QString pastaModelos()
 {
-    return QDir::tempPath() + QStringLiteral("/merivane-test-templates/") + VersaoEsquema();
+    return QDir::tempPath() + QStringLiteral("/merivane-test-templates-%1/").arg(getuid()) + VersaoEsquema();
 }
 
 // Builds `destino` once (shared by every test process of this schema version): the file is made
