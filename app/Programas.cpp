@@ -1,6 +1,6 @@
 #include "app/Programas.h"
 
-#include "core/kernel/Paths.h"
+#include "kernel/Paths.h"
 
 #include <QProcess>
 #include <QSettings>

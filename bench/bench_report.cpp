@@ -1,6 +1,6 @@
 // Renders a grouped report of 100,000 in-memory rows to PDF and prints pages per second and the
 // peak memory of the process. Usage: bench_report [rows] [output.pdf]
-#include "core/kernel/Locale.h"
+#include "kernel/Locale.h"
 #include "platform/report/Report.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 // the property "chave" (int) and its description (the hint) in statusTip; an item linked to a
 // tool-bar button names the button's objectName in the property "botao". Separators and items
 // without a hint (top-level menus, submenu headers, exit, about, help) carry no right.
-#include "core/kernel/Sessao.h"
+#include "kernel/Sessao.h"
 
 #include <QList>
 #include <QString>

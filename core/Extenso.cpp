@@ -1,6 +1,6 @@
 #include "core/Extenso.h"
 
-#include "core/kernel/Locale.h"
+#include "kernel/Locale.h"
 
 #include <cmath>
 

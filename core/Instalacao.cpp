@@ -1,6 +1,6 @@
 #include "core/Instalacao.h"
 
-#include "core/kernel/Paths.h"
+#include "kernel/Paths.h"
 
 #include <QSaveFile>
 #include <QSettings>

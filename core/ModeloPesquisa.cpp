@@ -1,7 +1,7 @@
 #include "core/ModeloPesquisa.h"
 
 #include "core/ValoresPesquisa.h"
-#include "core/kernel/Locale.h"
+#include "kernel/Locale.h"
 #include "platform/sql/Sql.h"
 
 #include <QFontMetrics>

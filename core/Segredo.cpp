@@ -1,6 +1,6 @@
 #include "core/Segredo.h"
 
-#include "core/kernel/Paths.h"
+#include "kernel/Paths.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "core/ValoresPesquisa.h"
 
-#include "core/kernel/Locale.h"
+#include "kernel/Locale.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -4,7 +4,7 @@
 
 #include "core/Acessos.h"
 #include "core/Instalacao.h"
-#include "core/kernel/Sessao.h"
+#include "kernel/Sessao.h"
 #include "core/untDados.h"
 
 #include <QCloseEvent>

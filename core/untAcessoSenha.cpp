@@ -3,7 +3,7 @@
 #include "ui_untAcessoSenha.h"
 
 #include "core/Acessos.h"
-#include "core/kernel/Sessao.h"
+#include "kernel/Sessao.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 #include "core/untBiblioteca.h"
 
-#include "core/kernel/Clock.h"
-#include "core/kernel/Locale.h"
-#include "core/kernel/Paths.h"
-#include "core/kernel/Rounding.h"
+#include "kernel/Clock.h"
+#include "kernel/Locale.h"
+#include "kernel/Paths.h"
+#include "kernel/Rounding.h"
 #include "core/untDados.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Sql.h"

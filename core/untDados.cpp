@@ -1,10 +1,10 @@
 #include "core/untDados.h"
 
 #include "core/Instalacao.h"
-#include "core/kernel/Currency.h"
-#include "core/kernel/Locale.h"
-#include "core/kernel/Paths.h"
-#include "core/kernel/Sessao.h"
+#include "kernel/Currency.h"
+#include "kernel/Locale.h"
+#include "kernel/Paths.h"
+#include "kernel/Sessao.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <ibase.h>

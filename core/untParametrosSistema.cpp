@@ -8,7 +8,7 @@
 #include "core/untBiblioteca.h"
 #include "core/untDadosEmpresa.h"
 #include "core/untDados.h"
-#include "core/kernel/Paths.h"
+#include "kernel/Paths.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/TMoneyEdit.h"
 

@@ -3,7 +3,7 @@
 #include "ui_untPesquisaPadrao.h"
 
 #include "core/ModeloPesquisa.h"
-#include "core/kernel/Paths.h"
+#include "kernel/Paths.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "platform/sql/Sql.h"

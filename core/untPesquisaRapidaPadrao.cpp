@@ -4,7 +4,7 @@
 
 #include "core/ModeloPesquisa.h"
 #include "core/ValoresPesquisa.h"
-#include "core/kernel/Paths.h"
+#include "kernel/Paths.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "platform/sql/Sql.h"

@@ -1,7 +1,7 @@
 #include "operations/Bordero.h"
 
-#include "core/kernel/Clock.h"
-#include "core/kernel/Rounding.h"
+#include "kernel/Clock.h"
+#include "kernel/Rounding.h"
 #include "core/untDados.h"
 #include "operations/ArredondamentoCaixa.h"
 #include "platform/sql/Sql.h"

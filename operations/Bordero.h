@@ -11,7 +11,7 @@
 //    cash rows, and the tax totals are always the sum over the items;
 //  - a changed or deleted bordero gives back what the database says it took (its stored total
 //    and client), read in the same transaction that writes.
-#include "core/kernel/Currency.h"
+#include "kernel/Currency.h"
 #include "operations/Precificacao.h"
 
 #include <QDate>

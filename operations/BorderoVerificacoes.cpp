@@ -1,6 +1,6 @@
 #include "operations/BorderoVerificacoes.h"
 
-#include "core/kernel/Locale.h"
+#include "kernel/Locale.h"
 #include "platform/sql/Sql.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // the client's partners and employees, the watch lists, the drawer's open titles and the
 // client's limits, and the drawer's data from earlier items. They only warn (the screen shows the
 // message and goes on); every typed value reaches the database as a bound parameter.
-#include "core/kernel/Currency.h"
+#include "kernel/Currency.h"
 #include "operations/Bordero.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "operations/PlanosFinanciamento.h"
 
-#include "core/kernel/Rounding.h"
+#include "kernel/Rounding.h"
 #include "core/untBiblioteca.h"
 #include "operations/ArredondamentoCaixa.h"
 

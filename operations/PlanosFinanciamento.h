@@ -6,7 +6,7 @@
 //
 // Box values (V, P1, the totals) keep two decimals, halves away from zero; row money fields are
 // Currency (four decimals, halves to even); the SAC columns are floats written as computed.
-#include "core/kernel/Currency.h"
+#include "kernel/Currency.h"
 
 #include <QDate>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "operations/Precificacao.h"
 
-#include "core/kernel/Rounding.h"
+#include "kernel/Rounding.h"
 #include "operations/ArredondamentoCaixa.h"
 #include "platform/sql/Sql.h"
 

@@ -7,7 +7,7 @@
 // calls the function of the same name as its method and shows the result; the simulator reuses
 // the building blocks. All arithmetic runs in long double; a value written to a money field is
 // turned into a Currency (four decimals, halves to even) by the caller or the helpers below.
-#include "core/kernel/Currency.h"
+#include "kernel/Currency.h"
 
 #include <QDate>
 #include <QList>

@@ -3,9 +3,9 @@
 #include "ui_untControleFactoring.h"
 
 #include "core/Telas.h"
-#include "core/kernel/Clock.h"
-#include "core/kernel/Locale.h"
-#include "core/kernel/Sessao.h"
+#include "kernel/Clock.h"
+#include "kernel/Locale.h"
+#include "kernel/Sessao.h"
 #include "core/untAcessoSenha.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"

@@ -2,7 +2,7 @@
 
 #include "ui_untPesquisaBordero.h"
 
-#include "core/kernel/Locale.h"
+#include "kernel/Locale.h"
 #include "core/untDados.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Channel.h"

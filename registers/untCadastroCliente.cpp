@@ -2,9 +2,9 @@
 
 #include "ui_untCadastroCliente.h"
 
-#include "core/kernel/Clock.h"
-#include "core/kernel/Currency.h"
-#include "core/kernel/Locale.h"
+#include "kernel/Clock.h"
+#include "kernel/Currency.h"
+#include "kernel/Locale.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "platform/dialogs/Dialogs.h"

@@ -2,7 +2,7 @@
 
 #include "ui_untCadastroContaDeposito.h"
 
-#include "core/kernel/Currency.h"
+#include "kernel/Currency.h"
 #include "core/untDados.h"
 #include "platform/sql/Channel.h"
 

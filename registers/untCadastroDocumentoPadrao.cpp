@@ -1,6 +1,6 @@
 #include "registers/untCadastroDocumentoPadrao.h"
 
-#include "core/kernel/Sessao.h"
+#include "kernel/Sessao.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "platform/dialogs/Dialogs.h"

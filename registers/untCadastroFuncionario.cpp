@@ -2,8 +2,8 @@
 
 #include "ui_untCadastroFuncionario.h"
 
-#include "core/kernel/Clock.h"
-#include "core/kernel/Locale.h"
+#include "kernel/Clock.h"
+#include "kernel/Locale.h"
 #include "core/untBiblioteca.h"
 #include "platform/sql/Channel.h"
 

@@ -1,6 +1,6 @@
 #include "registers/untCadastroPadrao.h"
 
-#include "core/kernel/Locale.h"
+#include "kernel/Locale.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "core/untPesquisaRapidaPadrao.h"

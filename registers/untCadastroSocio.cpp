@@ -2,9 +2,9 @@
 
 #include "ui_untCadastroSocio.h"
 
-#include "core/kernel/Clock.h"
-#include "core/kernel/Locale.h"
-#include "core/kernel/Sessao.h"
+#include "kernel/Clock.h"
+#include "kernel/Locale.h"
+#include "kernel/Sessao.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "registers/AtendentesSpc.h"

@@ -2,7 +2,7 @@
 
 #include "ui_untCadastroTaxa.h"
 
-#include "core/kernel/Currency.h"
+#include "kernel/Currency.h"
 #include "platform/sql/Channel.h"
 
 TfrmCadastroTaxa *frmCadastroTaxa = nullptr;

@@ -2,8 +2,8 @@
 
 #include "ui_untCadastroVendedor.h"
 
-#include "core/kernel/Clock.h"
-#include "core/kernel/Currency.h"
+#include "kernel/Clock.h"
+#include "kernel/Currency.h"
 #include "core/untBiblioteca.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Channel.h"

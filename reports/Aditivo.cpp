@@ -1,7 +1,7 @@
 #include "reports/Aditivo.h"
 
-#include "core/kernel/Locale.h"
-#include "core/kernel/Paths.h"
+#include "kernel/Locale.h"
+#include "kernel/Paths.h"
 #include "core/untDados.h"
 #include "reports/RegistraTelasDocumentos.h"
 

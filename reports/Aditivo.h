@@ -4,7 +4,7 @@
 // shipped default is installed there when it is missing). The template reads the dataset
 // "rvdtstConexao" (the fields of SqlCabecalho(), one row) and five text parameters, each an
 // amount formatted "##,###,##0.00": IOF, CPMF, FATOR, ADVALOREM and TAXAABERTURA.
-#include "core/kernel/Currency.h"
+#include "kernel/Currency.h"
 #include "platform/report/DataSet.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDef.h"

@@ -1,6 +1,6 @@
 #include "reports/RelatorioConsulta.h"
 
-#include "core/kernel/Locale.h"
+#include "kernel/Locale.h"
 #include "core/untBiblioteca.h"
 
 #include <QRegularExpression>

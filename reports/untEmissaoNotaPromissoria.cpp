@@ -3,7 +3,7 @@
 #include "ui_untEmissaoNotaPromissoria.h"
 
 #include "core/Acessos.h"
-#include "core/kernel/Locale.h"
+#include "kernel/Locale.h"
 #include "core/untDados.h"
 #include "platform/widgets/EnterAsTabFilter.h"
 #include "platform/widgets/TMaskEdit.h"

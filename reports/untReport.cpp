@@ -1,6 +1,6 @@
 #include "reports/untReport.h"
 
-#include "core/kernel/Sessao.h"
+#include "kernel/Sessao.h"
 #include "core/untDados.h"
 
 TfrmReport::TfrmReport(QObject *owner) : QObject(owner) {}

@@ -1,7 +1,7 @@
 #include "reports/untReportBorderoDefinitivo.h"
 
-#include "core/kernel/Currency.h"
-#include "core/kernel/Locale.h"
+#include "kernel/Currency.h"
+#include "kernel/Locale.h"
 #include "platform/dialogs/Dialogs.h"
 #include "reports/Aditivo.h"
 #include "reports/RegistraTelasDocumentos.h"

@@ -1,7 +1,7 @@
 #include "reports/untReportBorderoParcelamento.h"
 
-#include "core/kernel/Currency.h"
-#include "core/kernel/Locale.h"
+#include "kernel/Currency.h"
+#include "kernel/Locale.h"
 #include "reports/RegistraTelasDocumentos.h"
 #include "reports/untReportBorderoDefinitivo.h"
 

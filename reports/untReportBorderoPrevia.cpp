@@ -1,7 +1,7 @@
 #include "reports/untReportBorderoPrevia.h"
 
-#include "core/kernel/Currency.h"
-#include "core/kernel/Locale.h"
+#include "kernel/Currency.h"
+#include "kernel/Locale.h"
 #include "reports/RegistraTelasDocumentos.h"
 
 #include <QApplication>

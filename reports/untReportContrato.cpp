@@ -5,7 +5,7 @@
 #include "core/Acessos.h"
 #include "core/TeclaEnter.h"
 #include "core/Telas.h"
-#include "core/kernel/Paths.h"
+#include "kernel/Paths.h"
 #include "core/untDados.h"
 #include "core/untPesquisaRapidaPadrao.h"
 #include "platform/dialogs/Dialogs.h"

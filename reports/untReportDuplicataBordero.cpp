@@ -1,8 +1,8 @@
 #include "reports/untReportDuplicataBordero.h"
 
 #include "core/Extenso.h"
-#include "core/kernel/Currency.h"
-#include "core/kernel/Paths.h"
+#include "kernel/Currency.h"
+#include "kernel/Paths.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "platform/report/TemplateEditor.h"

@@ -1,7 +1,7 @@
 #include "platform/report/Expression.h"
 
-#include "core/kernel/Currency.h"
-#include "core/kernel/Locale.h"
+#include "kernel/Currency.h"
+#include "kernel/Locale.h"
 
 #include <QDate>
 #include <QDateTime>

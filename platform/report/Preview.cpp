@@ -1,6 +1,6 @@
 #include "platform/report/Preview.h"
 
-#include "core/kernel/Paths.h"
+#include "kernel/Paths.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Expression.h"

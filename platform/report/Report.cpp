@@ -1,7 +1,7 @@
 #include "platform/report/Report.h"
 
-#include "core/kernel/Clock.h"
-#include "core/kernel/Paths.h"
+#include "kernel/Clock.h"
+#include "kernel/Paths.h"
 #include "platform/report/Export.h"
 
 #include <QDir>

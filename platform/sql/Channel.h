@@ -3,7 +3,7 @@
 // into memory; the rows are navigated, edited, inserted and deleted in memory and written
 // back by applyUpdates(), which sends only the changed rows, keyed by the primary key and
 // the original values, so that a row changed or removed by another attachment is refused.
-#include "core/kernel/Currency.h"
+#include "kernel/Currency.h"
 #include "platform/sql/Sql.h"
 
 #include <QAbstractTableModel>

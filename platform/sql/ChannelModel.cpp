@@ -1,6 +1,6 @@
 #include "platform/sql/Channel.h"
 
-#include "core/kernel/Locale.h"
+#include "kernel/Locale.h"
 
 namespace sql {
 

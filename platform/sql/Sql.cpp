@@ -1,6 +1,6 @@
 #include "platform/sql/Sql.h"
 
-#include "core/kernel/Currency.h"
+#include "kernel/Currency.h"
 #include "platform/sql/SqlInternal.h"
 
 #include <QFile>

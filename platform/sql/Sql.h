@@ -10,7 +10,7 @@
 //   DATE -> QDate, TIME -> QTime, TIMESTAMP -> QDateTime
 //   CHAR/VARCHAR    -> QString (ISO8859_1 on the wire; CHAR values come back right-trimmed)
 //   BLOB SUB_TYPE 1 -> QString, other BLOB -> QByteArray
-// A Currency (core/kernel/Currency.h) may be bound wherever a number is expected.
+// A Currency (kernel/Currency.h) may be bound wherever a number is expected.
 #include <QDate>
 #include <QDateTime>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "platform/widgets/TDateEdit.h"
 
-#include "core/kernel/Clock.h"
-#include "core/kernel/Locale.h"
+#include "kernel/Clock.h"
+#include "kernel/Locale.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -1,6 +1,6 @@
 #include "platform/widgets/TMoneyEdit.h"
 
-#include "core/kernel/Locale.h"
+#include "kernel/Locale.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

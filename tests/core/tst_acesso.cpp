@@ -4,7 +4,7 @@
 #include "core/untAcesso.h"
 #include "core/untAcessoSenha.h"
 
-#include "core/kernel/Sessao.h"
+#include "kernel/Sessao.h"
 #include "core/schema/Senha.h"
 #include "core/untDados.h"
 #include "platform/dialogs/ScriptedDialogs.h"

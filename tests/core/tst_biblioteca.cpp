@@ -1,6 +1,6 @@
 // The shared routines: texts, check digits, dates, rounding, business days, the folder prompt,
 // fonts, INI files, masks and generators.
-#include "core/kernel/Clock.h"
+#include "kernel/Clock.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "platform/dialogs/ScriptedDialogs.h"

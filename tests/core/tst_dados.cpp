@@ -1,7 +1,7 @@
 // The data module: the messages of refused saves, the connection from DATA.INI with its three
 // prompts, and the mirror of cash-book rows into the external cash-book database.
 #include "core/Instalacao.h"
-#include "core/kernel/Sessao.h"
+#include "kernel/Sessao.h"
 #include "core/untDados.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/sql/Sql.h"

@@ -7,7 +7,7 @@
 #include "core/Telas.h"
 #include "core/untCadastroUsuario.h"
 
-#include "core/kernel/Sessao.h"
+#include "kernel/Sessao.h"
 #include "core/untDados.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"

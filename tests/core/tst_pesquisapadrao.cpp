@@ -4,7 +4,7 @@
 // cursor back on the row that was current.
 #include "core/untPesquisaPadrao.h"
 
-#include "core/kernel/Paths.h"
+#include "kernel/Paths.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "tests/support/TestDatabase.h"

@@ -1,7 +1,7 @@
 // The bordero in the database without the screen: the number from CONTADOR, storing a new and a
 // changed bordero with its credit and cash rows, a store that fails half-way, deleting, and the
 // checks against changes made by another workstation meanwhile.
-#include "core/kernel/Clock.h"
+#include "kernel/Clock.h"
 #include "core/untDados.h"
 #include "operations/Bordero.h"
 #include "platform/sql/Sql.h"

@@ -1,7 +1,7 @@
 // Two workstations storing borderos for the same client at the same moment, through a Firebird
 // server on loopback: every bordero lands with its own number and the client's credit moves by
 // the sum of all totals.
-#include "core/kernel/Currency.h"
+#include "kernel/Currency.h"
 #include "operations/Bordero.h"
 #include "platform/sql/Sql.h"
 #include "tests/support/FirebirdServer.h"

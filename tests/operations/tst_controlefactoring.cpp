@@ -2,8 +2,8 @@
 // changes that move money (a stored bordero changed, moved to another client, deleted), the
 // function keys of disabled buttons, the rate under the administrator's password, the TAC box,
 // and the faults of the item changes.
-#include "core/kernel/Clock.h"
-#include "core/kernel/Sessao.h"
+#include "kernel/Clock.h"
+#include "kernel/Sessao.h"
 #include "core/untAcessoSenha.h"
 #include "core/untDados.h"
 #include "core/untMensagens.h"

@@ -1,8 +1,8 @@
 // Pricing of bordero documents: days and business-day shifts, float days, rate bands and the
 // promotion, simple and compound discount, the charges, the item values, the compensation date,
 // bank fees, TAC, the instalment factor and the repricing. No database: fixed parameter records.
-#include "core/kernel/Locale.h"
-#include "core/kernel/Rounding.h"
+#include "kernel/Locale.h"
+#include "kernel/Rounding.h"
 #include "core/untBiblioteca.h"
 #include "operations/ArredondamentoCaixa.h"
 #include "operations/Precificacao.h"

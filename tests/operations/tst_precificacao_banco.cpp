@@ -1,7 +1,7 @@
 // Pricing data read from a real database: the PARAMETROS row with its money columns at four
 // decimals, the holidays (loaded once and looked up per day), the instalment factor and the
 // client's ad valorem, and one document priced from them.
-#include "core/kernel/Rounding.h"
+#include "kernel/Rounding.h"
 #include "operations/Precificacao.h"
 #include "platform/sql/Sql.h"
 #include "tests/support/TestDatabase.h"

@@ -4,7 +4,7 @@
 #include "registers/untCadastroCliente.h"
 
 #include "ApoioCadastro.h"
-#include "core/kernel/Clock.h"
+#include "kernel/Clock.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "platform/widgets/TMoneyEdit.h"

@@ -8,7 +8,7 @@
 #include "registers/untCadastroHistoricoDevolucao.h"
 
 #include "ApoioCadastro.h"
-#include "core/kernel/Sessao.h"
+#include "kernel/Sessao.h"
 #include "core/untBiblioteca.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/TDateEdit.h"

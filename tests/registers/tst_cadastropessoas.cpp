@@ -6,8 +6,8 @@
 #include "registers/untCadastroSocio.h"
 
 #include "ApoioCadastro.h"
-#include "core/kernel/Clock.h"
-#include "core/kernel/Sessao.h"
+#include "kernel/Clock.h"
+#include "kernel/Sessao.h"
 #include "core/untBiblioteca.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/TDateEdit.h"

@@ -10,8 +10,8 @@
 #include "registers/untCadastroVendedor.h"
 
 #include "ApoioCadastro.h"
-#include "core/kernel/Clock.h"
-#include "core/kernel/Locale.h"
+#include "kernel/Clock.h"
+#include "kernel/Locale.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"

@@ -1,12 +1,12 @@
 // The contract print: the cover sheet with and without its template, the client code, the
 // contract document in the word processor (stand-in programs on PATH), and the offer after a
 // client is saved.
-#include "core/kernel/Sessao.h"
+#include "kernel/Sessao.h"
 #include "tests/platform/report/ReportTestUtil.h"
 
 #include "core/Telas.h"
-#include "core/kernel/Locale.h"
-#include "core/kernel/Paths.h"
+#include "kernel/Locale.h"
+#include "kernel/Paths.h"
 #include "core/untDados.h"
 #include "core/untPesquisaRapidaPadrao.h"
 #include "platform/dialogs/ScriptedDialogs.h"

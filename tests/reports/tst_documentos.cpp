@@ -3,9 +3,9 @@
 // reader sees in the PDF of what the preview received.
 #include "tests/platform/report/ReportTestUtil.h"
 
-#include "core/kernel/Clock.h"
-#include "core/kernel/Locale.h"
-#include "core/kernel/Paths.h"
+#include "kernel/Clock.h"
+#include "kernel/Locale.h"
+#include "kernel/Paths.h"
 #include "core/untDados.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/report/Export.h"

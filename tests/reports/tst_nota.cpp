@@ -1,12 +1,12 @@
 // Promissory notes: the note rows built from the titles, the notes of a stored bordero as a
 // reader sees them in the PDF, the emission dialog with its guarantors, and the template file.
-#include "core/kernel/Sessao.h"
+#include "kernel/Sessao.h"
 #include "tests/platform/report/ReportTestUtil.h"
 
 #include "core/Extenso.h"
-#include "core/kernel/Clock.h"
-#include "core/kernel/Locale.h"
-#include "core/kernel/Paths.h"
+#include "kernel/Clock.h"
+#include "kernel/Locale.h"
+#include "kernel/Paths.h"
 #include "core/untDados.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/report/Export.h"

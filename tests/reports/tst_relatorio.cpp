@@ -1,9 +1,9 @@
 // The report pattern: the codes and conditions of the filter forms, the factoring and financing
 // halves, the filter-form base (period check, client and bank look-ups, branch list) and the
 // layout base (bound query, preview only with rows, the layout freed when it raises).
-#include "core/kernel/Clock.h"
-#include "core/kernel/Locale.h"
-#include "core/kernel/Sessao.h"
+#include "kernel/Clock.h"
+#include "kernel/Locale.h"
+#include "kernel/Sessao.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "core/untPesquisaRapidaPadrao.h"

@@ -1,8 +1,8 @@
 // The outputs read back: spreadsheet cells, RTF text, JPEG pages and the printer path.
 #include "ReportTestUtil.h"
 
-#include "core/kernel/Clock.h"
-#include "core/kernel/Locale.h"
+#include "kernel/Clock.h"
+#include "kernel/Locale.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"

@@ -1,5 +1,5 @@
 // The expressions of report elements and the display of their values.
-#include "core/kernel/Locale.h"
+#include "kernel/Locale.h"
 #include "platform/report/Expression.h"
 
 #include <QtTest>

@@ -2,8 +2,8 @@
 // hooks and the empty report. Checked on the text a reader sees.
 #include "ReportTestUtil.h"
 
-#include "core/kernel/Clock.h"
-#include "core/kernel/Locale.h"
+#include "kernel/Clock.h"
+#include "kernel/Locale.h"
 #include "platform/report/Report.h"
 
 #include <QBuffer>

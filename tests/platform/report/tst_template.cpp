@@ -1,5 +1,5 @@
 // Template files: round trip, the built-in fallback, faulty files, and the editor.
-#include "core/kernel/Locale.h"
+#include "kernel/Locale.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/report/Report.h"
 #include "platform/report/Template.h"

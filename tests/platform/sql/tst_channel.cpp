@@ -2,7 +2,7 @@
 // with the reconcile and post-error handlers; the grid model over it.
 #include "SqlTestUtil.h"
 
-#include "core/kernel/Currency.h"
+#include "kernel/Currency.h"
 #include "platform/sql/Channel.h"
 
 #include <QSignalSpy>

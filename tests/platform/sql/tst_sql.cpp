@@ -2,7 +2,7 @@
 // ISO8859_1, the server's error codes, transactions.
 #include "SqlTestUtil.h"
 
-#include "core/kernel/Currency.h"
+#include "kernel/Currency.h"
 #include "platform/sql/Sql.h"
 #include "platform/sql/SqlInternal.h"
 

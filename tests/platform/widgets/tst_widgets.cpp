@@ -1,5 +1,5 @@
 // Enter as Tab, wheel to arrows, and the money, rate, masked and date edits, driven with keys.
-#include "core/kernel/Clock.h"
+#include "kernel/Clock.h"
 #include "platform/widgets/EnterAsTabFilter.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"

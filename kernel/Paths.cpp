@@ -1,4 +1,4 @@
-#include "core/kernel/Paths.h"
+#include "kernel/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "core/kernel/Locale.h"
+#include "kernel/Locale.h"
 
-#include "core/kernel/Clock.h"
+#include "kernel/Clock.h"
 
 #include <QLocale>
 #include <QStringList>

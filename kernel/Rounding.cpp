@@ -1,4 +1,4 @@
-#include "core/kernel/Rounding.h"
+#include "kernel/Rounding.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "core/kernel/Currency.h"
+#include "kernel/Currency.h"
 
 #include <cmath>
 

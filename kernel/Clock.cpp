@@ -1,4 +1,4 @@
-#include "core/kernel/Clock.h"
+#include "kernel/Clock.h"
 
 namespace {
 QDateTime g_fixed;

@@ -1,6 +1,6 @@
 // Number masks, amounts, number reading and dates of the one locale.
-#include "core/kernel/Clock.h"
-#include "core/kernel/Locale.h"
+#include "kernel/Clock.h"
+#include "kernel/Locale.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "core/kernel/Sessao.h"
+#include "kernel/Sessao.h"
 
 TSessao &Sessao()
 {
