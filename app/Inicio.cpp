@@ -13,7 +13,12 @@
 #include "registers/RegistraTelasCadastro.h"
 #include "reports/RegistraTelasDocumentos.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
+#include <cstdio>
 
 #include <memory>
 
@@ -32,8 +37,27 @@ void RegistraTelas()
     RegistraTelasOperacoes();
 }
 
+bool CarregaTraducoes()
+{
+    // Qt's own dialogs (file chooser, print dialog, standard buttons) speak the program's language.
+    static QTranslator *traducao = nullptr;
+    if (traducao)
+        return true;
+    auto *t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        std::fprintf(stderr, "merivane: as traduções do Qt (qtbase_pt_BR.qm) não estão instaladas\n");
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    traducao = t;
+    return true;
+}
+
 int ExecutaPrograma(TAplicacao &app)
 {
+    CarregaTraducoes();
     auto *splash = new TfrmSplash;
     splash->show();
     splash->repaint();

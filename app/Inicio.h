@@ -10,5 +10,8 @@ void InstalaFiltros();
 // Registers the screens of every library in the screen registry (core/Telas.h).
 void RegistraTelas();
 
+// Loads and installs Qt's Portuguese (Brazil) translations; false when they are not installed.
+bool CarregaTraducoes();
+
 // Runs the program; returns the process's exit code (non-zero when no database could be opened).
 int ExecutaPrograma(TAplicacao &app);

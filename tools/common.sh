@@ -6,7 +6,7 @@ BUILD="${MERIVANE_BUILD:-$ROOT/build}"
 PACKAGES=(g++ cmake ninja-build ccache pkg-config qt6-base-dev
           libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev firebird3.0-server
           libxlsxwriter-dev libcurl4-openssl-dev libsodium-dev poppler-utils unzip
-          fonts-liberation fonts-dejavu-core fontconfig qt6-translations-l10n)
+          fonts-liberation fonts-dejavu-core fontconfig qt6-translations-l10n xdg-utils)
 
 # The embedded engine keeps its lock files in /tmp/firebird, which the server package gives to
 # its own group; a user outside that group gets a lock folder of their own.

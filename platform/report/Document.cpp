@@ -1,4 +1,5 @@
 #include "platform/report/Document.h"
+#include "platform/report/Fonts.h"
 #include "platform/report/TextLines.h"
 
 #include <QPainter>
@@ -26,17 +27,8 @@ QFont Document::qfont(int index) const
 {
     if (m_qfonts.size() != fonts.size()) {
         m_qfonts.clear();
-        for (const FontSpec &f : fonts) {
-            QFont q(f.family);
-            q.setPointSizeF(f.size > 0 ? f.size : 10);
-            q.setBold(f.bold);
-            q.setItalic(f.italic);
-            q.setUnderline(f.underline);
-            q.setStrikeOut(f.strikeOut);
-            q.setHintingPreference(QFont::PreferNoHinting);
-            q.setKerning(false);
-            m_qfonts.push_back(q);
-        }
+        for (const FontSpec &f : fonts)
+            m_qfonts.push_back(reportFont(f));
     }
     if (index < 0 || index >= int(m_qfonts.size()))
         return QFont();

@@ -124,6 +124,9 @@ PreviewDialog::PreviewDialog(const Document &doc, const PreviewOptions &opt, QWi
     m_pageView = new QLabel;
     m_pageView->setObjectName(QStringLiteral("lblPaginaImagem"));
     m_scroll->setWidget(m_pageView);
+    // The picture follows the visible area: the window's own resize can arrive before its
+    // layout has sized the scroll area (a window maximised as it is shown).
+    m_scroll->viewport()->installEventFilter(this);
     layout->addWidget(m_scroll, 1);
     resize(900, 700);
     refresh();
@@ -144,11 +147,16 @@ void PreviewDialog::setZoom(Zoom z)
     refresh();
 }
 
-void PreviewDialog::resizeEvent(QResizeEvent *e)
+bool PreviewDialog::eventFilter(QObject *watched, QEvent *e)
 {
-    QDialog::resizeEvent(e);
-    if (m_zoom != Zoom::Actual)
-        refresh();
+    if (watched == m_scroll->viewport() && e->type() == QEvent::Resize && m_zoom != Zoom::Actual) {
+        const QSize size = m_scroll->viewport()->size();
+        if (size != m_fittedTo) {
+            m_fittedTo = size;
+            refresh();
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void PreviewDialog::refresh()

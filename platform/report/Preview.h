@@ -80,7 +80,7 @@ public slots:
     void enviarEmail();
 
 protected:
-    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void refresh();
@@ -91,6 +91,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QLabel *m_pageView = nullptr;
     QLabel *m_pageLabel = nullptr;
+    QSize m_fittedTo;
 };
 
 } // namespace rpt

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -26,6 +27,7 @@ private slots:
     void jpegOnePerPage();
     void printerGetsEveryPage();
     void previewWindow();
+    void previewOpensAtPageWidth();
 
 private:
     Document sample(int rows) const;
@@ -184,6 +186,22 @@ void TestExports::previewWindow()
     withMail.mail = MailPreset();
     PreviewDialog m(doc, withMail);
     QVERIFY(m.findChild<QAction *>(QStringLiteral("actEmail")));
+}
+
+void TestExports::previewOpensAtPageWidth()
+{
+    // Sized and maximised before it is shown, as the program opens it: the first picture is
+    // as wide as the window, not a thumbnail.
+    const Document doc = sample(70);
+    PreviewDialog w(doc, PreviewOptions());
+    w.setGeometry(QRect(0, 0, 1000, 800));
+    w.setWindowState(w.windowState() | Qt::WindowMaximized);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *page = w.findChild<QLabel *>(QStringLiteral("lblPaginaImagem"));
+    auto *scroll = w.findChild<QScrollArea *>(QStringLiteral("scrlPagina"));
+    QTRY_VERIFY2(page->width() >= scroll->viewport()->width() - 40,
+                 qPrintable(QStringLiteral("%1 of %2").arg(page->width()).arg(scroll->viewport()->width())));
 }
 
 QTEST_MAIN(TestExports)
