@@ -4,6 +4,10 @@
 #include "core/untDados.h"
 #include "platform/report/Template.h"
 #include "reports/untReportContrato.h"
+#include "reports/untRelatorioMovimentacao.h"
+#include "reports/untRelatorioTituloClienteVencimento.h"
+#include "reports/untRelatorioVencimento.h"
+#include "reports/untRelatorioVencimentoPorCliente.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +28,19 @@ void RegistraTelasDocumentos()
 {
     Telas::Registra(QStringLiteral("TfrmReportContrato"), [](QWidget *owner) {
         ExecutaModal<TfrmReportContrato>(owner, &frmReportContrato);
+    });
+    // Movement and due-date reports.
+    Telas::Registra(QStringLiteral("TfrmRelatorioMovimentacao"), [](QWidget *owner) {
+        ExecutaModal<TfrmRelatorioMovimentacao>(owner, &frmRelatorioMovimentacao);
+    });
+    Telas::Registra(QStringLiteral("TfrmRelatorioVencimento"), [](QWidget *owner) {
+        ExecutaModal<TfrmRelatorioVencimento>(owner, &frmRelatorioVencimento);
+    });
+    Telas::Registra(QStringLiteral("TfrmRelatorioVencimentoPorCliente"), [](QWidget *owner) {
+        ExecutaModal<TfrmRelatorioVencimentoPorCliente>(owner, &frmRelatorioVencimentoPorCliente);
+    });
+    Telas::Registra(QStringLiteral("TfrmRelatorioTituloClienteVencimento"), [](QWidget *owner) {
+        ExecutaModal<TfrmRelatorioTituloClienteVencimento>(owner, &frmRelatorioTituloClienteVencimento);
     });
 }
 
