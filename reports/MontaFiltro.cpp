@@ -3,6 +3,7 @@
 #include "core/untBiblioteca.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/TDateEdit.h"
+#include "reports/RelatorioConsulta.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,6 +152,17 @@ QCheckBox *Marca(QWidget *form, const QString &texto, const QString &nome, const
     h->addWidget(c);
     h->addStretch();
     return c;
+}
+
+void FiltrosDeItens(QWidget *form)
+{
+    Periodo(form, QString());
+    Cliente(form);
+    Banco(form);
+    Lista(form, QStringLiteral("Situação :"), QStringLiteral("cmbbxSituacao"));
+    Lista(form, QStringLiteral("Tipo Doc. :"), QStringLiteral("cmbbxTipo"));
+    Radios(form, QStringLiteral("Tipo"), QStringLiteral("rdgrpTipo"),
+           RelatorioConsulta::ItensTipo(), 3);
 }
 
 void Botoes(QWidget *form)

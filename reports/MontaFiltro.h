@@ -37,6 +37,9 @@ QComboBox *Lista(QWidget *form, const QString &rotulo, const QString &nome, cons
 // A radio group: the buttons in `colunas` columns, the first one checked.
 QGroupBox *Radios(QWidget *form, const QString &titulo, const QString &nome, const QStringList &itens, int colunas = 1);
 QCheckBox *Marca(QWidget *form, const QString &texto, const QString &nome, const QString &grupo = {});
+// The filters of the item listings: the period, the client, the bank with its branches, the
+// situation, the document type and the "Tipo" radio group in three columns.
+void FiltrosDeItens(QWidget *form);
 // "&Imprimir" (btbtnImprimir) and "&Fechar" (btbtnFechar).
 void Botoes(QWidget *form);
 

@@ -1,7 +1,6 @@
 #include "reports/untRelatorioMovimentacao.h"
 
 #include "reports/MontaFiltro.h"
-#include "reports/RelatorioConsulta.h"
 #include "reports/untReportMovimento.h"
 
 #include <QComboBox>
@@ -13,12 +12,7 @@ TfrmRelatorioMovimentacao::TfrmRelatorioMovimentacao(QWidget *owner) : TfrmRelat
 {
     setObjectName(QStringLiteral("frmRelatorioMovimentacao"));
     MontaFiltro::Titulo(this, QStringLiteral("Relatório de Movimentações"));
-    MontaFiltro::Periodo(this, QString());
-    MontaFiltro::Cliente(this);
-    MontaFiltro::Banco(this);
-    MontaFiltro::Lista(this, QStringLiteral("Situação :"), QStringLiteral("cmbbxSituacao"));
-    MontaFiltro::Lista(this, QStringLiteral("Tipo Doc. :"), QStringLiteral("cmbbxTipo"));
-    MontaFiltro::Radios(this, QStringLiteral("Tipo"), QStringLiteral("rdgrpTipo"), RelatorioConsulta::ItensTipo(), 3);
+    MontaFiltro::FiltrosDeItens(this);
     MontaFiltro::Botoes(this);
     PreparaControles();
     cmbbxTipo->setCurrentText(QStringLiteral("CHEQUE"));

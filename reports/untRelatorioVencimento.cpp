@@ -1,7 +1,6 @@
 #include "reports/untRelatorioVencimento.h"
 
 #include "reports/MontaFiltro.h"
-#include "reports/RelatorioConsulta.h"
 #include "reports/untReportVencimento.h"
 
 #include <QCheckBox>
@@ -15,12 +14,7 @@ TfrmRelatorioVencimento::TfrmRelatorioVencimento(QWidget *owner) : TfrmRelatorio
 {
     setObjectName(QStringLiteral("frmRelatorioVencimento"));
     MontaFiltro::Titulo(this, QStringLiteral("Relatório de Vencimentos"));
-    MontaFiltro::Periodo(this, QString());
-    MontaFiltro::Cliente(this);
-    MontaFiltro::Banco(this);
-    MontaFiltro::Lista(this, QStringLiteral("Situação :"), QStringLiteral("cmbbxSituacao"));
-    MontaFiltro::Lista(this, QStringLiteral("Tipo Doc. :"), QStringLiteral("cmbbxTipo"));
-    MontaFiltro::Radios(this, QStringLiteral("Tipo"), QStringLiteral("rdgrpTipo"), RelatorioConsulta::ItensTipo(), 3);
+    MontaFiltro::FiltrosDeItens(this);
     chckbxExibeValorLiquido = MontaFiltro::Marca(this, QStringLiteral("Exibir valor liquido"), QStringLiteral("chckbxExibeValorLiquido"),
                                                  QStringLiteral("Outras opções"));
     rdgrpTipoRelatorio = MontaFiltro::Radios(this, QStringLiteral("Exibir relatório..."), QStringLiteral("rdgrpTipoRelatorio"),
