@@ -1,0 +1,597 @@
+#include "operations/Titulos.h"
+
+#include "kernel/Clock.h"
+#include "core/untDados.h"
+#include "platform/sql/Sql.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+const QString kC = QStringLiteral("C");
+const QString kV = QStringLiteral("V");
+
+QVariant dataOuNulo(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
+int inteiro(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toInt() : 0; }
+double flutuante(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toDouble() : 0.0; }
+QString texto(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toString().trimmed() : QString(); }
+Currency moeda(const QVariant &v) { return Currency::fromDouble(flutuante(v)); }
+
+// The title was not in the state the change names: nothing of it is written.
+struct Alterado {};
+
+// The prepared statements of one kind of change, reused from one title's transaction to the
+// next (a batch of thousands of titles prepares each of them once).
+class Comandos {
+public:
+    explicit Comandos(sql::Database &db) : m_db(db) {}
+    sql::Database &db() { return m_db; }
+    sql::Statement &operator()(const QString &sqlText, sql::Transaction &tr)
+    {
+        std::unique_ptr<sql::Statement> &s = m_cache[sqlText];
+        if (!s)
+            s = std::make_unique<sql::Statement>(m_db, sqlText, &tr);
+        else
+            s->setTransaction(&tr);
+        return *s;
+    }
+
+private:
+    sql::Database &m_db;
+    std::map<QString, std::unique_ptr<sql::Statement>> m_cache;
+};
+
+FalhaTitulo falha(const sql::Error &e, sql::UpdateKind tipo)
+{
+    bool grave = true;
+    const QString msg = TDados::MensagemReconcile(e, tipo, &grave);
+    return FalhaTitulo(msg, grave);
+}
+
+// One step of a change: a refusal becomes the system's message, except an update conflict,
+// which reaches the retry loop as it is.
+template <class F>
+void passo(sql::UpdateKind tipo, F &&f)
+{
+    try {
+        f();
+    } catch (const sql::Error &e) {
+        if (e.isUpdateConflict())
+            throw;
+        throw falha(e, tipo);
+    }
+}
+
+// Runs `f` in a transaction of its own and commits it. Another workstation holding the same row
+// (the title, or the client's credit) makes the server refuse the later write once the first
+// commits: the change then starts again from the top, and the title's state decides anew.
+// Returns false when the title was no longer in the state named (nothing written).
+template <class F>
+bool EmTransacao(sql::Database &db, F &&f)
+{
+    constexpr int kTentativas = 30;
+    for (int tentativa = 1;; ++tentativa) {
+        sql::Transaction tr(db);
+        try {
+            f(tr);
+            tr.commit();
+            return true;
+        } catch (const Alterado &) {
+            tr.rollback();
+            return false;
+        } catch (const FalhaTitulo &) {
+            tr.rollback();
+            throw;
+        } catch (const sql::Error &e) {
+            tr.rollback();
+            if (e.isUpdateConflict() && tentativa < kTentativas)
+                continue;
+            throw falha(e, sql::UpdateKind::Modify);
+        }
+    }
+}
+
+// What the title's row held when its state changed.
+struct Mudanca {
+    Currency Valor;
+    int Bordero = 0;
+    QDate Vencimento;
+    QDate Compensa;
+    QString Documento;   // DOC_CLIENTE
+    QString Cheque;      // NUM_DOCUMENTO
+};
+
+// Changes the title's state with `sets` from `estado` (the state the screen saw) in one UPDATE;
+// throws Alterado when the row is no longer in that state. `extra` binds the names `sets` uses.
+template <class Liga>
+Mudanca MudaEstado(Comandos &cmd, sql::Transaction &tr, int controle, const QString &sets,
+                   const QString &condicao, Liga &&extra)
+{
+    sql::Statement &s = cmd(QStringLiteral("UPDATE ITEM_BORDERO SET %1 WHERE CONTROLE = :C AND %2 "
+                                           "RETURNING CONTROLE, VALOR_CHEQUE, NUM_BORDERO, DATA_VENCIMENTO, "
+                                           "DATA_COMPENSA, DOC_CLIENTE, NUM_DOCUMENTO")
+                                .arg(sets, condicao),
+                            tr);
+    s.bind(kC, controle);
+    extra(s);
+    Mudanca m;
+    passo(sql::UpdateKind::Modify, [&] {
+        s.execute();
+        const bool achou = s.fetch() && !s.value(0).isNull();
+        if (achou) {
+            m.Valor = moeda(s.value(1));
+            m.Bordero = inteiro(s.value(2));
+            m.Vencimento = s.value(3).toDate();
+            m.Compensa = s.value(4).toDate();
+            m.Documento = texto(s.value(5));
+            m.Cheque = texto(s.value(6));
+        }
+        s.close();
+        if (!achou)
+            throw Alterado{};
+    });
+    return m;
+}
+
+struct Bordero {
+    bool Existe = false;
+    int Cliente = 0;
+    QDate Data;
+};
+
+Bordero LeBordero(Comandos &cmd, sql::Transaction &tr, int numero)
+{
+    sql::Statement &s = cmd(QStringLiteral("SELECT COD_CLIENTE, DATA_BORDERO FROM BORDERO WHERE NUM_BORDERO = :N"), tr);
+    s.bind(QStringLiteral("N"), numero);
+    Bordero b;
+    s.execute();
+    if (s.fetch()) {
+        b.Existe = true;
+        b.Cliente = inteiro(s.value(0));
+        b.Data = s.value(1).toDate();
+    }
+    s.close();
+    return b;
+}
+
+struct Cliente {
+    bool Existe = false;
+    std::optional<int> Vendedor;
+    QDate Cadastro;
+};
+
+// Gives `valor` back to the client's credit (DISPONIVEL up, SALDO_DEVEDOR down); a negative
+// value takes it. One update applied to the row as it is, so two workstations moving the same
+// client's credit both count. Returns the client's seller and registration date.
+Cliente MoveCredito(Comandos &cmd, sql::Transaction &tr, int cliente, Currency valor)
+{
+    sql::Statement &s = cmd(
+        QStringLiteral("UPDATE CLIENTES SET "
+                       "DISPONIVEL = ROUND(COALESCE(DISPONIVEL, 0) + CAST(:V AS DOUBLE PRECISION), 4), "
+                       "SALDO_DEVEDOR = ROUND(COALESCE(SALDO_DEVEDOR, 0) - CAST(:V AS DOUBLE PRECISION), 4) "
+                       "WHERE CODIGO = :C RETURNING CODIGO, COD_VEN, DATA_CAD"),
+        tr);
+    s.bind(kV, valor.toDouble());
+    s.bind(kC, cliente);
+    Cliente c;
+    passo(sql::UpdateKind::Modify, [&] {
+        s.execute();
+        if (s.fetch() && !s.value(0).isNull()) {
+            c.Existe = true;
+            if (!s.value(1).isNull())
+                c.Vendedor = s.value(1).toInt();
+            c.Cadastro = s.value(2).toDate();
+        }
+        s.close();
+    });
+    return c;
+}
+
+// The seller's commission period; empty when the seller does not exist.
+std::optional<double> PeriodoVendedor(Comandos &cmd, sql::Transaction &tr, const std::optional<int> &vendedor)
+{
+    if (!vendedor)
+        return std::nullopt;
+    sql::Statement &s = cmd(QStringLiteral("SELECT PERIODO_COMISSAO FROM VENDEDORES WHERE COD_VEN = :V"), tr);
+    s.bind(kV, *vendedor);
+    s.execute();
+    std::optional<double> p;
+    if (s.fetch())
+        p = flutuante(s.value(0));
+    s.close();
+    return p;
+}
+
+// The commission row of a settled title: an existing row gets the new seller, bordero, date
+// and kind and keeps its PAGO; a new one is unpaid.
+void GravaComissaoVendedor(Comandos &cmd, sql::Transaction &tr, int controle, const Cliente &cli,
+                           const Mudanca &m)
+{
+    const std::optional<double> periodo = PeriodoVendedor(cmd, tr, cli.Vendedor);
+    if (!periodo)
+        return;
+    const QString tipo = TipoComissao(*periodo, cli.Cadastro, Clock::today());
+    auto liga = [&](sql::Statement &s) {
+        s.bind(kC, controle);
+        s.bind(kV, *cli.Vendedor);
+        s.bind(QStringLiteral("N"), m.Bordero);
+        s.bind(QStringLiteral("D"), dataOuNulo(m.Vencimento));
+        s.bind(QStringLiteral("T"), tipo);
+    };
+    sql::Statement &upd = cmd(QStringLiteral("UPDATE COM_VENDEDORES SET COD_VEN = :V, NUM_BORDERO = :N, "
+                                             "DATA_DOC = :D, TIPO_COM = :T WHERE CONTROLE = :C"),
+                              tr);
+    liga(upd);
+    passo(sql::UpdateKind::Modify, [&] { upd.execute(); });
+    if (upd.rowsAffected() > 0)
+        return;
+    sql::Statement &ins = cmd(QStringLiteral("INSERT INTO COM_VENDEDORES (CONTROLE, COD_VEN, NUM_BORDERO, DATA_DOC, "
+                                             "TIPO_COM, PAGO) VALUES (:C, :V, :N, :D, :T, 'N')"),
+                              tr);
+    liga(ins);
+    passo(sql::UpdateKind::Insert, [&] { ins.execute(); });
+}
+
+// The commission row of a title paid off by debtor receipts, written as paid: an existing row
+// keeps its seller, bordero and kind; a new one takes them as a settlement does.
+void GravaComissaoRecebimento(Comandos &cmd, sql::Transaction &tr, int controle, const Cliente &cli,
+                              const Mudanca &m)
+{
+    const std::optional<double> periodo = PeriodoVendedor(cmd, tr, cli.Vendedor);
+    if (!periodo)
+        return;
+    sql::Statement &upd = cmd(QStringLiteral("UPDATE COM_VENDEDORES SET PAGO = 'S', DATA_DOC = :D WHERE CONTROLE = :C"), tr);
+    upd.bind(kC, controle);
+    upd.bind(QStringLiteral("D"), dataOuNulo(m.Vencimento));
+    passo(sql::UpdateKind::Modify, [&] { upd.execute(); });
+    if (upd.rowsAffected() > 0)
+        return;
+    sql::Statement &ins = cmd(QStringLiteral("INSERT INTO COM_VENDEDORES (CONTROLE, COD_VEN, NUM_BORDERO, DATA_DOC, "
+                                             "TIPO_COM, PAGO) VALUES (:C, :V, :N, :D, :T, 'S')"),
+                              tr);
+    ins.bind(kC, controle);
+    ins.bind(kV, *cli.Vendedor);
+    ins.bind(QStringLiteral("N"), m.Bordero);
+    ins.bind(QStringLiteral("D"), dataOuNulo(m.Vencimento));
+    ins.bind(QStringLiteral("T"), TipoComissao(*periodo, cli.Cadastro, Clock::today()));
+    passo(sql::UpdateKind::Insert, [&] { ins.execute(); });
+}
+
+struct Movimento {
+    QString Conta;
+    QDate Emissao;
+    QDate Compensado;
+    Currency Valor;
+    QString Historico;
+    QString Documento;
+    QString Cheque;
+    std::optional<int> Bordero;
+    int Controle = 0;
+};
+
+// A credit movement of the title, linked to it by CONTROLE.
+void InsereMovimento(Comandos &cmd, sql::Transaction &tr, const Movimento &m)
+{
+    sql::Statement &s = cmd(QStringLiteral("INSERT INTO MOVIMENTO (NUM_CONTA, NUM_CHEQUE, NUM_DOC, DATA_EMISSAO, "
+                                           "DATA_COMPENSADO, VALOR, HISTORICO, DC, NUM_BORDERO, CONTROLE) "
+                                           "VALUES (:CONTA, :CHEQUE, :DOC, :EMISSAO, :COMPENSADO, :VALOR, :HIST, 'C', "
+                                           ":BORDERO, :CONTROLE)"),
+                            tr);
+    s.bind(QStringLiteral("CONTA"), m.Conta);
+    s.bind(QStringLiteral("CHEQUE"), m.Cheque);
+    s.bind(QStringLiteral("DOC"), m.Documento.isEmpty() ? QVariant() : QVariant(m.Documento));
+    s.bind(QStringLiteral("EMISSAO"), dataOuNulo(m.Emissao));
+    s.bind(QStringLiteral("COMPENSADO"), dataOuNulo(m.Compensado));
+    s.bind(QStringLiteral("VALOR"), m.Valor.toDouble());
+    s.bind(QStringLiteral("HIST"), m.Historico);
+    s.bind(QStringLiteral("BORDERO"), m.Bordero ? QVariant(*m.Bordero) : QVariant());
+    s.bind(QStringLiteral("CONTROLE"), m.Controle);
+    passo(sql::UpdateKind::Insert, [&] { s.execute(); });
+}
+
+void exigeConta(const QString &conta)
+{
+    if (conta.trimmed().isEmpty())
+        throw FalhaTitulo(MsgTitulos::ContaDeposito, false);
+}
+
+// Returns the face value the database held.
+Currency BaixaNaTransacao(Comandos &cmd, sql::Transaction &tr, const Titulo &t, const QString &conta, bool lote)
+{
+    const Mudanca m = MudaEstado(cmd, tr, t.CONTROLE, QStringLiteral("BAIXADO = 'S', DATA_BAIXA = :HOJE"),
+                                 QStringLiteral("BAIXADO = 'N'"),
+                                 [](sql::Statement &s) { s.bind(QStringLiteral("HOJE"), Clock::today()); });
+    const Bordero b = LeBordero(cmd, tr, m.Bordero);
+    if (b.Existe) {
+        const Cliente cli = MoveCredito(cmd, tr, b.Cliente, m.Valor);
+        if (cli.Existe)
+            GravaComissaoVendedor(cmd, tr, t.CONTROLE, cli, m);
+    }
+    Movimento mov;
+    mov.Conta = conta.trimmed();
+    mov.Emissao = b.Data;
+    mov.Compensado = m.Compensa;
+    mov.Valor = m.Valor;
+    mov.Historico = QStringLiteral("DOCUMENTO COMPENSADO N.º ") + m.Cheque;
+    mov.Documento = m.Documento;
+    mov.Cheque = m.Cheque;
+    if (lote)
+        mov.Bordero = m.Bordero;
+    mov.Controle = t.CONTROLE;
+    InsereMovimento(cmd, tr, mov);
+    return m.Valor;
+}
+
+void leTitulo(const sql::Statement &s, Titulo &t)
+{
+    t.CONTROLE = inteiro(s.value(QStringLiteral("CONTROLE")));
+    t.NUM_BORDERO = inteiro(s.value(QStringLiteral("NUM_BORDERO")));
+    t.ITEM_BORDERO = inteiro(s.value(QStringLiteral("ITEM_BORDERO")));
+    t.DOC_CLIENTE = texto(s.value(QStringLiteral("DOC_CLIENTE")));
+    t.NOM_CLIENTE = texto(s.value(QStringLiteral("NOM_CLIENTE")));
+    t.NUM_BANCO = inteiro(s.value(QStringLiteral("NUM_BANCO")));
+    t.NUM_AGENCIA = texto(s.value(QStringLiteral("NUM_AGENCIA")));
+    t.NUM_CONTA = texto(s.value(QStringLiteral("NUM_CONTA")));
+    t.NUM_DOCUMENTO = texto(s.value(QStringLiteral("NUM_DOCUMENTO")));
+    t.CHEQUE_FORA = texto(s.value(QStringLiteral("CHEQUE_FORA")));
+    t.BAIXADO = texto(s.value(QStringLiteral("BAIXADO")));
+    t.DATA_VENCIMENTO = s.value(QStringLiteral("DATA_VENCIMENTO")).toDate();
+    t.DATA_COMPENSA = s.value(QStringLiteral("DATA_COMPENSA")).toDate();
+    t.DATA_BAIXA = s.value(QStringLiteral("DATA_BAIXA")).toDate();
+    t.VALOR_CHEQUE = moeda(s.value(QStringLiteral("VALOR_CHEQUE")));
+    t.VALOR_LIQUIDO = moeda(s.value(QStringLiteral("VALOR_LIQUIDO")));
+    t.ADIANTAMENTO = moeda(s.value(QStringLiteral("ADIANTAMENTO")));
+    t.DATA_BORDERO = s.value(QStringLiteral("DATA_BORDERO")).toDate();
+    t.CODIGO = inteiro(s.value(QStringLiteral("CODIGO")));
+    t.NOM_CLI = texto(s.value(QStringLiteral("NOM_CLI")));
+}
+
+// The titles of factoring borderos in state `baixado` whose `campoData` lies in the period.
+QList<Titulo> lista(sql::Database &db, const QString &baixado, const QString &campoData, const QDate &inicio,
+                    const QDate &fim, const QString &filtros, const QVariantMap &extra, const QString &ordem)
+{
+    sql::Transaction tr(db);
+    sql::Statement s(db,
+                     QStringLiteral("SELECT I.*, C.CODIGO, C.NOM_CLI, B.DATA_BORDERO "
+                                    "FROM BORDERO B JOIN ITEM_BORDERO I ON I.NUM_BORDERO = B.NUM_BORDERO "
+                                    "JOIN CLIENTES C ON C.CODIGO = B.COD_CLIENTE "
+                                    "WHERE I.BAIXADO = '%1' AND B.TIPO = 'B' AND I.%2 BETWEEN :INI AND :FIM%3 "
+                                    "ORDER BY %4")
+                         .arg(baixado, campoData, filtros, ordem),
+                     &tr);
+    s.bind(QStringLiteral("INI"), inicio);
+    s.bind(QStringLiteral("FIM"), fim);
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        s.bind(it.key(), it.value());
+    s.execute();
+    QList<Titulo> r;
+    while (s.fetch()) {
+        Titulo t;
+        leTitulo(s, t);
+        r.append(t);
+    }
+    s.close();
+    tr.commit();
+    return r;
+}
+
+} // namespace
+
+FalhaTitulo::FalhaTitulo(const QString &mensagem, bool erroGrave)
+    : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem), m_erroGrave(erroGrave)
+{
+}
+
+QString TipoComissao(double periodo, const QDate &dataCadastro, const QDate &hoje)
+{
+    if (periodo <= 0)
+        return QStringLiteral("C");
+    if (dataCadastro.isValid() && dataCadastro.daysTo(hoje) <= periodo)
+        return QStringLiteral("C");
+    return QStringLiteral("M");
+}
+
+double CalculaSaldoDevido(Currency valor, Currency adiantamento, bool cobrarJuros, double taxaMensal,
+                          const QDate &vencimento, const QDate &hoje)
+{
+    const long double saldo = (valor - adiantamento).toLongDouble();
+    if (!cobrarJuros || taxaMensal <= 0 || !vencimento.isValid())
+        return double(saldo);
+    const long double dias = vencimento.daysTo(hoje);
+    return double(saldo + saldo * (taxaMensal / 100.0L / 30.0L) * dias);
+}
+
+QString ContaDaEntrada(const QString &entrada)
+{
+    const int i = entrada.indexOf(u'=');
+    return (i < 0 ? entrada : entrada.left(i)).trimmed();
+}
+
+QList<Titulo> ListaTitulosAbertos(sql::Database &db, const FiltroTitulos &f)
+{
+    QString filtros;
+    QVariantMap extra;
+    if (f.Cliente) {
+        filtros += QStringLiteral(" AND C.CODIGO = :CLIENTE");
+        extra.insert(QStringLiteral("CLIENTE"), *f.Cliente);
+    }
+    if (f.Banco) {
+        filtros += QStringLiteral(" AND I.NUM_BANCO = :BANCO");
+        extra.insert(QStringLiteral("BANCO"), *f.Banco);
+        if (!f.Agencia.trimmed().isEmpty()) {
+            filtros += QStringLiteral(" AND I.NUM_AGENCIA = :AGENCIA");
+            extra.insert(QStringLiteral("AGENCIA"), f.Agencia.trimmed());
+        }
+    }
+    return lista(db, QStringLiteral("N"), QStringLiteral("DATA_VENCIMENTO"), f.Inicio, f.Fim, filtros, extra,
+                 QStringLiteral("I.NOM_CLIENTE"));
+}
+
+QList<Titulo> ListaDevedores(sql::Database &db, const QDate &inicio, const QDate &fim)
+{
+    return lista(db, QStringLiteral("D"), QStringLiteral("DATA_VENCIMENTO"), inicio, fim, {}, {},
+                 QStringLiteral("I.DATA_VENCIMENTO"));
+}
+
+QList<Titulo> ListaBaixados(sql::Database &db, const QDate &inicio, const QDate &fim, bool porBaixa)
+{
+    return lista(db, QStringLiteral("S"), porBaixa ? QStringLiteral("DATA_BAIXA") : QStringLiteral("DATA_VENCIMENTO"),
+                 inicio, fim, {}, {}, QStringLiteral("C.NOM_CLI"));
+}
+
+QStringList ContasDeposito(sql::Database &db)
+{
+    sql::Statement s(db, QStringLiteral("SELECT C.NUM_CON, B.NOM_BAN FROM CONTAS C JOIN BANCOS B ON B.NUM_BAN = C.NUM_BAN "
+                                        "ORDER BY B.NOM_BAN"));
+    s.execute();
+    QStringList r;
+    while (s.fetch())
+        r << texto(s.value(0)) + QStringLiteral(" = ") + texto(s.value(1));
+    return r;
+}
+
+bool BaixaTitulo(sql::Database &db, const Titulo &t, const QString &conta, bool lote)
+{
+    exigeConta(conta);
+    Comandos cmd(db);
+    return EmTransacao(db, [&](sql::Transaction &tr) { BaixaNaTransacao(cmd, tr, t, conta, lote); });
+}
+
+ResultadoLote BaixaLote(sql::Database &db, const QList<Titulo> &titulos, const QString &conta, const QDate &dataCaixa)
+{
+    exigeConta(conta);
+    ResultadoLote r;
+    Comandos cmd(db);
+    for (const Titulo &t : titulos) {
+        FalhaNoLote f;
+        f.CONTROLE = t.CONTROLE;
+        f.Documento = t.NUM_DOCUMENTO;
+        f.Nome = t.NOM_CLIENTE;
+        try {
+            Currency valor;
+            const bool feito = EmTransacao(db, [&](sql::Transaction &tr) {
+                valor = BaixaNaTransacao(cmd, tr, t, conta, true);
+            });
+            if (feito) {
+                r.Baixados.append(t.CONTROLE);
+                r.Total += valor;   // the value the database held
+                continue;
+            }
+            f.Mensagem = MsgDados::AlteradoOutroUsuario;
+        } catch (const FalhaTitulo &e) {
+            f.Mensagem = e.mensagem();
+            f.ErroGrave = e.erroGrave();
+        }
+        r.Falhas.append(f);
+    }
+    if (r.Total > Currency()) {
+        try {
+            EmTransacao(db, [&](sql::Transaction &tr) {
+                sql::Statement &s = cmd(QStringLiteral("INSERT INTO CAIXA (ENT_SAI, TIPO, DATA, VALOR, JUSTIFICATIVA) "
+                                                       "VALUES (:E, :T, :D, :V, 'CH COMPENSADO')"),
+                                        tr);
+                auto linha = [&](const char *entSai, const char *tipo) {
+                    s.bind(QStringLiteral("E"), QLatin1String(entSai));
+                    s.bind(QStringLiteral("T"), QLatin1String(tipo));
+                    s.bind(QStringLiteral("D"), dataOuNulo(dataCaixa));
+                    s.bind(kV, r.Total.toDouble());
+                    passo(sql::UpdateKind::Insert, [&] { s.execute(); });
+                };
+                linha("ENTRADA", "DINHEIRO");
+                linha("SAIDA", "CHEQUE");
+            });
+            r.CaixaGravado = true;
+        } catch (const FalhaTitulo &e) {
+            r.FalhaCaixa = e.mensagem();
+        }
+    }
+    return r;
+}
+
+bool EnviaCobranca(sql::Database &db, const Titulo &t)
+{
+    Comandos cmd(db);
+    return EmTransacao(db, [&](sql::Transaction &tr) {
+        MudaEstado(cmd, tr, t.CONTROLE, QStringLiteral("BAIXADO = 'D'"), QStringLiteral("BAIXADO = 'N'"),
+                   [](sql::Statement &) {});
+    });
+}
+
+Recebimento RecebeTitulo(sql::Database &db, const Titulo &t, Currency valor, Currency saldoDevido, const QString &conta)
+{
+    if (valor <= Currency() || valor > saldoDevido)
+        throw FalhaTitulo(MsgTitulos::ValorAdiantamento, false);
+    exigeConta(conta);
+    const bool quitado = valor >= saldoDevido;
+    Comandos cmd(db);
+    const bool feito = EmTransacao(db, [&](sql::Transaction &tr) {
+        const QString sets = QStringLiteral("ADIANTAMENTO = ROUND(COALESCE(ADIANTAMENTO, 0) + CAST(:V AS DOUBLE PRECISION), 4)")
+                             + (quitado ? QStringLiteral(", BAIXADO = 'S', DATA_BAIXA = :HOJE") : QString());
+        // the advance the balance was worked out from must still be the stored one
+        const Mudanca m = MudaEstado(cmd, tr, t.CONTROLE, sets,
+                                     QStringLiteral("BAIXADO = 'D' AND ABS(COALESCE(ADIANTAMENTO, 0) - "
+                                                    "CAST(:LIDO AS DOUBLE PRECISION)) < 0.00005"),
+                                     [&](sql::Statement &s) {
+                                         s.bind(kV, valor.toDouble());
+                                         s.bind(QStringLiteral("LIDO"), t.ADIANTAMENTO.toDouble());
+                                         if (quitado)
+                                             s.bind(QStringLiteral("HOJE"), Clock::today());
+                                     });
+        const Bordero b = LeBordero(cmd, tr, m.Bordero);
+        Movimento mov;
+        mov.Conta = conta.trimmed();
+        mov.Emissao = b.Data;
+        mov.Compensado = Clock::today();
+        mov.Valor = valor;
+        mov.Historico = QStringLiteral("DOCUMENTO DEVOLVIDO N.º ") + m.Cheque;
+        mov.Documento = m.Documento;
+        mov.Cheque = m.Cheque;
+        mov.Controle = t.CONTROLE;
+        InsereMovimento(cmd, tr, mov);
+        if (quitado && b.Existe) {
+            const Cliente cli = MoveCredito(cmd, tr, b.Cliente, m.Valor);
+            if (cli.Existe)
+                GravaComissaoRecebimento(cmd, tr, t.CONTROLE, cli, m);
+        }
+    });
+    if (!feito)
+        return Recebimento::Alterado;
+    return quitado ? Recebimento::Quitado : Recebimento::Parcial;
+}
+
+bool CancelaDevedor(sql::Database &db, const Titulo &t)
+{
+    Comandos cmd(db);
+    return EmTransacao(db, [&](sql::Transaction &tr) {
+        const Mudanca m = MudaEstado(cmd, tr, t.CONTROLE, QStringLiteral("BAIXADO = 'S'"),
+                                     QStringLiteral("BAIXADO = 'D'"), [](sql::Statement &) {});
+        const Bordero b = LeBordero(cmd, tr, m.Bordero);
+        if (b.Existe)
+            MoveCredito(cmd, tr, b.Cliente, m.Valor);
+    });
+}
+
+bool ReabreTitulo(sql::Database &db, const Titulo &t)
+{
+    Comandos cmd(db);
+    return EmTransacao(db, [&](sql::Transaction &tr) {
+        const Mudanca m = MudaEstado(cmd, tr, t.CONTROLE, QStringLiteral("BAIXADO = 'N'"),
+                                     QStringLiteral("BAIXADO = 'S'"), [](sql::Statement &) {});
+        sql::Statement &mov = cmd(QStringLiteral("DELETE FROM MOVIMENTO WHERE CONTROLE = :C"), tr);
+        mov.bind(kC, t.CONTROLE);
+        passo(sql::UpdateKind::Delete, [&] { mov.execute(); });
+        const Bordero b = LeBordero(cmd, tr, m.Bordero);
+        if (!b.Existe)
+            return;
+        const Cliente cli = MoveCredito(cmd, tr, b.Cliente, -m.Valor);
+        if (!cli.Existe)
+            return;
+        // an empty PAGO counts as not paid
+        sql::Statement &com = cmd(QStringLiteral("DELETE FROM COM_VENDEDORES WHERE CONTROLE = :C "
+                                                 "AND COALESCE(PAGO, 'N') <> 'S'"),
+                                  tr);
+        com.bind(kC, t.CONTROLE);
+        passo(sql::UpdateKind::Delete, [&] { com.execute(); });
+    });
+}
