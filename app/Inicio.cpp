@@ -6,6 +6,7 @@
 #include "core/Acessos.h"
 #include "core/untDados.h"
 #include "core/untMensagens.h"
+#include "core/untAtualizaSistema.h"
 #include "core/untParametrosSistema.h"
 #include "platform/widgets/EnterAsTabFilter.h"
 #include "platform/widgets/WheelToArrowFilter.h"
@@ -32,6 +33,7 @@ void RegistraTelas()
 {
     RegistraTelasAcesso();
     RegistraTelasParametros();
+    RegistraTelasUtilitarios();
     RegistraTelasDocumentos();
     RegistraTelasCadastro();
     RegistraTelasOperacoes();
