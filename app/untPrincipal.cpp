@@ -95,6 +95,8 @@ const QStringList TfrmPrincipal::ExtensoesEsquema = {
     QStringLiteral("ALTER TABLE MODULOS ADD ID_USUARIO INTEGER"),
     QStringLiteral("ALTER TABLE PARAMETROS ADD COMPOSTO_FACTORING CHAR(1)"),
     QStringLiteral("ALTER TABLE BORDERO ADD TIPO_JURO_FACTORING CHAR(1);"),
+    QStringLiteral("ALTER TABLE CALCBORDERO ADD ADVALOREM_BORDERO CHAR(1)"),
+    QStringLiteral("ALTER TABLE CALCBORDERO ADD ISS_BORDERO CHAR(1)"),
 };
 
 ConfigPesquisa TfrmPrincipal::ConfiguracaoPesquisa(int chave)

@@ -1,0 +1,188 @@
+// The credit-bureau files byte for byte from a small fixture: the header (normal and correction),
+// the relationship codes around the 365-day boundary and for a cancelled client, a CPF client,
+// titles with and without a settlement date, a value with a rounding tie, the trailer, an empty
+// period, and a failed export that leaves the earlier files as they were.
+#include "core/untDados.h"
+#include "operations/Serasa.h"
+#include "platform/sql/Sql.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QDate D(const char *s) { return QDate::fromString(QString::fromLatin1(s), QStringLiteral("dd/MM/yyyy")); }
+sql::Database &db() { return Dados->Conexao; }
+QByteArray sp(int n) { return QByteArray(n, ' '); }
+
+QByteArray le(const QString &pasta, const char *nome)
+{
+    QFile f(QDir(pasta).filePath(QString::fromLatin1(nome)));
+    if (!f.open(QIODevice::ReadOnly))
+        return "<ausente>";
+    return f.readAll();
+}
+
+const QDate kHoje = D("15/06/2024");
+
+void cliente(int codigo, const char *cgc, const QDate &cadastro, const char *cancelado)
+{
+    db().execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, DATA_CAD, CANCELADO) "
+                                "values (:C, 'CLIENTE', :D, :DC, :X)"),
+                 {{QStringLiteral("C"), codigo}, {QStringLiteral("D"), QString::fromLatin1(cgc)},
+                  {QStringLiteral("DC"), cadastro.isValid() ? QVariant(cadastro) : QVariant()},
+                  {QStringLiteral("X"), QString::fromLatin1(cancelado)}});
+}
+
+void bordero(int numero, int cliente, const QDate &data)
+{
+    db().execute(QStringLiteral("insert into BORDERO (NUM_BORDERO, COD_CLIENTE, DATA_BORDERO, TIPO) values (:N, :C, :D, 'B')"),
+                 {{QStringLiteral("N"), numero}, {QStringLiteral("C"), cliente}, {QStringLiteral("D"), data}});
+}
+
+void titulo(int numero, int item, const char *doc, const char *numDoc, double valor, const QDate &venc,
+            const QDate &baixa = {})
+{
+    db().execute(QStringLiteral("insert into ITEM_BORDERO (NUM_BORDERO, ITEM_BORDERO, DOC_CLIENTE, NUM_DOCUMENTO, "
+                                "VALOR_CHEQUE, DATA_VENCIMENTO, DATA_BAIXA) values (:N, :I, :D, :ND, :V, :DV, :DB)"),
+                 {{QStringLiteral("N"), numero}, {QStringLiteral("I"), item}, {QStringLiteral("D"), QString::fromLatin1(doc)},
+                  {QStringLiteral("ND"), QString::fromLatin1(numDoc)}, {QStringLiteral("V"), valor},
+                  {QStringLiteral("DV"), venc}, {QStringLiteral("DB"), baixa.isValid() ? QVariant(baixa) : QVariant()}});
+}
+
+} // namespace
+
+class TestSerasa : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void header_data();
+    void header();
+    void periodoCompleto();
+    void periodoVazio();
+    void falhaNaoTocaArquivosAnteriores();
+
+private:
+    std::unique_ptr<TestDatabase> m_tdb;
+    std::unique_ptr<QTemporaryDir> m_pasta;
+    OpcoesSerasa opcoes(const QDate &ini, const QDate &fim) const
+    {
+        OpcoesSerasa o;
+        o.Pasta = m_pasta->path();
+        o.Periodicidade = QStringLiteral("M=Mensal");
+        o.Normal = true;
+        o.Inicio = ini;
+        o.Fim = fim;
+        o.Hoje = kHoje;
+        return o;
+    }
+};
+
+void TestSerasa::init()
+{
+    m_tdb = std::make_unique<TestDatabase>();
+    REQUIRE_TEST_DATABASE(*m_tdb);
+    m_pasta = std::make_unique<QTemporaryDir>();
+    db().execute(QStringLiteral("update EMPRESA set CNPJ = '11.222.333/0001-81'"));
+}
+
+void TestSerasa::cleanup()
+{
+    m_pasta.reset();
+    m_tdb.reset();
+}
+
+void TestSerasa::header_data()
+{
+    QTest::addColumn<bool>("normal");
+    QTest::addColumn<QString>("periodicidade");
+    QTest::addColumn<QByteArray>("esperado");
+    const QByteArray base = "00RELATO COMP NEGOCIOS11.222.333/000";
+    QTest::newRow("normal") << true << "Q=Quinzenal" << base + "2024060120240630Q" + sp(47) + "V.01" + sp(26) + "\r\n";
+    QTest::newRow("correcao") << false << "D=Diário" << base + "CORRECAO20240630D" + sp(47) + "V.01" + sp(26) + "\r\n";
+    QTest::newRow("texto digitado") << true << "XYZ" << base + "2024060120240630X" + sp(47) + "V.01" + sp(26) + "\r\n";
+}
+
+void TestSerasa::header()
+{
+    QFETCH(bool, normal);
+    QFETCH(QString, periodicidade);
+    QFETCH(QByteArray, esperado);
+    OpcoesSerasa o = opcoes(D("01/06/2024"), D("30/06/2024"));
+    o.Normal = normal;
+    o.Periodicidade = periodicidade;
+    GeraArquivosSerasa(db(), o);
+    QCOMPARE(le(o.Pasta, "header.txt"), esperado);
+}
+
+void TestSerasa::periodoCompleto()
+{
+    cliente(1, "11222333000181", kHoje.addDays(-387), "N");   // long-standing: "1"
+    cliente(2, "52998224725", kHoje.addDays(-365), "N");      // CPF, exactly a year: "2"
+    cliente(3, "11444777000161", kHoje.addDays(-366), "N");   // a year and a day: "1"
+    cliente(4, "22333444000155", kHoje.addDays(-10), "S");    // cancelled: "3"
+    // Entered out of order: the files follow the bordero number, then the item.
+    bordero(20, 2, D("10/06/2024"));
+    bordero(10, 1, D("05/06/2024"));
+    bordero(30, 3, D("30/06/2024"));
+    bordero(40, 4, D("01/06/2024"));
+    bordero(50, 1, D("01/07/2024"));   // outside the period
+    titulo(20, 1, "12345678909", "000777", 1.005, D("10/07/2024"));
+    titulo(10, 2, "11144477735", "CH2", 1234.5, D("06/07/2024"));
+    titulo(10, 1, "11144477735", "CH1", 7.5, D("05/07/2024"), D("08/07/2024"));
+    titulo(30, 1, "11144477735", "X", 100, D("30/07/2024"));
+    titulo(40, 1, "11144477735", "Y", 2.675, D("01/07/2024"));
+    titulo(50, 1, "11144477735", "Z", 9, D("01/08/2024"));
+
+    const OpcoesSerasa o = opcoes(D("01/06/2024"), D("30/06/2024"));
+    QCOMPARE(GeraArquivosSerasa(db(), o), 5);
+
+    auto rel = [](const char *doc, const QDate &cad, char codigo) {
+        return QByteArray("01") + doc + "01" + cad.toString(QStringLiteral("yyyyMMdd")).toLatin1() + codigo + sp(103) + "\r\n";
+    };
+    const QByteArray r1 = rel("11222333000181", kHoje.addDays(-387), '1');
+    QCOMPARE(r1.size(), 132);
+    const QByteArray esperadoRel = r1 + r1 + rel("52998224725", kHoje.addDays(-365), '2')
+        + rel("11444777000161", kHoje.addDays(-366), '1') + rel("22333444000155", kHoje.addDays(-10), '3');
+    QCOMPARE(le(o.Pasta, "relacionamento.txt"), esperadoRel);
+
+    const QByteArray esperadoTit =
+        "0111144477735" "05" "CH1" "20240605" "0000000007,50" "20240705" "20240708" + sp(99) + "\r\n"
+        "0111144477735" "05" "CH2" "20240605" "0000001234,50" "20240706" + sp(99) + "\r\n"
+        "0112345678909" "05" "000777" "20240610" "0000000001,01" "20240710" + sp(99) + "\r\n"
+        "0111144477735" "05" "X" "20240630" "0000000100,00" "20240730" + sp(99) + "\r\n"
+        "0111144477735" "05" "Y" "20240601" "0000000002,68" "20240701" + sp(99) + "\r\n";
+    QCOMPARE(le(o.Pasta, "titulos.txt"), esperadoTit);
+    QCOMPARE(le(o.Pasta, "trailler.txt"), "995" + sp(44) + "5" + sp(61) + "\r\n");
+}
+
+void TestSerasa::periodoVazio()
+{
+    const OpcoesSerasa o = opcoes(D("01/01/2020"), D("31/01/2020"));
+    QCOMPARE(GeraArquivosSerasa(db(), o), 0);
+    QCOMPARE(le(o.Pasta, "relacionamento.txt"), QByteArray());
+    QCOMPARE(le(o.Pasta, "titulos.txt"), QByteArray());
+    QCOMPARE(le(o.Pasta, "trailler.txt"), "990" + sp(44) + "0" + sp(61) + "\r\n");
+    QCOMPARE(le(o.Pasta, "header.txt").size(), 132);
+    QCOMPARE(QDir(o.Pasta).entryList(QDir::Files).size(), 4);   // no temporary file left
+}
+
+void TestSerasa::falhaNaoTocaArquivosAnteriores()
+{
+    OpcoesSerasa o = opcoes(D("01/01/2020"), D("31/01/2020"));
+    GeraArquivosSerasa(db(), o);
+    const QByteArray antes = le(o.Pasta, "header.txt");
+    // The trailer's temporary name is taken by a folder: the export fails part way.
+    QVERIFY(QDir(o.Pasta).mkdir(QStringLiteral("trailler.txt.tmp")));
+    o.Normal = false;
+    QVERIFY_THROWS_EXCEPTION(FalhaSerasa, GeraArquivosSerasa(db(), o));
+    QCOMPARE(le(o.Pasta, "header.txt"), antes);
+    QVERIFY(!QFile::exists(QDir(o.Pasta).filePath(QStringLiteral("header.txt.tmp"))));
+}
+
+QTEST_GUILESS_MAIN(TestSerasa)
+#include "tst_serasa.moc"
