@@ -2,10 +2,14 @@
 
 #include "core/Telas.h"
 #include "operations/untControleFactoring.h"
+#include "operations/untControleMovimentoBancario.h"
 
 void RegistraTelasOperacoes()
 {
     Telas::Registra(QStringLiteral("TfrmControleFactoring"), [](QWidget *owner) {
         ExecutaModal<TfrmControleFactoring>(owner, &frmControleFactoring);
+    });
+    Telas::Registra(QStringLiteral("TfrmControleMovimentoBancario"), [](QWidget *owner) {
+        ExecutaModal<TfrmControleMovimentoBancario>(owner, &frmControleMovimentoBancario);
     });
 }
