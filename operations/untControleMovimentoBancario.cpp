@@ -9,6 +9,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/EnterAsTabFilter.h"
+#include "platform/widgets/TMaskEdit.h"
 #include "reports/untReportExtratoBancario.h"
 
 #include <QAbstractTableModel>
@@ -98,16 +99,9 @@ TfrmControleMovimentoBancario::TfrmControleMovimentoBancario(QWidget *owner)
     ui->dbgrdDados->setColumnWidth(4, 50);
     ui->dbgrdDados->verticalHeader()->hide();
 
-    if (QLineEdit *le = ui->cmbbxConta->lineEdit()) {
-        connect(le, &QLineEdit::textEdited, le, [le](const QString &t) {
-            const QString u = t.toUpper();
-            if (u != t) {
-                const int pos = le->cursorPosition();
-                le->setText(u);
-                le->setCursorPosition(pos);
-            }
-        });
-    }
+    auto *contaTexto = new TMaskEdit(ui->cmbbxConta);
+    contaTexto->setUpperCase(true);
+    ui->cmbbxConta->setLineEdit(contaTexto);
 
     m_menu = new QMenu(this);
     QAction *excluir = m_menu->addAction(QStringLiteral("Excluir Lançamento"));

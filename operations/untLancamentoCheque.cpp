@@ -112,7 +112,6 @@ void TfrmLancamentoCheque::btbtnIncluirClick()
         return;
     }
     ui->edtNomeBanco->setText(*banco);
-    sql::Channel *c = Canal();
     // A movement typed by hand is unique per account and cheque number; one written for a
     // settled title is not, and keeps its link when it is changed here.
     const bool manual = m_inclusao || Campo(QStringLiteral("CONTROLE")).isNull();
@@ -123,19 +122,7 @@ void TfrmLancamentoCheque::btbtnIncluirClick()
         ui->edtNumeroCheque->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (m_inclusao)
-        c->insert();
-    else
-        c->edit();
-    bool gravou = false;
-    try {
-        gravou = GravaRegistro();
-    } catch (...) {
-        if (c->state() == sql::ChannelState::Insert || c->state() == sql::ChannelState::Edit)
-            c->cancel();
-        throw;
-    }
-    if (gravou)
+    if (GravaNoCanal(m_inclusao))
         accept();
 }
 

@@ -109,30 +109,7 @@ void TfrmCadastroPadrao::btbtnIncluirClick()
             return;
         if (!ConfereCaixas())
             return;
-        if (acao == QLatin1String("Incluir")) {
-            c->insert();
-            if (!m_def.ColunaContador.isEmpty()) {
-                int numero = 0;
-                if (!TomaContador(numero)) {
-                    if (c->state() == sql::ChannelState::Insert)
-                        c->cancel();
-                    return;
-                }
-                MostraCodigo(numero);
-            }
-        } else {
-            c->edit();
-        }
-        bool gravou = false;
-        try {
-            gravou = GravaRegistro();
-        } catch (...) {
-            // Nothing half-written stays pending in the channel.
-            if (c->state() == sql::ChannelState::Insert || c->state() == sql::ChannelState::Edit)
-                c->cancel();
-            throw;
-        }
-        if (gravou)
+        if (GravaNoCanal(acao == QLatin1String("Incluir")))
             btbtnFecharClick();
     } else if (acao == QLatin1String("Excluir")) {
         if (dlg::Question(MsgConfirmaExclusao, dlg::Button::No) != dlg::Button::Yes)
@@ -141,6 +118,33 @@ void TfrmCadastroPadrao::btbtnIncluirClick()
         c->applyUpdates(-1);
         // Deleted or refused (after the data module's message), the form closes.
         btbtnFecharClick();
+    }
+}
+
+bool TfrmCadastroPadrao::GravaNoCanal(bool Inclusao)
+{
+    sql::Channel *c = Canal();
+    if (Inclusao) {
+        c->insert();
+        if (!m_def.ColunaContador.isEmpty()) {
+            int numero = 0;
+            if (!TomaContador(numero)) {
+                if (c->state() == sql::ChannelState::Insert)
+                    c->cancel();
+                return false;
+            }
+            MostraCodigo(numero);
+        }
+    } else {
+        c->edit();
+    }
+    try {
+        return GravaRegistro();
+    } catch (...) {
+        // Nothing half-written stays pending in the channel.
+        if (c->state() == sql::ChannelState::Insert || c->state() == sql::ChannelState::Edit)
+            c->cancel();
+        throw;
     }
 }
 

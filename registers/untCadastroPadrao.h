@@ -91,6 +91,9 @@ protected:
 
     // ExibeRegistro's steps with the key as bound parameters ({"P1", ...}).
     bool AbreRegistro(const QString &Modo, const QVariantMap &Chave);
+    // Starts a new record (taking the counter's number) or edits the open one and runs
+    // GravaRegistro; a failure or an error leaves nothing pending in the channel. True when stored.
+    bool GravaNoCanal(bool Inclusao);
     // Posts the current record and applies the channel; a grave refusal closes the form.
     bool PostaEAplica();
 
