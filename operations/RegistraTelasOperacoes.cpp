@@ -3,6 +3,7 @@
 #include "core/Telas.h"
 #include "operations/untControleFactoring.h"
 #include "operations/untControleMovimentoBancario.h"
+#include "operations/untControleGerarArquivoSerasa.h"
 
 void RegistraTelasOperacoes()
 {
@@ -11,5 +12,8 @@ void RegistraTelasOperacoes()
     });
     Telas::Registra(QStringLiteral("TfrmControleMovimentoBancario"), [](QWidget *owner) {
         ExecutaModal<TfrmControleMovimentoBancario>(owner, &frmControleMovimentoBancario);
+    });
+    Telas::Registra(QStringLiteral("TfrmControleGerarArquivoSerasa"), [](QWidget *owner) {
+        ExecutaModal<TfrmControleGerarArquivoSerasa>(owner, &frmControleGerarArquivoSerasa);
     });
 }
