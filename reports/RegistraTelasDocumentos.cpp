@@ -4,7 +4,10 @@
 #include "core/untDados.h"
 #include "platform/report/Template.h"
 #include "reports/untReportContrato.h"
+#include "reports/untRelatorioBaixa.h"
+#include "reports/untRelatorioLucratividade.h"
 #include "reports/untRelatorioMovimentacao.h"
+#include "reports/untRelatorioRentabilidade.h"
 #include "reports/untRelatorioTituloClienteVencimento.h"
 #include "reports/untRelatorioVencimento.h"
 #include "reports/untRelatorioVencimentoPorCliente.h"
@@ -41,6 +44,16 @@ void RegistraTelasDocumentos()
     });
     Telas::Registra(QStringLiteral("TfrmRelatorioTituloClienteVencimento"), [](QWidget *owner) {
         ExecutaModal<TfrmRelatorioTituloClienteVencimento>(owner, &frmRelatorioTituloClienteVencimento);
+    });
+    // Settlement and profitability reports.
+    Telas::Registra(QStringLiteral("TfrmRelatorioBaixa"), [](QWidget *owner) {
+        ExecutaModal<TfrmRelatorioBaixa>(owner, &frmRelatorioBaixa);
+    });
+    Telas::Registra(QStringLiteral("TfrmRelatorioRentabilidade"), [](QWidget *owner) {
+        ExecutaModal<TfrmRelatorioRentabilidade>(owner, &frmRelatorioRentabilidade);
+    });
+    Telas::Registra(QStringLiteral("TfrmRelatorioLucratividade"), [](QWidget *owner) {
+        ExecutaModal<TfrmRelatorioLucratividade>(owner, &frmRelatorioLucratividade);
     });
 }
 

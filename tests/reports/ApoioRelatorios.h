@@ -1,6 +1,7 @@
 #pragma once
 // What the management report tests share: a test database with the report fixture, the filter
 // form's boxes filled as a clerk types them, and the text of a previewed report as its PDF reads.
+#include "core/Telas.h"
 #include "core/untDados.h"
 #include "kernel/Clock.h"
 #include "kernel/Locale.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace apoio {
@@ -111,6 +113,23 @@ inline QStringList LinhasCom(const QStringList &linhas, const QStringList &inici
                 break;
             }
     return out;
+}
+
+// Each class opens from the screen registry as its menu item does, with its caption.
+inline void AbreDoMenu(const QStringList &formas, const QStringList &titulos)
+{
+    for (int i = 0; i < formas.size(); ++i) {
+        QString visto;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                visto = w->windowTitle();
+                w->close();
+            }
+        });
+        QWidget dono;
+        QVERIFY2(Telas::Abre(formas[i], &dono), qPrintable(formas[i]));
+        QCOMPARE(visto, titulos[i]);
+    }
 }
 
 } // namespace apoio

@@ -52,18 +52,7 @@ void TstRelMovimento::menuOpensTheForms()
                              "TfrmRelatorioTituloClienteVencimento"};
     const QStringList titulos{"Relatório de Movimentações", "Relatório de Vencimentos", "Relatório de Vencimentos por Cliente",
                               "Relatório de títulos por Cliente e Vencimento"};
-    for (int i = 0; i < formas.size(); ++i) {
-        QString visto;
-        QTimer::singleShot(0, [&] {
-            if (QWidget *w = QApplication::activeModalWidget()) {
-                visto = w->windowTitle();
-                w->close();
-            }
-        });
-        QWidget dono;
-        QVERIFY2(Telas::Abre(formas[i], &dono), qPrintable(formas[i]));
-        QCOMPARE(visto, titulos[i]);
-    }
+    AbreDoMenu(formas, titulos);
 }
 
 void TstRelMovimento::movimentacaoBothHalves()
