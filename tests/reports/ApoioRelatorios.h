@@ -22,8 +22,21 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
 
 namespace apoio {
+
+// A fresh database with the report fixture for each test case.
+struct BancoRelatorios {
+    std::unique_ptr<TestDatabase> tdb;
+    void abre()
+    {
+        tdb = std::make_unique<TestDatabase>();
+        QVERIFY2(tdb->isValid(), qPrintable(tdb->error()));
+        FixtureRelatorios::Carrega();
+    }
+    void fecha() { tdb.reset(); }
+};
 
 inline void Inicia()
 {

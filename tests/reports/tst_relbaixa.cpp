@@ -14,13 +14,8 @@ class TstRelBaixa : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { Inicia(); }
-    void init()
-    {
-        m_tdb = std::make_unique<TestDatabase>();
-        QVERIFY2(m_tdb->isValid(), qPrintable(m_tdb->error()));
-        FixtureRelatorios::Carrega();
-    }
-    void cleanup() { m_tdb.reset(); }
+    void init() { m_banco.abre(); }
+    void cleanup() { m_banco.fecha(); }
 
     void menuOpensTheForms();
     void baixasPerBankAndBranch();
@@ -30,7 +25,7 @@ private slots:
     void lucratividadeChecksThePeriod();
 
 private:
-    std::unique_ptr<TestDatabase> m_tdb;
+    BancoRelatorios m_banco;
 };
 
 void TstRelBaixa::menuOpensTheForms()

@@ -22,13 +22,8 @@ class TstRelMovimento : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { Inicia(); }
-    void init()
-    {
-        m_tdb = std::make_unique<TestDatabase>();
-        QVERIFY2(m_tdb->isValid(), qPrintable(m_tdb->error()));
-        FixtureRelatorios::Carrega();
-    }
-    void cleanup() { m_tdb.reset(); }
+    void init() { m_banco.abre(); }
+    void cleanup() { m_banco.fecha(); }
 
     void menuOpensTheForms();
     void movimentacaoBothHalves();
@@ -41,7 +36,7 @@ private slots:
     void tituloClienteVencimento();
 
 private:
-    std::unique_ptr<TestDatabase> m_tdb;
+    BancoRelatorios m_banco;
 };
 
 void TstRelMovimento::menuOpensTheForms()
