@@ -13,6 +13,8 @@ long double ArredondaL(long double Valor, int Casas)
     long double p = (Casas >= 0 && Casas < 10) ? kPow10[Casas] : std::pow(10.0L, Casas);
     // One extra digit, truncated, keeps the decision on the digit after the last kept one.
     long double t = std::trunc(Valor * p * 10.0L) / 10.0L;
-    long double r = std::nearbyint(t); // the FPU's default mode: half to even
+    // Half to even in the default rounding mode; rint gives the same value as nearbyint there
+    // and is cheaper, as it need not save and restore the inexact flag.
+    long double r = std::rint(t);
     return r / p;
 }

@@ -694,6 +694,9 @@ struct Statement::Impl {
     isc_stmt_handle stmt = 0;
     Transaction *shared = nullptr;
     std::unique_ptr<Transaction> own;
+    Transaction *reading = nullptr; // the attachment's read transaction, while a run uses it
+    bool needsWrite = false;     // a select that turned out to write (a procedure, say)
+    bool delivered = false;      // a row of the current run was handed out
     XSQLDA *in = nullptr;
     XSQLDA *out = nullptr;
     std::vector<InParam> inp;
@@ -726,8 +729,14 @@ struct Statement::Impl {
     }
     isc_tr_handle *trHandle() const
     {
-        Transaction *t = shared ? shared : own.get();
+        Transaction *t = shared ? shared : reading ? reading : own.get();
         return t ? static_cast<isc_tr_handle *>(t->handle()) : nullptr;
+    }
+    // Without a transaction of the caller's, a plain select (and the prepare itself) runs in the
+    // attachment's read-only read transaction; everything else in one of its own.
+    bool readsOnly() const
+    {
+        return !needsWrite && (stmtType == 0 || stmtType == isc_info_sql_stmt_select);
     }
     void ensureTransaction()
     {
@@ -736,12 +745,28 @@ struct Statement::Impl {
                 throw Error(QStringLiteral("The transaction is not active"));
             return;
         }
+        if (readsOnly()) {
+            reading = dbi->readTransaction(*db);
+            return;
+        }
+        reading = nullptr;
         if (!own || !own->isActive())
             own = std::make_unique<Transaction>(*db);
     }
+    // A select refused by the read-only transaction runs again in a read-write one, as long as
+    // none of its rows was handed out yet; the statement remembers it for its later runs.
+    bool retryWriting(const Error &e)
+    {
+        if (!reading || needsWrite || delivered || !e.gdsCodes().contains(isc_read_only_trans))
+            return false;
+        closeCursor();
+        needsWrite = true;
+        reading = nullptr;
+        return true;
+    }
     void finishOwn(bool ok)
     {
-        if (shared || !own)
+        if (shared || reading || !own)
             return;
         if (ok) {
             if (own->isActive())
@@ -763,6 +788,7 @@ struct Statement::Impl {
     }
 
     void prepare();
+    void run();
     void describeOutput();
     void bindAll();
     void bindOne(int i);
@@ -1390,40 +1416,60 @@ Statement::Statement(Database &db, const QString &sqlText, Transaction *tr)
 {
     if (!db.isOpen())
         throw Error(QStringLiteral("The database connection is not open"));
-    d->db = &db;
-    d->dbi = db.d.get();
-    d->epoch = d->dbi->epoch;
-    d->sqlText = sqlText;
-    d->shared = tr;
-    d->ensureTransaction();
-    try {
-        d->prepare();
-    } catch (...) {
-        if (!d->shared && d->own)
-            d->own.reset();
-        throw;
+    if (tr && !tr->isActive())
+        throw Error(QStringLiteral("The transaction is not active"));
+    Database::Impl *dbi = db.d.get();
+    if (void *idle = dbi->takeIdle(sqlText)) {
+        // prepared before by a statement of the same text
+        d.reset(static_cast<Impl *>(idle));
+        d->shared = tr;
+    } else {
+        d->db = &db;
+        d->dbi = dbi;
+        d->epoch = dbi->epoch;
+        d->sqlText = sqlText;
+        d->shared = tr;
+        d->ensureTransaction();
+        try {
+            d->prepare();
+        } catch (...) {
+            if (!d->shared && d->own)
+                d->own.reset();
+            throw;
+        }
     }
     d->dbi->statements.push_back(d.get());
 }
 
 Statement::~Statement()
 {
-    if (d->alive()) {
-        d->closeCursor();
-        ISC_STATUS_ARRAY st;
-        if (d->stmt)
-            isc_dsql_free_statement(st, &d->stmt, DSQL_drop);
-        auto &v = d->dbi->statements;
-        v.erase(std::remove(v.begin(), v.end(), static_cast<void *>(d.get())), v.end());
-        // an autocommit select left unread: its transaction only read
-        try {
-            d->finishOwn(true);
-        } catch (const Error &) {
-            // the transaction's destructor rolls it back
-        }
-    } else if (d->dbi && d->dbi->handle == 0) {
-        // nothing: the attachment is gone
+    if (!d->alive())
+        return; // the attachment is gone, and its handles with it
+    d->closeCursor();
+    auto &v = d->dbi->statements;
+    v.erase(std::remove(v.begin(), v.end(), static_cast<void *>(d.get())), v.end());
+    // an autocommit select left unread: its transaction only read
+    bool finished = true;
+    try {
+        d->finishOwn(true);
+    } catch (const Error &) {
+        finished = false; // the transaction's destructor rolls it back
     }
+    if (finished && d->stmt && d->stmtType != isc_info_sql_stmt_ddl && !(d->own && d->own->isActive())) {
+        // kept prepared for the next statement of the same text
+        d->shared = nullptr;
+        d->reading = nullptr;
+        d->own.reset();
+        std::fill(d->values.begin(), d->values.end(), QVariant());
+        d->cache.clear();
+        d->rows = -1;
+        d->delivered = false;
+        d->dbi->releaseIdle(d.release());
+        return;
+    }
+    ISC_STATUS_ARRAY st;
+    if (d->stmt)
+        isc_dsql_free_statement(st, &d->stmt, DSQL_drop);
 }
 
 QStringList Statement::parameterNames() const
@@ -1460,8 +1506,29 @@ void Statement::clearBindings()
 void Statement::execute()
 {
     d->requireAlive();
+    // a prepared statement may hold the table the DDL changes
+    if (d->stmtType == isc_info_sql_stmt_ddl) {
+        d->dbi->clearIdle();
+        if (!d->dbi->readerInUse())
+            d->dbi->endReader();
+    }
+    for (;;) {
+        try {
+            d->run();
+            return;
+        } catch (const Error &e) {
+            if (!d->retryWriting(e))
+                throw;
+        }
+    }
+}
+
+void Statement::Impl::run()
+{
+    Statement::Impl *const d = this;
     d->closeCursor();
     d->rows = -1;
+    d->delivered = false;
     d->ensureTransaction();
     ISC_STATUS_ARRAY st;
     try {
@@ -1483,7 +1550,7 @@ void Statement::execute()
         } else {
             isc_dsql_execute(st, d->trHandle(), &d->stmt, dialect, inda);
             check(st);
-            if (isSelect()) {
+            if (d->stmtType == isc_info_sql_stmt_select || d->stmtType == isc_info_sql_stmt_select_for_upd) {
                 d->cursorOpen = true;
             } else {
                 if (!d->shared)
@@ -1516,6 +1583,7 @@ bool Statement::fetch()
     ISC_STATUS r = isc_dsql_fetch(st, &d->stmt, ushort(d->dbi->params.dialect), d->out);
     if (r == 0) {
         d->hasRow = true;
+        d->delivered = true;
         return true;
     }
     d->hasRow = false;
@@ -1526,6 +1594,14 @@ bool Statement::fetch()
     }
     try {
         throwStatus(st);
+    } catch (const Error &e) {
+        if (d->retryWriting(e)) {
+            execute();
+            return fetch();
+        }
+        d->closeCursor();
+        d->finishOwn(false);
+        throw;
     } catch (...) {
         d->closeCursor();
         d->finishOwn(false);
@@ -1707,6 +1783,7 @@ void Database::close()
 {
     if (!d->handle)
         return;
+    d->clearIdle();
     ISC_STATUS_ARRAY st;
     for (void *p : d->statements) {
         auto *si = static_cast<Statement::Impl *>(p);
@@ -1727,6 +1804,7 @@ void Database::close()
     for (Transaction *t : d->transactions)
         t->d->dbi = nullptr;
     d->transactions.clear();
+    d->reader.reset();
     isc_detach_database(st, &d->handle);
     d->handle = 0;
     ++d->epoch;
@@ -1818,6 +1896,88 @@ const detail::TableInfo &Database::Impl::tableInfo(Database &db, const QString &
     }
     tr.commit();
     return *tables.insert(name, info);
+}
+
+// A transaction keeps the tables and procedures its statements used from being dropped or
+// recreated; the read transaction is therefore renewed, when no cursor is open in it, once it is
+// a second old, and ended before a DDL statement of this attachment.
+Transaction *Database::Impl::readTransaction(Database &db)
+{
+    if (reader && reader->isActive() && readerAge.elapsed() > 1000 && !readerInUse())
+        endReader();
+    if (!reader || !reader->isActive()) {
+        reader = std::make_unique<Transaction>(db, Isolation::ReadCommitted, params.waitOnLocks, true);
+        readerAge.start();
+    }
+    return reader.get();
+}
+
+bool Database::Impl::readerInUse() const
+{
+    if (!reader)
+        return false;
+    for (void *p : statements) {
+        const auto *si = static_cast<const Statement::Impl *>(p);
+        if (si->reading == reader.get() && si->cursorOpen)
+            return true;
+    }
+    return false;
+}
+
+void Database::Impl::endReader()
+{
+    if (!reader)
+        return;
+    try {
+        reader->commit();
+    } catch (const Error &) {
+        // read only: its end changes nothing
+    }
+    reader.reset();
+    for (void *p : statements)
+        static_cast<Statement::Impl *>(p)->reading = nullptr;
+}
+
+// At most this many prepared statements wait for reuse; the least recently used goes first.
+static constexpr size_t kIdleStatements = 64;
+
+void *Database::Impl::takeIdle(const QString &sqlText)
+{
+    for (size_t i = idle.size(); i-- > 0;) {
+        if (static_cast<Statement::Impl *>(idle[i])->sqlText == sqlText) {
+            void *p = idle[i];
+            idle.erase(idle.begin() + std::ptrdiff_t(i));
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+void Database::Impl::dropIdle(void *p)
+{
+    auto *si = static_cast<Statement::Impl *>(p);
+    if (si->stmt && si->alive()) {
+        ISC_STATUS_ARRAY st;
+        isc_dsql_free_statement(st, &si->stmt, DSQL_drop);
+    }
+    delete si;
+}
+
+void Database::Impl::releaseIdle(void *impl)
+{
+    idle.push_back(impl);
+    if (idle.size() > kIdleStatements) {
+        dropIdle(idle.front());
+        idle.erase(idle.begin());
+    }
+}
+
+void Database::Impl::clearIdle()
+{
+    std::vector<void *> all;
+    all.swap(idle);
+    for (void *p : all)
+        dropIdle(p);
 }
 
 QStringList Database::primaryKey(const QString &table)

@@ -4,6 +4,7 @@
 
 #include <ibase.h>
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <vector>
 
@@ -63,8 +64,24 @@ struct Database::Impl {
     std::vector<Transaction *> transactions; // live transactions of this attachment
     std::vector<void *> statements;          // live Statement::Impl of this attachment
     QHash<QString, detail::TableInfo> tables;// cache, cleared by DDL
+    // The read-only, read-committed transaction that selects without a transaction of their own
+    // run in: started once, kept while the attachment lives (it holds back no garbage collection
+    // and each statement sees what was committed before it ran).
+    std::unique_ptr<Transaction> reader;
+    QElapsedTimer readerAge;
+    // Prepared statements no Statement holds (Statement::Impl), most recently used last: a new
+    // Statement of the same text takes one over instead of preparing again. Emptied on close and
+    // before a DDL statement runs.
+    std::vector<void *> idle;
 
     const detail::TableInfo &tableInfo(Database &db, const QString &table);
+    Transaction *readTransaction(Database &db);
+    void *takeIdle(const QString &sqlText);
+    void releaseIdle(void *impl);
+    void clearIdle();
+    static void dropIdle(void *impl);
+    bool readerInUse() const;
+    void endReader();
 };
 
 } // namespace sql
