@@ -6,7 +6,12 @@
 #include "operations/ArredondamentoCaixa.h"
 #include "platform/sql/Sql.h"
 
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -52,6 +57,34 @@ FalhaBordero alteradoPorOutro()
 {
     return FalhaBordero(MsgDados::AlteradoOutroUsuario, true);
 }
+
+// The server's code of a wait on a locked row that ran out of time (isc_lock_timeout).
+constexpr long kEsperaEsgotada = 335544510L;
+
+bool esperaEsgotada(const sql::Error &e)
+{
+    return e.gdsCodes().contains(kEsperaEsgotada) || e.gdsCode() == kEsperaEsgotada;
+}
+
+// Another workstation held or kept changing the rows every store updates (the counter, the
+// client's credit) for longer than the store waits: nothing was stored and the user tries again.
+FalhaBordero ocupadoPorOutro(bool novo)
+{
+    return FalhaBordero(novo ? MsgBordero::NovoNaoGravadoConcorrencia : MsgBordero::NaoGravadoConcorrencia, false);
+}
+
+// Pause before the next attempt after an update conflict: doubling from 5 ms up to 400 ms, with
+// a random part so that workstations that collided do not collide again in step.
+void esperaAntesDeTentar(int tentativa)
+{
+    const int teto = std::min(400, 5 << std::min(tentativa - 1, 7));
+    const int ms = teto / 2 + int(QRandomGenerator::global()->bounded(teto / 2 + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Update conflicts a store takes before it gives up (about three seconds of pauses); a wait on a
+// locked row that ran out of time gives up at once, since it already waited the lock timeout.
+constexpr int kTentativasConflito = 14;
 
 // A write that found its row changed or removed by another workstation.
 struct Conflito {};
@@ -349,8 +382,7 @@ int ProximoNumeroProposto(sql::Database &db)
 int TomaNumeroBordero(sql::Database &db)
 {
     // Two workstations taking a number at the same moment: the server makes the later one wait
-    // and then refuses it; it takes the next number instead.
-    constexpr int kTentativas = 20;
+    // and then refuses it; it takes the next number instead, after a pause.
     for (int tentativa = 1;; ++tentativa) {
         sql::Transaction tr(db);
         try {
@@ -367,9 +399,10 @@ int TomaNumeroBordero(sql::Database &db)
             return numero;
         } catch (const sql::Error &e) {
             tr.rollback();
-            if (!e.isUpdateConflict() || tentativa >= kTentativas)
+            if (!e.isUpdateConflict() || esperaEsgotada(e) || tentativa >= kTentativasConflito)
                 throw;
         }
+        esperaAntesDeTentar(tentativa);
     }
 }
 
@@ -463,11 +496,15 @@ ResultadoGravacao GravaBordero(sql::Database &db, Bordero &b)
     CabecalhoBordero &c = b.Cabecalho;
     const TotaisBordero t = SomaBordero(b);
 
-    if (b.Novo()) {
+    const bool novo = b.Novo();
+    auto recusa = [&](const sql::Error &e) {
+        return e.isUpdateConflict() ? ocupadoPorOutro(novo) : falha(e, sql::UpdateKind::Modify);
+    };
+    if (novo) {
         try {
             c.NUM_BORDERO = TomaNumeroBordero(db);
         } catch (const sql::Error &e) {
-            throw falha(e, sql::UpdateKind::Modify);
+            throw recusa(e);
         }
     }
 
@@ -481,8 +518,8 @@ ResultadoGravacao GravaBordero(sql::Database &db, Bordero &b)
     const QDateTime agora = Clock::now();
 
     // Another workstation moving the same client's credit at the same moment makes the server
-    // refuse one of the two updates; the store then starts again from the top.
-    constexpr int kTentativas = 20;
+    // refuse one of the two updates; the store then starts again from the top after a pause. A
+    // row held longer than the lock timeout ends the store: the user is told and tries again.
     Bordero gravado;
     for (int tentativa = 1;; ++tentativa) {
         gravado = base;
@@ -499,13 +536,12 @@ ResultadoGravacao GravaBordero(sql::Database &db, Bordero &b)
             throw;
         } catch (const sql::Error &e) {
             tr.rollback();
-            if (e.isUpdateConflict() && tentativa < kTentativas)
-                continue;
-            throw falha(e, sql::UpdateKind::Modify);
+            if (!e.isUpdateConflict() || esperaEsgotada(e) || tentativa >= kTentativasConflito)
+                throw recusa(e);
         }
+        esperaAntesDeTentar(tentativa);
     }
     // The bordero in memory is now the stored one: storing it again changes it.
-    const bool novo = b.Novo();
     b = gravado;
     BorderoLido lido;
     lido.COD_CLIENTE = b.Cabecalho.COD_CLIENTE;
@@ -562,8 +598,10 @@ ResultadoExclusao ExcluiBordero(sql::Database &db, int numero)
             return ResultadoExclusao::Excluido;
         } catch (const sql::Error &e) {
             tr.rollback();
-            if (e.isUpdateConflict() && tentativa < kTentativas)
+            if (e.isUpdateConflict() && !esperaEsgotada(e) && tentativa < kTentativas) {
+                esperaAntesDeTentar(tentativa);
                 continue;
+            }
             throw falha(e, sql::UpdateKind::Delete);
         }
     }

@@ -113,6 +113,15 @@ TotaisBordero SomaBordero(const Bordero &b);
 // The tax totals only (IOF, ISS, CPMF, charges) over the items not refused.
 TotaisPrecificacao TotaisDosItens(const QList<ItemBordero> &itens);
 
+namespace MsgBordero {
+inline const QString NovoNaoGravadoConcorrencia = QStringLiteral(
+    "O bordero não foi gravado: outro usuário estava gravando um bordero ou alterando o cadastro deste "
+    "cliente ao mesmo tempo. Os documentos continuam na tela; tecle F5 para gravar novamente.");
+inline const QString NaoGravadoConcorrencia = QStringLiteral(
+    "As alterações do bordero não foram gravadas: outro usuário estava alterando o cadastro deste "
+    "cliente ao mesmo tempo. Os documentos continuam na tela; tecle F5 para gravar novamente.");
+}
+
 // A store, load or delete that the database refused, with the system's text for the user.
 class FalhaBordero : public std::runtime_error {
 public:
@@ -142,7 +151,9 @@ struct ResultadoGravacao {
 // is rewritten and its DATA_ALTERADO set. Writes the items (new, changed and removed), moves the
 // client's credit (DISPONIVEL down, SALDO_DEVEDOR up by the total; a stored bordero first gives
 // back its stored total to its stored client) and rewrites its two cash rows, all in one
-// transaction; an update conflict with another workstation restarts it a few times. On success
+// transaction; an update conflict with another workstation restarts it after a growing pause, a
+// few times, and a row locked longer than the connection's lock timeout ends it with the
+// contention message of MsgBordero (not grave: the screen keeps the bordero). On success
 // the bordero is the stored one (its number, the items' keys and rounded net values, what was
 // stored as read), so storing it again changes it. Throws FalhaBordero (nothing written but the
 // counter) when the database refuses any part; the bordero is then left as it was, number aside.

@@ -1823,12 +1823,13 @@ bool TfrmControleFactoring::GravaBordero()
         b.Cabecalho.COD_ATENDENTE = atendente > 0 ? std::optional<int>(atendente) : std::nullopt;
         ResultadoGravacao r;
         try {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            struct Cursor { ~Cursor() { QApplication::restoreOverrideCursor(); } } cursor;
             r = ::GravaBordero(banco(), b);
         } catch (const FalhaBordero &f) {
+            // Nothing was stored: the screen keeps the bordero as typed, and F5 tries again.
             Dados->ErroGrave = f.erroGrave();
             dlg::Stop(f.mensagem(), dlg::defaultCaption());
-            if (f.erroGrave())
-                m_fechaAoVoltar = true;
             return;
         }
         m_bordero = b;
@@ -1857,10 +1858,6 @@ void TfrmControleFactoring::btbtnGravarBorderoClick()
     if (GravaBordero()) {
         ImprimeBordero();
         btbtnCancelarClick();
-    }
-    if (m_fechaAoVoltar) {
-        m_fechaAoVoltar = false;
-        close();
     }
 }
 

@@ -202,7 +202,6 @@ private:
     double m_valorAntigo = 0;
     double m_liquidoAntigo = 0;
     bool m_editaLiquido = false;
-    bool m_fechaAoVoltar = false;
 
     ParametrosPrecificacao m_parametros;   // the row read at the last reset
     CacheParametros m_cache;

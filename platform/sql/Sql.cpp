@@ -475,6 +475,11 @@ ConnectParams ConnectParams::fromLines(const QStringList &lines)
                 p.isolation = Isolation::SnapshotTableStability;
         } else if (k == u"waitonlocks") {
             p.waitOnLocks = parseBool(v, true);
+        } else if (k == u"locktimeout") {
+            bool ok = false;
+            const int t = v.toInt(&ok);
+            if (ok && t >= 0 && t <= 32767)
+                p.lockTimeout = t;
         } else if (k == u"commitretain") {
             p.commitRetain = parseBool(v, false);
         }
@@ -531,6 +536,14 @@ Transaction::Transaction(Database &db, Isolation iso, bool wait, bool readOnly)
         break;
     }
     tpb += char(wait ? isc_tpb_wait : isc_tpb_nowait);
+    if (wait && db.params().lockTimeout > 0) {
+        // A wait on a locked row gives up after this many seconds with a lock conflict.
+        const quint32 t = quint32(db.params().lockTimeout);
+        tpb += char(isc_tpb_lock_timeout);
+        tpb += char(4);
+        for (int i = 0; i < 4; ++i)
+            tpb += char((t >> (8 * i)) & 0xff);
+    }
     ISC_STATUS_ARRAY st;
     isc_start_transaction(st, &d->handle, 1, &db.d->handle, int(tpb.size()), tpb.data());
     check(st);

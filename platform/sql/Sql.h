@@ -60,6 +60,7 @@ struct ConnectParams {
     QString charset = QStringLiteral("ISO8859_1");
     Isolation isolation = Isolation::ReadCommitted;
     bool waitOnLocks = true;
+    int lockTimeout = 10;        // "LockTimeout=": seconds a wait on a locked row may last (0: no limit)
     bool commitRetain = false;
     QHash<QString, QString> lines; // every line as read (keys as written), unknown ones included
 

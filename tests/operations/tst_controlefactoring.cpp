@@ -136,6 +136,7 @@ private slots:
     void tacSegueACaixa();
     void alteracaoDeItens();
     void falhaNaGravacaoMostraMotivo();
+    void gravacaoSobConcorrencia();
     void avisosDoDocumento_data();
     void avisosDoDocumento();
     void avisosDeVencimentoEValor_data();
@@ -153,6 +154,9 @@ private:
     void localiza(int numero);
     void novo();
     QModelIndex linha(int r, int coluna = 0);
+    // Types a cheque of the drawer on the cheque page (bank 1, branch 0001) and presses Gravar.
+    void digitaCheque(const QString &doc, const QString &numero, const QString &vencimento, const QString &valor,
+                      const QString &bancoNum = QStringLiteral("1"));
 
     std::unique_ptr<TestDatabase> m_tdb;
     std::unique_ptr<TfrmControleFactoring> m_f;
@@ -716,8 +720,73 @@ void TestControleFactoring::falhaNaGravacaoMostraMotivo()
     QVERIFY(m_dlg->verifyDone());
     QCOMPARE(disponivel(1), 49000.0);
     QCOMPARE(db().scalar(QStringLiteral("select TOTAL_BORDERO from BORDERO")).toDouble(), 1.0);
-    QVERIFY(Dados->ErroGrave);
-    QVERIFY(!m_f->isVisible());   // a grave failure closes the screen
+    // The screen stays with the bordero as it was, for the user to decide.
+    QVERIFY(m_f->isVisible());
+    QVERIFY(!m_f->NovoBordero());
+    QCOMPARE(m_f->BorderoAtual().Itens.size(), 1);
+}
+
+void TestControleFactoring::gravacaoSobConcorrencia()
+{
+    // Another workstation holds the client's row (a register change not yet committed): the
+    // store waits the lock timeout, says what happened and keeps the screen with its items; F5
+    // again stores it once the row is free.
+    Dados->Conexao.close();
+    sql::ConnectParams p = sql::ConnectParams::fromFile(m_tdb->dataIni());
+    p.lockTimeout = 1;
+    Dados->Conexao.open(p);
+    abre();
+    TfrmControleFactoring *f = m_f.get();
+    novo();
+    digita(filho<QWidget>(f, "cmbbxCodigoEmpresa"), QStringLiteral("1"));
+    for (const char *numero : {"000101", "000102", "000103"})
+        digitaCheque(QStringLiteral("11144477735"), QString::fromLatin1(numero), QStringLiteral("31032023"),
+                     QStringLiteral("1000"));
+    QCOMPARE(f->BorderoAtual().Itens.size(), 3);
+
+    sql::Database outra;
+    outra.open(sql::ConnectParams::fromFile(m_tdb->dataIni()));
+    auto tr = std::make_unique<sql::Transaction>(outra);
+    sql::Statement u(outra, QStringLiteral("update CLIENTES set TELEFONE1 = '1133334444' where CODIGO = 1"), tr.get());
+    u.execute();
+
+    m_dlg->expectMessageBox(MsgBordero::NovoNaoGravadoConcorrencia, dlg::Icon::Stop);
+    QTest::keyClick(f, Qt::Key_F5);
+    QVERIFY(m_dlg->verifyDone());
+    QVERIFY(f->isVisible());
+    QVERIFY(f->NovoBordero());
+    QCOMPARE(f->BorderoAtual().Itens.size(), 3);
+    QCOMPARE(filho<QTableView>(f, "dbgrddados")->model()->rowCount(), 3);
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalReceber")->value(), 3000.0);
+    QVERIFY(filho<QPushButton>(f, "btbtnGravarBordero")->isEnabled());
+    QCOMPARE(conta(QStringLiteral("select count(*) from BORDERO")), 0);
+    QCOMPARE(conta(QStringLiteral("select count(*) from ITEM_BORDERO")), 0);
+
+    tr->commit();
+    m_dlg->expectQuestion(QStringLiteral("Deseja gera a NOTA PROMISSÓRIA para este Bordero?"), dlg::Button::No);
+    QTest::keyClick(f, Qt::Key_F5);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(conta(QStringLiteral("select count(*) from BORDERO")), 1);
+    QCOMPARE(conta(QStringLiteral("select count(*) from ITEM_BORDERO")), 3);
+    QCOMPARE(disponivel(1), 47000.0);
+    QCOMPARE(db().scalar(QStringLiteral("select TELEFONE1 from CLIENTES where CODIGO = 1")).toString(),
+             QStringLiteral("1133334444"));
+}
+
+void TestControleFactoring::digitaCheque(const QString &doc, const QString &numero, const QString &vencimento,
+                                         const QString &valor, const QString &bancoNum)
+{
+    TfrmControleFactoring *f = m_f.get();
+    digita(filho<QWidget>(f, "mskedtCnpjCpf"), doc);
+    digita(filho<QWidget>(f, "edtNome"), QStringLiteral("EMITENTE"));
+    digita(filho<QWidget>(f, "cmbbxNumeroBanco"), bancoNum);
+    digita(filho<QWidget>(f, "cmbbxNumeroAgencia"), QStringLiteral("0001"));
+    digita(filho<QWidget>(f, "edtNumeroConta"), QStringLiteral("12345"));
+    digita(filho<QWidget>(f, "mskedtDocumento"), numero);
+    digita(filho<QWidget>(f, "mskedtVencimento"), vencimento);
+    digita(filho<QWidget>(f, "crrncedtValor"), valor);
+    QTest::mouseClick(filho<QPushButton>(f, "btbtnGravar"), Qt::LeftButton);
+    QCoreApplication::processEvents();
 }
 
 void TestControleFactoring::avisosDoDocumento_data()
