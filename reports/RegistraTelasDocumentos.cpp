@@ -9,6 +9,8 @@
 #include "reports/untRelatorioMovimentacao.h"
 #include "reports/untRelatorioRentabilidade.h"
 #include "reports/untRelatorioTituloClienteVencimento.h"
+#include "reports/untRelatorioTotalizacaoCliente.h"
+#include "reports/untRelatorioTotalizador.h"
 #include "reports/untRelatorioVencimento.h"
 #include "reports/untRelatorioVencimentoPorCliente.h"
 
@@ -54,6 +56,13 @@ void RegistraTelasDocumentos()
     });
     Telas::Registra(QStringLiteral("TfrmRelatorioLucratividade"), [](QWidget *owner) {
         ExecutaModal<TfrmRelatorioLucratividade>(owner, &frmRelatorioLucratividade);
+    });
+    // Totals reports.
+    Telas::Registra(QStringLiteral("TfrmRelatorioTotalizacaoCliente"), [](QWidget *owner) {
+        ExecutaModal<TfrmRelatorioTotalizacaoCliente>(owner, &frmRelatorioTotalizacaoCliente);
+    });
+    Telas::Registra(QStringLiteral("TfrmRelatorioTotalizador"), [](QWidget *owner) {
+        ExecutaModal<TfrmRelatorioTotalizador>(owner, &frmRelatorioTotalizador);
     });
 }
 
