@@ -11,12 +11,14 @@
 #include "registers/untCadastroDocumentoEndereco.h"
 #include "registers/untCadastroDocumentoInaceitavel.h"
 #include "registers/untCadastroFeriado.h"
+#include "registers/untCadastroHistoricoCheque.h"
 #include "registers/untCadastroFuncionario.h"
 #include "registers/untCadastroHistoricoDevolucao.h"
 #include "registers/untCadastroMotivoDivida.h"
 #include "registers/untCadastroSocio.h"
 #include "registers/untCadastroTaxa.h"
 #include "registers/untCadastroVendedor.h"
+#include "registers/untPlanilhaFatorParcelamento.h"
 #include "reports/untReportContrato.h"
 
 #include <QLineEdit>
@@ -36,6 +38,10 @@ void registra(const QString &chave, F **instancia)
 
 void RegistraTelasCadastro()
 {
+    Telas::Registra(QStringLiteral("TfrmCadastroHistoricoCheque"),
+                    [](QWidget *owner) { ExecutaModal<TfrmCadastroHistoricoCheque>(owner); });
+    Telas::Registra(QStringLiteral("TfrmPlanilhaFatorParcelamento"),
+                    [](QWidget *owner) { ExecutaModal<TfrmPlanilhaFatorParcelamento>(owner); });
     registra<TfrmCadastroAtendenteSpc>(QStringLiteral("ATENDENTE"), &frmCadastroAtendenteSpc);
     registra<TfrmCadastroBanco>(QStringLiteral("BANCOS"), &frmCadastroBanco);
     registra<TfrmCadastroCliente>(QStringLiteral("CLIENTES"), &frmCadastroCliente);

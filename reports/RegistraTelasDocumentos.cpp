@@ -72,7 +72,7 @@ QByteArray ModeloPadrao(const QString &nomeArquivo)
 {
     IniciaRecursosDocumentos();
     static const QStringList nomes = {QStringLiteral("NotaPromissoria.fr3"), QStringLiteral("contrato.fr3"),
-                                      QStringLiteral("Aditivo.rav")};
+                                      QStringLiteral("Aditivo.rav"), QStringLiteral("Historico.fr3")};
     if (!nomes.contains(nomeArquivo))
         return {};
     QFile f(QStringLiteral(":/documentos/") + nomeArquivo);
