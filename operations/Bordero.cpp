@@ -178,23 +178,6 @@ const QString kColunasCabecalho = QStringLiteral(
     "QTD_DOCUMENTO, TOTAL_BORDERO, PAGO_BORDERO, TAXA, ARREDONDA, DESPESA_BANCARIA, OUTRA_DESPESA, "
     "TAXA_ABERTURA, ADVALOREM");
 
-// Moves the client's credit by `valor`: a positive value takes it (DISPONIVEL down, SALDO_DEVEDOR
-// up), a negative one gives it back. One update that the database applies to the row as it is,
-// so that two workstations storing for the same client both count.
-void MoveCredito(sql::Database &db, sql::Transaction &tr, int cliente, double valor)
-{
-    if (valor == 0.0)
-        return;
-    sql::Statement s(db,
-                     QStringLiteral("UPDATE CLIENTES SET DISPONIVEL = ROUND(COALESCE(DISPONIVEL, 0) - CAST(:V AS DOUBLE PRECISION), 4), "
-                                    "SALDO_DEVEDOR = ROUND(COALESCE(SALDO_DEVEDOR, 0) + CAST(:V AS DOUBLE PRECISION), 4) "
-                                    "WHERE CODIGO = :C"),
-                     &tr);
-    s.bind(QStringLiteral("V"), ToCurrency(valor));
-    s.bind(QStringLiteral("C"), cliente);
-    s.execute();
-}
-
 // One attempt of the store inside `tr`.
 void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const TotaisBordero &t,
                       const QDateTime &agora)
@@ -239,7 +222,7 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const
             throw Conflito{};
         s.close();
         // Give back what the stored bordero took.
-        passo(sql::UpdateKind::Modify, [&] { MoveCredito(db, tr, clienteAntigo, -totalAntigo); });
+        passo(sql::UpdateKind::Modify, [&] { MoveCreditoCliente(db, tr, clienteAntigo, -totalAntigo); });
     }
 
     // Items: removed, changed, new.
@@ -282,7 +265,7 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const
 
     // Credit and cash rows.
     passo(sql::UpdateKind::Modify, [&] {
-        MoveCredito(db, tr, c.COD_CLIENTE, t.TotalReceber);
+        MoveCreditoCliente(db, tr, c.COD_CLIENTE, t.TotalReceber);
 
         sql::Statement del(db, QStringLiteral("DELETE FROM CAIXA WHERE NUM_BORDERO = :P1"), &tr);
         del.bind(QStringLiteral("P1"), c.NUM_BORDERO);
@@ -306,6 +289,23 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const
 }
 
 } // namespace
+
+// Moves the client's credit by `valor`: a positive value takes it (DISPONIVEL down, SALDO_DEVEDOR
+// up), a negative one gives it back. One update that the database applies to the row as it is,
+// so that two workstations storing for the same client both count.
+void MoveCreditoCliente(sql::Database &db, sql::Transaction &tr, int cliente, double valor)
+{
+    if (valor == 0.0)
+        return;
+    sql::Statement s(db,
+                     QStringLiteral("UPDATE CLIENTES SET DISPONIVEL = ROUND(COALESCE(DISPONIVEL, 0) - CAST(:V AS DOUBLE PRECISION), 4), "
+                                    "SALDO_DEVEDOR = ROUND(COALESCE(SALDO_DEVEDOR, 0) + CAST(:V AS DOUBLE PRECISION), 4) "
+                                    "WHERE CODIGO = :C"),
+                     &tr);
+    s.bind(QStringLiteral("V"), ToCurrency(valor));
+    s.bind(QStringLiteral("C"), cliente);
+    s.execute();
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -593,7 +593,7 @@ ResultadoExclusao ExcluiBordero(sql::Database &db, int numero)
             sql::Statement caixa(db, QStringLiteral("Delete from CAIXA where NUM_BORDERO = :P1"), &tr);
             caixa.bind(QStringLiteral("P1"), numero);
             caixa.execute();
-            MoveCredito(db, tr, cliente, -total);
+            MoveCreditoCliente(db, tr, cliente, -total);
             tr.commit();
             return ResultadoExclusao::Excluido;
         } catch (const sql::Error &e) {

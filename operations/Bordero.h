@@ -22,7 +22,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace sql { class Database; class Error; }
+namespace sql { class Database; class Error; class Transaction; }
 
 // Kind of bordero, BORDERO.TIPO_FACTORING: "C" cheques, "B" bank slips, "P" instalments.
 enum class TipoBordero { Cheque, Boleto, Parcelamento };
@@ -133,6 +133,10 @@ private:
     QString m_mensagem;
     bool m_erroGrave;
 };
+
+// Moves the client's credit by `valor` inside `tr`: a positive value takes it (DISPONIVEL down,
+// SALDO_DEVEDOR up), a negative one gives it back; one update on the row as the database holds it.
+void MoveCreditoCliente(sql::Database &db, sql::Transaction &tr, int cliente, double valor);
 
 // CONTADOR.COD_BORDERO + 1, as a proposal: nothing is written.
 int ProximoNumeroProposto(sql::Database &db);

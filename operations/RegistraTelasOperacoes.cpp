@@ -1,7 +1,9 @@
 #include "operations/RegistraTelasOperacoes.h"
 
 #include "core/Telas.h"
+#include "operations/untControleBaixaFinanciamento.h"
 #include "operations/untControleFactoring.h"
+#include "operations/untControleFinanciamento.h"
 #include "operations/untControleMovimentoBancario.h"
 #include "operations/untControleGerarArquivoSerasa.h"
 
@@ -15,5 +17,11 @@ void RegistraTelasOperacoes()
     });
     Telas::Registra(QStringLiteral("TfrmControleGerarArquivoSerasa"), [](QWidget *owner) {
         ExecutaModal<TfrmControleGerarArquivoSerasa>(owner, &frmControleGerarArquivoSerasa);
+    });
+    Telas::Registra(QStringLiteral("TfrmControleFinanciamento"), [](QWidget *owner) {
+        ExecutaModal<TfrmControleFinanciamento>(owner, &frmControleFinanciamento);
+    });
+    Telas::Registra(QStringLiteral("TfrmControleBaixaFinanciamento"), [](QWidget *owner) {
+        ExecutaModal<TfrmControleBaixaFinanciamento>(owner, &frmControleBaixaFinanciamento);
     });
 }

@@ -8,10 +8,8 @@
 #include "platform/sql/Channel.h"
 #include "platform/widgets/TMaskEdit.h"
 
-#if __has_include("reports/untReportBorderoPrevia.h")
 #include "reports/untReportBorderoPrevia.h"
-#define MERIVANE_BORDERO_PREVIA 1
-#endif
+#include "reports/untReportFinanciamentoPrevia.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -23,12 +21,6 @@ TfrmPesquisaBordero::Respondedor &respondedor()
 {
     static TfrmPesquisaBordero::Respondedor r;
     return r;
-}
-
-TfrmPesquisaBordero::PreviaFinanciamento &previaFinanciamento()
-{
-    static TfrmPesquisaBordero::PreviaFinanciamento f;
-    return f;
 }
 
 const QString kSelect = QStringLiteral(
@@ -65,11 +57,6 @@ TfrmPesquisaBordero::Respondedor TfrmPesquisaBordero::InstalaRespondedor(Respond
     Respondedor antes = respondedor();
     respondedor() = std::move(r);
     return antes;
-}
-
-void TfrmPesquisaBordero::RegistraPreviaFinanciamento(PreviaFinanciamento f)
-{
-    previaFinanciamento() = std::move(f);
 }
 
 QString TfrmPesquisaBordero::Pesquisa(QWidget *owner, const QString &tipo)
@@ -300,12 +287,15 @@ void TfrmPesquisaBordero::btbtnBorderoPrevioClick()
     const QString numero = valor("NUM_BORDERO");
     try {
         if (valor("TIPO") != QLatin1String("F")) {
-#ifdef MERIVANE_BORDERO_PREVIA
             TfrmReportBorderoPrevia f(this);
             f.GeraRelatorio(numero, 0);
-#endif
-        } else if (previaFinanciamento()) {
-            previaFinanciamento()(this, numero, valor("TIPO_FINANCIAMENTO"));
+        } else {
+            // A SAC contract previews its amortisation schedule, the other plans their list.
+            TfrmReportFinanciamentoPrevia f(this);
+            if (valor("TIPO_FINANCIAMENTO") == QLatin1String("3"))
+                f.GeraRelatorioParcelas(numero);
+            else
+                f.GeraRelatorio(numero);
         }
     } catch (const sql::Error &e) {
         dlg::Stop(e.text(), dlg::defaultCaption());

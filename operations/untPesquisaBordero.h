@@ -34,12 +34,6 @@ public:
     using Respondedor = std::function<QString(const QString &Tipo)>;
     static Respondedor InstalaRespondedor(Respondedor r);
 
-    // The financing preview of a highlighted contract (Tipo "F"): filled by the financing screens'
-    // library with the number and TIPO_FINANCIAMENTO; nothing is printed while it is empty.
-    using PreviaFinanciamento = std::function<void(QWidget *owner, const QString &numero,
-                                                   const QString &tipoFinanciamento)>;
-    static void RegistraPreviaFinanciamento(PreviaFinanciamento f);
-
     int exec() override;
 
     QString Ordem() const { return m_ordem; }

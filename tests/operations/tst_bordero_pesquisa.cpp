@@ -167,21 +167,30 @@ void TestBorderoPesquisa::escolhaEFechar()
     m_f->btbtnBorderoPrevio()->click();
     QCOMPARE(previas.count(), 1);
 
-    // Financing contracts go to the financing preview with their plan.
-    QString numero, plano;
-    TfrmPesquisaBordero::RegistraPreviaFinanciamento([&](QWidget *, const QString &n, const QString &t) {
-        numero = n;
-        plano = t;
-    });
+    // Financing contracts preview their instalments: a SAC contract its schedule, any other plan
+    // its list.
+    db().execute(QStringLiteral("insert into USUARIOS (CODIGO, NOME) values (7, 'ANA')"));
+    db().execute(QStringLiteral("update BORDERO set COD_ATENDENTE = 7, COD_CLIENTE = 2 where NUM_BORDERO = 13"));
+    db().execute(QStringLiteral("insert into BORDERO (NUM_BORDERO, COD_CLIENTE, DATA_BORDERO, TIPO, TIPO_FINANCIAMENTO, "
+                                "COD_ATENDENTE) values (14, 2, '2023-03-08', 'F', '2', 7)"));
+    for (int n : {13, 14})
+        db().execute(QStringLiteral("insert into ITEM_BORDERO (NUM_BORDERO, ITEM_BORDERO, VALOR_CHEQUE, VALOR_LIQUIDO, "
+                                    "SALDO_DEVEDOR) values (:N, 1, 100, 110, 0)"),
+                     {{QStringLiteral("N"), n}});
     TfrmPesquisaBordero fin;
     fin.Tipo = QStringLiteral("F");
     fin.show();
     QVERIFY(QTest::qWaitForWindowActive(&fin));
-    QCOMPARE(fin.dbgrdBorderos()->model()->rowCount(), 1);
+    QCOMPARE(fin.dbgrdBorderos()->model()->rowCount(), 2);
+    QCOMPARE(fin.dbgrdBorderos()->model()->index(0, 0).data().toString(), QStringLiteral("13"));
+    const int antes = previas.count();
     fin.btbtnBorderoPrevio()->click();
-    QCOMPARE(numero, QStringLiteral("13"));
-    QCOMPARE(plano, QStringLiteral("3"));
-    TfrmPesquisaBordero::RegistraPreviaFinanciamento({});
+    fin.dbgrdBorderos()->setCurrentIndex(fin.dbgrdBorderos()->model()->index(1, 0));
+    fin.btbtnBorderoPrevio()->click();
+    QCOMPARE(previas.count(), antes + 2);
+    QVERIFY(previas.documents[antes].text().contains(QStringLiteral("Saldo Devedor")));
+    QVERIFY(!previas.documents[antes + 1].text().contains(QStringLiteral("Saldo Devedor")));
+    QVERIFY(previas.documents[antes + 1].text().contains(QStringLiteral("Líquido")));
 }
 
 QTEST_MAIN(TestBorderoPesquisa)

@@ -1,0 +1,105 @@
+#pragma once
+// "Controle de Financiamento": creates, changes, stores, deletes and prints financing contracts.
+// One contract at a time, new (Incluir, which takes its number from the counter shared with the
+// borderos) or stored (found by Localizar): the header (client, attendant, rate, expenses, limits
+// and totals), the instalment line that generates rows by one of the four plans, the editable
+// instalment grid, and the documents and promissory notes after storing.
+//
+// The screen keeps the contract in memory as a ContratoFinanciamento (operations/Financiamento.h);
+// the plans, the store and the deletion are the plain functions of that unit and of
+// operations/PlanosFinanciamento.h. F4, F5, F6, F9 and F12 act through the screen's actions, so a
+// key whose button is disabled does nothing.
+#include "operations/Financiamento.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui { class TfrmControleFinanciamento; }
+class QAction;
+class QButtonGroup;
+class ParcelasFinanciamentoModelo;
+
+class TfrmControleFinanciamento : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmControleFinanciamento(QWidget *owner = nullptr);
+    ~TfrmControleFinanciamento() override;
+
+    QAction *actIncluir() const { return m_actIncluir; }
+    QAction *actGravar() const { return m_actGravar; }
+    QAction *actExcluir() const { return m_actExcluir; }
+    QAction *actLocalizar() const { return m_actLocalizar; }
+    QAction *actCancelar() const { return m_actCancelar; }
+
+    bool NovoFinanciamento() const { return m_novo; }
+    const ContratoFinanciamento &Contrato() const { return m_contrato; }
+    PlanoFinanciamento Plano() const;
+
+    void LimpaCampos();
+    void InicializaTela();
+    bool GravaFinanciamento();
+    void CarregaFinanciamento();
+    void RenumeraParcelas();
+    void OpcoesImpressao(const QString &NumBordero);
+    bool IncluiParcelas();
+
+public slots:
+    void FormShow();
+    void btbtnIncluirClick();
+    void btbtnGravarBorderoClick();
+    void btbtnExcluirClick();
+    void btbtnLocalizarClick();
+    void btbtnCancelarClick();
+    void btbtnFecharClick();
+    void btbtnGravarClick();
+    void cmbbxCodigoEmpresaButtonClick();
+    void cmbbxCodigoEmpresaExit();
+    void crrncedtTaxaEnter();
+    void crrncedtTaxaExit();
+    void crrncedtDespesaBancariaExit();
+    void crrncedtOutraDespesaExit();
+    void crrncedtValorExit();
+    void mskedtVencimentoExit();
+    void rdgrpTipoCalculoClick();
+    void dbgrddadosKeyDown();     // Delete
+    void dbgrddadosColEnter();
+    void dbgrddadosExit();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;    // Esc does not close the screen
+    bool eventFilter(QObject *obj, QEvent *e) override;
+
+private:
+    struct Silencio;
+    void habilitaBotoes(bool idle);
+    void habilitaPaineis(bool on);
+    bool leCliente(bool testaCancelado, bool taxaDoCliente);
+    void selecionaAtendente(int codigo);
+    int codigoAtendente() const;
+    void atualizaGrade(int linhaAtual = -1);
+    void totaisPeloInvariante();
+    void mostraFalha(const FalhaBordero &f);
+    template <class F> bool protegido(F &&f);
+
+    std::unique_ptr<Ui::TfrmControleFinanciamento> ui;
+    ParcelasFinanciamentoModelo *m_modelo = nullptr;
+    QButtonGroup *m_planos = nullptr;
+    QAction *m_actIncluir = nullptr, *m_actGravar = nullptr, *m_actExcluir = nullptr,
+            *m_actLocalizar = nullptr, *m_actCancelar = nullptr;
+    int m_silencio = 0;
+    bool m_gradeComFoco = false;
+    QMetaObject::Connection m_conexaoFoco;
+
+    ContratoFinanciamento m_contrato;
+    bool m_novo = false;
+    QString m_cgccpf;
+    double m_limiteCredito = 0;
+    double m_taxaEntrada = 0;
+    double m_despesaBancariaConta = 0;   // the expense amounts last taken into "Líquido"
+    double m_outraDespesaConta = 0;
+    QString m_termoSimples;
+    bool m_fechaAoVoltar = false;
+};
+
+extern TfrmControleFinanciamento *frmControleFinanciamento;

@@ -1,0 +1,106 @@
+// Two workstations receiving the same instalments at the same moment, through a Firebird server
+// on loopback: each instalment is received once, the other workstation is told, and the client's
+// credit gets each principal share back once.
+#include "kernel/Currency.h"
+#include "operations/Financiamento.h"
+#include "platform/sql/Sql.h"
+#include "tests/support/FirebirdServer.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+class TestFinanciamentoServidor : public QObject {
+    Q_OBJECT
+    FirebirdServer m_servidor;
+
+private slots:
+    void initTestCase();
+    void duasEstacoesMesmaParcela();
+};
+
+void TestFinanciamentoServidor::initTestCase()
+{
+    if (!m_servidor.start())
+        QSKIP(qPrintable("Firebird server not available: " + m_servidor.error()));
+}
+
+void TestFinanciamentoServidor::duasEstacoesMesmaParcela()
+{
+    const QString caminho = m_servidor.dir() + QStringLiteral("/Bddados.gdb");
+    QVERIFY(QFile::copy(TestDatabase::templatePath(), caminho));
+    QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner);
+    constexpr int kParcelas = 10;
+    {
+        sql::Database d;
+        d.open(m_servidor.params(caminho));
+        d.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, LIMITE_CREDITO, DISPONIVEL, "
+                                 "SALDO_DEVEDOR) values (1, 'CLIENTE UM', '11222333000181', 'A', 100000, 100000, 0)"));
+        ContratoFinanciamento c;
+        c.Cabecalho.NUM_BORDERO = TomaNumeroBordero(d);
+        c.Cabecalho.DATA_BORDERO = QDate(2023, 3, 1);
+        c.Cabecalho.COD_CLIENTE = 1;
+        c.Cabecalho.NomeCliente = QStringLiteral("CLIENTE UM");
+        c.Cabecalho.TAXA = 2;
+        LinhaParcelas l;
+        l.Plano = PlanoFinanciamento::Price;
+        l.Valor = 10000;
+        l.Quantidade = kParcelas;
+        l.Taxa = 2;
+        l.Vencimento = QDate(2023, 4, 1);
+        l.Data = c.Cabecalho.DATA_BORDERO;
+        l.NumBordero = c.Cabecalho.NUM_BORDERO;
+        l.NomCliente = c.Cabecalho.NomeCliente;
+        l.DocCliente = QStringLiteral("11222333000181");
+        TotaisFinanciamento t;
+        QVERIFY(IncluiParcelas(l, c.Parcelas, t).Aceita);
+        GravaFinanciamento(d, c);
+        QCOMPARE(d.scalar(QStringLiteral("select DISPONIVEL from CLIENTES")).toDouble(), 90000.0);
+    }
+
+    std::atomic<int> prontas{0};
+    QStringList falhas[2];
+    int feitas[2] = {0, 0};
+    int avisadas[2] = {0, 0};
+    auto estacao = [&](int e) {
+        sql::Database d;
+        try {
+            d.open(m_servidor.params(caminho));
+        } catch (const sql::Error &err) {
+            falhas[e] << err.text();
+            ++prontas;
+            return;
+        }
+        ++prontas;
+        while (prontas.load() < 2)
+            std::this_thread::yield();
+        for (int item = 1; item <= kParcelas; ++item) {
+            try {
+                const ResultadoBaixa r = BaixaParcela(d, 1, item, QDate(2023, 4, 1).addMonths(item - 1), 1113.27 + e);
+                ++(r == ResultadoBaixa::Feita ? feitas[e] : avisadas[e]);
+            } catch (const FalhaBordero &f) {
+                falhas[e] << f.mensagem();
+            }
+        }
+    };
+    std::thread a(estacao, 0), b(estacao, 1);
+    a.join();
+    b.join();
+    QVERIFY2(falhas[0].isEmpty() && falhas[1].isEmpty(), qPrintable((falhas[0] + falhas[1]).join(u'\n')));
+    QCOMPARE(feitas[0] + feitas[1], kParcelas);
+    QCOMPARE(avisadas[0] + avisadas[1], kParcelas);
+
+    sql::Database d;
+    d.open(m_servidor.params(caminho));
+    QCOMPARE(d.scalar(QStringLiteral("select count(*) from ITEM_BORDERO where BAIXADO = 'S'")).toInt(), kParcelas);
+    // Each instalment holds the amount of the one workstation that received it.
+    QCOMPARE(d.scalar(QStringLiteral("select count(*) from ITEM_BORDERO where VALOR_RECEBIDO = 1113.27")).toInt(), feitas[0]);
+    QCOMPARE(ToCurrency(d.scalar(QStringLiteral("select DISPONIVEL from CLIENTES")).toDouble()), 100000.0);
+    QCOMPARE(ToCurrency(d.scalar(QStringLiteral("select SALDO_DEVEDOR from CLIENTES")).toDouble()), 0.0);
+}
+
+QTEST_GUILESS_MAIN(TestFinanciamentoServidor)
+#include "tst_financiamento_servidor.moc"
