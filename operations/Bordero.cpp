@@ -267,24 +267,7 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const
     passo(sql::UpdateKind::Modify, [&] {
         MoveCreditoCliente(db, tr, c.COD_CLIENTE, t.TotalReceber);
 
-        sql::Statement del(db, QStringLiteral("DELETE FROM CAIXA WHERE NUM_BORDERO = :P1"), &tr);
-        del.bind(QStringLiteral("P1"), c.NUM_BORDERO);
-        del.execute();
-        sql::Statement caixa(db,
-                             QStringLiteral("INSERT INTO CAIXA (ENT_SAI, TIPO, DATA, VALOR, JUSTIFICATIVA, NUM_BORDERO) "
-                                            "VALUES (:ENT_SAI, :TIPO, :DATA, :VALOR, :JUSTIFICATIVA, :NUM_BORDERO)"),
-                             &tr);
-        auto linha = [&](const QString &entSai, const QString &tipo, double valor) {
-            caixa.bind(QStringLiteral("ENT_SAI"), entSai);
-            caixa.bind(QStringLiteral("TIPO"), tipo);
-            caixa.bind(QStringLiteral("DATA"), dataOuNulo(c.DATA_BORDERO));
-            caixa.bind(QStringLiteral("VALOR"), moeda(valor));
-            caixa.bind(QStringLiteral("JUSTIFICATIVA"), c.NomeCliente);
-            caixa.bind(QStringLiteral("NUM_BORDERO"), c.NUM_BORDERO);
-            caixa.execute();
-        };
-        linha(QStringLiteral("ENTRADA"), QStringLiteral("CHEQUE"), t.TotalReceber);
-        linha(QStringLiteral("SAIDA"), QStringLiteral("FACTORING"), t.Liquido);
+        GravaCaixaBordero(db, tr, c.NUM_BORDERO, c.DATA_BORDERO, c.NomeCliente, t.TotalReceber, t.Liquido);
     });
 }
 
@@ -305,6 +288,29 @@ void MoveCreditoCliente(sql::Database &db, sql::Transaction &tr, int cliente, do
     s.bind(QStringLiteral("V"), ToCurrency(valor));
     s.bind(QStringLiteral("C"), cliente);
     s.execute();
+}
+
+void GravaCaixaBordero(sql::Database &db, sql::Transaction &tr, int numero, const QDate &data,
+                       const QString &justificativa, double entrada, double saida)
+{
+    sql::Statement del(db, QStringLiteral("DELETE FROM CAIXA WHERE NUM_BORDERO = :P1"), &tr);
+    del.bind(QStringLiteral("P1"), numero);
+    del.execute();
+    sql::Statement caixa(db,
+                         QStringLiteral("INSERT INTO CAIXA (ENT_SAI, TIPO, DATA, VALOR, JUSTIFICATIVA, NUM_BORDERO) "
+                                        "VALUES (:ENT_SAI, :TIPO, :DATA, :VALOR, :JUSTIFICATIVA, :NUM_BORDERO)"),
+                         &tr);
+    auto linha = [&](const QString &entSai, const QString &tipo, double valor) {
+        caixa.bind(QStringLiteral("ENT_SAI"), entSai);
+        caixa.bind(QStringLiteral("TIPO"), tipo);
+        caixa.bind(QStringLiteral("DATA"), dataOuNulo(data));
+        caixa.bind(QStringLiteral("VALOR"), moeda(valor));
+        caixa.bind(QStringLiteral("JUSTIFICATIVA"), justificativa);
+        caixa.bind(QStringLiteral("NUM_BORDERO"), numero);
+        caixa.execute();
+    };
+    linha(QStringLiteral("ENTRADA"), QStringLiteral("CHEQUE"), entrada);
+    linha(QStringLiteral("SAIDA"), QStringLiteral("FACTORING"), saida);
 }
 
 // ---------------------------------------------------------------------------------------------

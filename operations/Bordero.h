@@ -138,6 +138,11 @@ private:
 // SALDO_DEVEDOR up), a negative one gives it back; one update on the row as the database holds it.
 void MoveCreditoCliente(sql::Database &db, sql::Transaction &tr, int cliente, double valor);
 
+// Rewrites the two cash-book rows of bordero or contract `numero` inside `tr`: ENTRADA/CHEQUE of
+// `entrada` and SAIDA/FACTORING of `saida`, dated `data`, justified by the client's name.
+void GravaCaixaBordero(sql::Database &db, sql::Transaction &tr, int numero, const QDate &data,
+                       const QString &justificativa, double entrada, double saida);
+
 // CONTADOR.COD_BORDERO + 1, as a proposal: nothing is written.
 int ProximoNumeroProposto(sql::Database &db);
 // Takes the next number with one locked update of CONTADOR.COD_BORDERO, committed at once (the

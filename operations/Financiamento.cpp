@@ -146,28 +146,6 @@ CreditoGuardado LeCreditoGuardado(sql::Database &db, sql::Transaction &tr, int n
     return g;
 }
 
-void GravaCaixa(sql::Database &db, sql::Transaction &tr, const CabecalhoFinanciamento &c, const TotaisContrato &t)
-{
-    sql::Statement del(db, QStringLiteral("Delete from CAIXA where NUM_BORDERO = :P1"), &tr);
-    del.bind(QStringLiteral("P1"), c.NUM_BORDERO);
-    del.execute();
-    sql::Statement ins(db,
-                       QStringLiteral("INSERT INTO CAIXA (ENT_SAI, TIPO, DATA, VALOR, JUSTIFICATIVA, NUM_BORDERO) "
-                                      "VALUES (:ENT_SAI, :TIPO, :DATA, :VALOR, :JUSTIFICATIVA, :NUM_BORDERO)"),
-                       &tr);
-    auto linha = [&](const QString &entSai, const QString &tipo, double valor) {
-        ins.bind(QStringLiteral("ENT_SAI"), entSai);
-        ins.bind(QStringLiteral("TIPO"), tipo);
-        ins.bind(QStringLiteral("DATA"), dataOuNulo(c.DATA_BORDERO));
-        ins.bind(QStringLiteral("VALOR"), ToCurrency(valor));
-        ins.bind(QStringLiteral("JUSTIFICATIVA"), c.NomeCliente);
-        ins.bind(QStringLiteral("NUM_BORDERO"), c.NUM_BORDERO);
-        ins.execute();
-    };
-    linha(QStringLiteral("ENTRADA"), QStringLiteral("CHEQUE"), t.TotalReceber);
-    linha(QStringLiteral("SAIDA"), QStringLiteral("FACTORING"), t.Liquido);
-}
-
 void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, ContratoFinanciamento &c, const TotaisContrato &t)
 {
     const CabecalhoFinanciamento &h = c.Cabecalho;
@@ -260,7 +238,7 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, ContratoFinanciam
     }
 
     MoveCreditoCliente(db, tr, h.COD_CLIENTE, t.Credito);
-    GravaCaixa(db, tr, h, t);
+    GravaCaixaBordero(db, tr, h.NUM_BORDERO, h.DATA_BORDERO, h.NomeCliente, t.TotalReceber, t.Liquido);
 }
 
 ParcelaContrato LeParcela(const sql::Statement &s)

@@ -748,7 +748,8 @@ bool TfrmControleFinanciamento::IncluiParcelas()
     l.ValorParcela = ui->crrncedtValorParcela->value();
     l.Dias = int(ui->crrncedtDias->value());
     l.DocCliente = m_cgccpf;
-    l.NomCliente = ui->edtNomeEmpresa->text().trimmed();
+    // ITEM_BORDERO.NOM_CLIENTE holds 50 characters, the register's name up to 62.
+    l.NomCliente = ui->edtNomeEmpresa->text().trimmed().left(50);
 
     TotaisFinanciamento t;
     t.TotalReceber = ui->crrncedtTotalReceber->value();
