@@ -2,6 +2,9 @@
 
 #include "core/Telas.h"
 #include "operations/untControleBaixaFinanciamento.h"
+#include "operations/untControleBaixaGeral.h"
+#include "operations/untControleCancelamentoBaixa.h"
+#include "operations/untControleDevedores.h"
 #include "operations/untControleFactoring.h"
 #include "operations/untControleFinanciamento.h"
 #include "operations/untControleMovimentoBancario.h"
@@ -23,5 +26,14 @@ void RegistraTelasOperacoes()
     });
     Telas::Registra(QStringLiteral("TfrmControleBaixaFinanciamento"), [](QWidget *owner) {
         ExecutaModal<TfrmControleBaixaFinanciamento>(owner, &frmControleBaixaFinanciamento);
+    });
+    Telas::Registra(QStringLiteral("TfrmControleBaixaGeral"), [](QWidget *owner) {
+        ExecutaModal<TfrmControleBaixaGeral>(owner, &frmControleBaixaGeral);
+    });
+    Telas::Registra(QStringLiteral("TfrmControleDevedores"), [](QWidget *owner) {
+        ExecutaModal<TfrmControleDevedores>(owner, &frmControleDevedores);
+    });
+    Telas::Registra(QStringLiteral("TfrmControleCancelamentoBaixa"), [](QWidget *owner) {
+        ExecutaModal<TfrmControleCancelamentoBaixa>(owner, &frmControleCancelamentoBaixa);
     });
 }

@@ -402,12 +402,6 @@ double CalculaSaldoDevido(Currency valor, Currency adiantamento, bool cobrarJuro
     return double(saldo + saldo * (taxaMensal / 100.0L / 30.0L) * dias);
 }
 
-QString ContaDaEntrada(const QString &entrada)
-{
-    const int i = entrada.indexOf(u'=');
-    return (i < 0 ? entrada : entrada.left(i)).trimmed();
-}
-
 QList<Titulo> ListaTitulosAbertos(sql::Database &db, const FiltroTitulos &f)
 {
     QString filtros;
@@ -437,18 +431,7 @@ QList<Titulo> ListaDevedores(sql::Database &db, const QDate &inicio, const QDate
 QList<Titulo> ListaBaixados(sql::Database &db, const QDate &inicio, const QDate &fim, bool porBaixa)
 {
     return lista(db, QStringLiteral("S"), porBaixa ? QStringLiteral("DATA_BAIXA") : QStringLiteral("DATA_VENCIMENTO"),
-                 inicio, fim, {}, {}, QStringLiteral("C.NOM_CLI"));
-}
-
-QStringList ContasDeposito(sql::Database &db)
-{
-    sql::Statement s(db, QStringLiteral("SELECT C.NUM_CON, B.NOM_BAN FROM CONTAS C JOIN BANCOS B ON B.NUM_BAN = C.NUM_BAN "
-                                        "ORDER BY B.NOM_BAN"));
-    s.execute();
-    QStringList r;
-    while (s.fetch())
-        r << texto(s.value(0)) + QStringLiteral(" = ") + texto(s.value(1));
-    return r;
+                 inicio, fim, {}, {}, QStringLiteral("C.NOM_CLI, I.NOM_CLIENTE, I.CONTROLE"));
 }
 
 bool BaixaTitulo(sql::Database &db, const Titulo &t, const QString &conta, bool lote)

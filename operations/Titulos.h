@@ -80,9 +80,6 @@ QString TipoComissao(double periodo, const QDate &dataCadastro, const QDate &hoj
 double CalculaSaldoDevido(Currency valor, Currency adiantamento, bool cobrarJuros, double taxaMensal,
                           const QDate &vencimento, const QDate &hoje);
 
-// The account number of a deposit-account entry "NUM_CON = NOM_BAN".
-QString ContaDaEntrada(const QString &entrada);
-
 // ---------------------------------------------------------------------------------------------
 // Listings
 
@@ -98,9 +95,6 @@ QList<Titulo> ListaTitulosAbertos(sql::Database &db, const FiltroTitulos &f);
 QList<Titulo> ListaDevedores(sql::Database &db, const QDate &inicio, const QDate &fim);
 // Settled titles (BAIXADO "S") due in the period, or settled in it with `porBaixa`, by client name.
 QList<Titulo> ListaBaixados(sql::Database &db, const QDate &inicio, const QDate &fim, bool porBaixa);
-
-// The deposit-account entries "NUM_CON = NOM_BAN", by bank name.
-QStringList ContasDeposito(sql::Database &db);
 
 // ---------------------------------------------------------------------------------------------
 // Changes. Each returns false, changing nothing, when the title is no longer in the state it

@@ -1,0 +1,76 @@
+#pragma once
+// "Baixa Geral": the open titles of the factoring borderos due in a period (optionally of one
+// client, bank and branch), all marked; the marked ones are settled into the chosen deposit
+// account in one batch, whose two cash rows carry what it settled. The grid's pop-up menu
+// settles one title at once or sends it to collection. The work is done by operations/Titulos.
+#include "operations/Titulos.h"
+
+#include <QDialog>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class TComboEdit;
+class TDateEdit;
+class TMoneyEdit;
+class ModeloTitulos;
+
+class TfrmControleBaixaGeral : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmControleBaixaGeral(QWidget *owner = nullptr);
+    ~TfrmControleBaixaGeral() override;
+
+    bool ExibeTitulosAbertos();
+    bool BaixaTitulosMarcados();
+    void CarregaAgencias();
+
+    ModeloTitulos *modelo() const { return m_modelo; }
+    QMenu *pppmnOpcoes() const { return m_menu; }
+    // The total of the marked titles, as the screen keeps it.
+    Currency TotalBaixar() const { return m_totalBaixar; }
+
+public slots:
+    void FormShow();
+    void btbtnExibirClick();
+    void btbtnGravarClick();
+    void btbtnCancelarClick();
+    void btbtnFecharClick();
+    void dbgrddadosCellClick(const QModelIndex &i);
+    void cmbbxCodigoEmpresaButtonClick();
+    bool cmbbxCodigoEmpresaExit();
+    void cmbbxNumeroBancoButtonClick();
+    bool cmbbxNumeroBancoExit();
+    void edtPesquisaChange();
+    void pppmnOpcoesPopup();
+    void Baixardocumento1Click();
+    void Enviarparacobrana1Click();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *obj, QEvent *e) override;
+
+private:
+    void mostraTotais();
+    int linhaAtual() const;
+
+    TDateEdit *mskedtDataIni, *mskedtDataFim;
+    QLineEdit *edtPesquisa, *edtNomeEmpresa, *edtNomeBanco;
+    TComboEdit *cmbbxCodigoEmpresa, *cmbbxNumeroBanco;
+    QComboBox *cmbbxNomeAgencia, *cmbbxConta;
+    QPushButton *btbtnExibir, *btbtnGravar, *btbtnCancelar, *btbtnFechar;
+    QWidget *pnlDados;
+    QTableView *dbgrddados;
+    TMoneyEdit *crrncedtTotalGeral, *crrncedtTotalBaixar;
+    QMenu *m_menu;
+    QAction *m_baixar, *m_cobranca;
+    ModeloTitulos *m_modelo;
+    Currency m_totalGeral, m_totalBaixar;
+    bool m_mostrado = false;
+};
+
+extern TfrmControleBaixaGeral *frmControleBaixaGeral;

@@ -1,0 +1,54 @@
+#pragma once
+// "Cancelamento de baixa": the settled titles of a period, by due date or by settlement date;
+// "Cancelar Baixa" reopens the current one, the pop-up menu every listed one: the title is open
+// again, its own movements are deleted, the client's credit is taken again and its unpaid
+// commission row deleted.
+#include "operations/Titulos.h"
+
+#include <QDialog>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QToolButton;
+class TDateEdit;
+class TMoneyEdit;
+class ModeloTitulos;
+
+class TfrmControleCancelamentoBaixa : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmControleCancelamentoBaixa(QWidget *owner = nullptr);
+    ~TfrmControleCancelamentoBaixa() override;
+
+    bool ExibeBaixas();
+    void LimpaDetalhe();
+
+    ModeloTitulos *modelo() const { return m_modelo; }
+    QMenu *PopupMenu1() const { return m_menu; }
+
+public slots:
+    void btbtnExibirDadosClick();
+    void btbtnFecharClick();
+    void dbgrdDadosDblClick();
+    void edtPesquisaChange();
+    void spdbttnCancelaDevedorClick();
+    void Cancelartodososdocumentos1Click();
+
+private:
+    QLineEdit *edtPesquisa, *edtNomeEmpresa, *edtNumBordero;
+    TDateEdit *mskedtDataIni, *mskedtDataFim, *mskedtDataVencimento, *mskedtDataEmissao;
+    QRadioButton *m_vencimento, *m_baixa;
+    QPushButton *btbtnExibirDados, *btbtnFechar;
+    QTableView *dbgrdDados;
+    TMoneyEdit *crrncedtValor;
+    QToolButton *spdbttnCancelaDevedor;
+    QMenu *m_menu;
+    QAction *m_todos;
+    ModeloTitulos *m_modelo;
+};
+
+extern TfrmControleCancelamentoBaixa *frmControleCancelamentoBaixa;

@@ -1,0 +1,159 @@
+// The cancellation screen driven as a clerk works it: settled titles listed by settlement date
+// and by due date, one reopened with its own movements, then every listed one at once.
+#include "kernel/Clock.h"
+#include "core/untDados.h"
+#include "operations/ModeloTitulos.h"
+#include "operations/untControleCancelamentoBaixa.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/widgets/TMoneyEdit.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QDate kHoje(2024, 5, 10);
+sql::Database &db() { return Dados->Conexao; }
+
+template <class T>
+T *filho(QObject *o, const char *nome)
+{
+    T *w = o->findChild<T *>(QLatin1String(nome));
+    if (!w)
+        qFatal("no child %s", nome);
+    return w;
+}
+
+void digita(QWidget *box, const QString &texto)
+{
+    box->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    if (auto *m = qobject_cast<QLineEdit *>(box))
+        m->selectAll();
+    QTest::keyClicks(box, texto);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestBaixaCancelamento : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> m_tdb;
+    std::unique_ptr<titulos::Fixture> f;
+    std::unique_ptr<TfrmControleCancelamentoBaixa> m_f;
+    std::unique_ptr<ScriptedDialogs> m_dlg;
+    int m_a = 0, m_b = 0;
+
+    QTableView *grade() { return filho<QTableView>(m_f.get(), "dbgrdDados"); }
+    void exibe(const QString &inicio, const QString &fim)
+    {
+        digita(filho<QWidget>(m_f.get(), "mskedtDataIni"), inicio);
+        digita(filho<QWidget>(m_f.get(), "mskedtDataFim"), fim);
+        QTest::mouseClick(filho<QPushButton>(m_f.get(), "btbtnExibirDados"), Qt::LeftButton);
+    }
+
+private slots:
+    void init();
+    void cleanup();
+    void cancelaUmEDepoisTodos();
+};
+
+void TestBaixaCancelamento::init()
+{
+    Clock::set(QDateTime(kHoje, QTime(10, 0)));
+    m_tdb = std::make_unique<TestDatabase>();
+    REQUIRE_TEST_DATABASE(*m_tdb);
+    f = std::make_unique<titulos::Fixture>(db());
+    f->vendedor(7, QStringLiteral("VENDEDOR"));
+    f->cliente(1, QStringLiteral("CLIENTE UM"), 7, QDate(2024, 1, 1));
+    f->conta(QStringLiteral("1234-5"), 1, QStringLiteral("BANCO UM"));
+    // the same drawer document and cheque number in two borderos, both settled on the 10th
+    m_a = f->titulo(f->bordero(1, QDate(2024, 4, 1)), 1, QStringLiteral("31"), 300, QDate(2024, 5, 20), QStringLiteral("N"),
+                    QStringLiteral("ANA"));
+    m_b = f->titulo(f->bordero(1, QDate(2024, 4, 2)), 1, QStringLiteral("31"), 200, QDate(2024, 5, 20), QStringLiteral("N"),
+                    QStringLiteral("BRUNO"));
+    QList<Titulo> ts;
+    for (int c : {m_a, m_b}) {
+        Titulo t;
+        t.CONTROLE = c;
+        ts << t;
+    }
+    QCOMPARE(BaixaLote(db(), ts, QStringLiteral("1234-5"), kHoje).Baixados.size(), 2);
+    db().execute(QStringLiteral("update COM_VENDEDORES set PAGO = 'S' where CONTROLE = :C"), {{QStringLiteral("C"), m_b}});
+    m_dlg = std::make_unique<ScriptedDialogs>();
+}
+
+void TestBaixaCancelamento::cleanup()
+{
+    m_f.reset();
+    m_dlg.reset();
+    f.reset();
+    m_tdb.reset();
+    Clock::reset();
+}
+
+void TestBaixaCancelamento::cancelaUmEDepoisTodos()
+{
+    m_f = std::make_unique<TfrmControleCancelamentoBaixa>();
+    m_f->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_f.get()));
+    auto *cancela = filho<QToolButton>(m_f.get(), "spdbttnCancelaDevedor");
+    // nothing listed: nothing asked, nothing changed
+    cancela->click();
+
+    // due on the 20th: not found by settlement date in a period that holds the 20th only
+    filho<QGroupBox>(m_f.get(), "rdgrpFiltraPor")->findChildren<QRadioButton *>().at(1)->click();
+    m_dlg->expectMessage(QStringLiteral("Nada encontrado! Tecle <ENTER>."));
+    exibe(QStringLiteral("20052024"), QStringLiteral("20052024"));
+    m_dlg->verifyDone();
+    exibe(QStringLiteral("10052024"), QStringLiteral("10052024"));
+    QCOMPARE(grade()->model()->rowCount(), 2);
+
+    grade()->setCurrentIndex(grade()->model()->index(0, 1));
+    {
+        QWidget *vp = grade()->viewport();
+        const QPoint p = grade()->visualRect(grade()->currentIndex()).center();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, p);
+        QTest::mousePress(vp, Qt::LeftButton, {}, p);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, p, vp->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &dbl);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
+    }
+    QCOMPARE(filho<TMoneyEdit>(m_f.get(), "crrncedtValor")->value(), 300.0);
+    m_dlg->expectQuestion(QStringLiteral("Confirma o cancelamento desta baixa?"), dlg::Button::Yes);
+    cancela->click();
+    m_dlg->verifyDone();
+    QCOMPARE(f->baixado(m_a), QStringLiteral("N"));
+    QCOMPARE(f->baixado(m_b), QStringLiteral("S"));
+    QCOMPARE(f->disponivel(1), 10200.0);
+    // only its own movement went
+    QCOMPARE(f->quantos(QStringLiteral("select count(*) from MOVIMENTO where CONTROLE = :C"), {{QStringLiteral("C"), m_b}}), 1);
+    QCOMPARE(f->quantos(QStringLiteral("select count(*) from MOVIMENTO")), 1);
+    QCOMPARE(grade()->model()->rowCount(), 1);
+    QCOMPARE(filho<TMoneyEdit>(m_f.get(), "crrncedtValor")->value(), 0.0);
+
+    // every listed one: the listing ends empty
+    m_dlg->expectQuestion(QStringLiteral("Confirma o cancelamento de TODAS as baixa?"), dlg::Button::Yes);
+    m_dlg->expectMessage(QStringLiteral("Nada encontrado! Tecle <ENTER>."));
+    m_f->PopupMenu1()->actions().at(0)->trigger();
+    m_dlg->verifyDone();
+    QCOMPARE(f->baixado(m_b), QStringLiteral("N"));
+    QCOMPARE(f->disponivel(1), 10000.0);
+    QCOMPARE(f->quantos(QStringLiteral("select count(*) from MOVIMENTO")), 0);
+    // the paid commission stays, the unpaid one went; the batch's cash rows stay
+    QCOMPARE(f->quantos(QStringLiteral("select count(*) from COM_VENDEDORES where CONTROLE = :C"), {{QStringLiteral("C"), m_b}}), 1);
+    QCOMPARE(f->quantos(QStringLiteral("select count(*) from COM_VENDEDORES")), 1);
+    QCOMPARE(f->quantos(QStringLiteral("select count(*) from CAIXA")), 2);
+}
+
+QTEST_MAIN(TestBaixaCancelamento)
+#include "tst_baixa_cancelamento.moc"
