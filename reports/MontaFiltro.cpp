@@ -112,7 +112,7 @@ QComboBox *Lista(QWidget *form, const QString &rotulo, const QString &nome, cons
 {
     QHBoxLayout *h = Linha(form);
     auto *l = new QLabel(rotulo, form);
-    l->setObjectName(QStringLiteral("lbl") + nome.mid(6));
+    l->setObjectName(QStringLiteral("lbl") + nome.mid(5));
     h->addWidget(l);
     auto *c = new QComboBox(form);
     c->setObjectName(nome);

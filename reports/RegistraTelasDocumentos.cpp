@@ -5,6 +5,7 @@
 #include "platform/report/Template.h"
 #include "reports/untReportContrato.h"
 #include "reports/untRelatorioBaixa.h"
+#include "reports/untRelatorioFinanciamento.h"
 #include "reports/untRelatorioLucratividade.h"
 #include "reports/untRelatorioMovimentacao.h"
 #include "reports/untRelatorioRentabilidade.h"
@@ -63,6 +64,9 @@ void RegistraTelasDocumentos()
     });
     Telas::Registra(QStringLiteral("TfrmRelatorioTotalizador"), [](QWidget *owner) {
         ExecutaModal<TfrmRelatorioTotalizador>(owner, &frmRelatorioTotalizador);
+    });
+    Telas::Registra(QStringLiteral("TfrmRelatorioFinanciamento"), [](QWidget *owner) {
+        ExecutaModal<TfrmRelatorioFinanciamento>(owner, &frmRelatorioFinanciamento);
     });
 }
 
