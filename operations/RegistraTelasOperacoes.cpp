@@ -5,6 +5,7 @@
 #include "operations/untControleBaixaGeral.h"
 #include "operations/untControleCancelamentoBaixa.h"
 #include "operations/untControleDevedores.h"
+#include "operations/untControleCaixa.h"
 #include "operations/untControleFactoring.h"
 #include "operations/untControleFinanciamento.h"
 #include "operations/untControleMovimentoBancario.h"
@@ -35,5 +36,8 @@ void RegistraTelasOperacoes()
     });
     Telas::Registra(QStringLiteral("TfrmControleCancelamentoBaixa"), [](QWidget *owner) {
         ExecutaModal<TfrmControleCancelamentoBaixa>(owner, &frmControleCancelamentoBaixa);
+    });
+    Telas::Registra(QStringLiteral("TfrmControleCaixa"), [](QWidget *owner) {
+        ExecutaModal<TfrmControleCaixa>(owner, &frmControleCaixa);
     });
 }

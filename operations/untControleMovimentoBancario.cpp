@@ -168,6 +168,7 @@ void TfrmControleMovimentoBancario::FormShow()
     m_dc.clear();
     m_ordem = QStringLiteral("DATA_EMISSAO");
     ui->dtedtDataInicial->setFocus(Qt::OtherFocusReason);
+    ui->dtedtDataInicial->setCursorPosition(0);
 }
 
 void TfrmControleMovimentoBancario::mostraTotais()
@@ -187,6 +188,7 @@ bool TfrmControleMovimentoBancario::GeraMovimento()
     if (!ini.isValid() || !fim.isValid() || conta.isEmpty()) {
         dlg::ShowMessage(kDadosIncorretos);
         ui->dtedtDataInicial->setFocus(Qt::OtherFocusReason);
+        ui->dtedtDataInicial->setCursorPosition(0);
         return false;
     }
     FiltroExtrato f;

@@ -76,7 +76,8 @@ QByteArray ModeloPadrao(const QString &nomeArquivo)
 {
     IniciaRecursosDocumentos();
     static const QStringList nomes = {QStringLiteral("NotaPromissoria.fr3"), QStringLiteral("contrato.fr3"),
-                                      QStringLiteral("Aditivo.rav"), QStringLiteral("Historico.fr3")};
+                                      QStringLiteral("Aditivo.rav"), QStringLiteral("Historico.fr3"),
+                                      QStringLiteral("Caixa.fr3"), QStringLiteral("CaixaAgrupado.fr3")};
     if (!nomes.contains(nomeArquivo))
         return {};
     QFile f(QStringLiteral(":/documentos/") + nomeArquivo);

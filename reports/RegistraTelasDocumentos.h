@@ -16,7 +16,8 @@ void RegistraTelasDocumentos();
 namespace Documentos {
 
 // The shipped default of a template file, by its file name ("NotaPromissoria.fr3",
-// "contrato.fr3", "Aditivo.rav"); empty for any other name.
+// "contrato.fr3", "Aditivo.rav", "Historico.fr3", "Caixa.fr3", "CaixaAgrupado.fr3"); empty for any
+// other name.
 QByteArray ModeloPadrao(const QString &nomeArquivo);
 
 // Puts the shipped default at `caminho` when no file is there yet (the file name chooses the
