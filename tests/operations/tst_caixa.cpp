@@ -11,6 +11,7 @@
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
+#include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -23,17 +24,10 @@
 
 namespace {
 
-QDate D(const char *s) { return QDate::fromString(QString::fromLatin1(s), QStringLiteral("dd/MM/yyyy")); }
-sql::Database &db() { return Dados->Conexao; }
+using apoio::D;
+using apoio::filho;
 
-template <class T>
-T *filho(QObject *o, const char *nome)
-{
-    T *w = o->findChild<T *>(QLatin1String(nome));
-    if (!w)
-        qFatal("no child %s", nome);
-    return w;
-}
+sql::Database &db() { return Dados->Conexao; }
 
 void linha(const char *data, const char *es, const char *tipo, double valor, const char *just = "")
 {
@@ -286,25 +280,17 @@ void TestCaixa::telaComoUsuario()
 
 void TestCaixa::telaRegistrada()
 {
+    // Operações > Controle de Caixa and the tool button "Caixa" open the screen by name.
     Telas::Limpa();
     RegistraTelasOperacoes();
     QString titulo;
-    bool instancia = false;
-    QTimer espera;
-    connect(&espera, &QTimer::timeout, this, [&] {
-        auto *t = qobject_cast<TfrmControleCaixa *>(QApplication::activeModalWidget());
-        if (!t)
-            return;
-        espera.stop();
-        titulo = t->windowTitle();
-        instancia = frmControleCaixa == t;
-        filho<QPushButton>(t, "btbtnFechar")->click();
-    });
-    espera.start(10);
-    QVERIFY(Telas::Abre(QStringLiteral("TfrmControleCaixa"), nullptr));
-    espera.stop();
+    QVERIFY(apoio::naJanela<TfrmControleCaixa>([] { QVERIFY(Telas::Abre(QStringLiteral("TfrmControleCaixa"), nullptr)); },
+                                               [&](TfrmControleCaixa *t) {
+                                                   titulo = t->windowTitle();
+                                                   QCOMPARE(frmControleCaixa, t);
+                                                   filho<QPushButton>(t, "btbtnFechar")->click();
+                                               }));
     QCOMPARE(titulo, QStringLiteral("Controle de Caixa"));
-    QVERIFY(instancia);
     QVERIFY(!frmControleCaixa);
     Telas::Limpa();
 }

@@ -9,6 +9,7 @@
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
+#include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -20,18 +21,11 @@
 
 namespace {
 
-QDate D(const char *s) { return QDate::fromString(QString::fromLatin1(s), QStringLiteral("dd/MM/yyyy")); }
+using apoio::D;
+using apoio::filho;
+
 sql::Database &db() { return Dados->Conexao; }
 int conta(const QString &sqlText) { return db().scalar(sqlText).toInt(); }
-
-template <class T>
-T *filho(QObject *o, const char *nome)
-{
-    T *w = o->findChild<T *>(QLatin1String(nome));
-    if (!w)
-        qFatal("no child %s", nome);
-    return w;
-}
 
 int cheque(const QString &nome, double valor, const QDate &vencimento)
 {

@@ -15,6 +15,7 @@
 #include "platform/widgets/TMaskEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
 #include "registers/TComboEdit.h"
+#include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -29,17 +30,10 @@
 
 namespace {
 
-QDate D(const char *s) { return QDate::fromString(QString::fromLatin1(s), QStringLiteral("dd/MM/yyyy")); }
-sql::Database &db() { return Dados->Conexao; }
+using apoio::D;
+using apoio::filho;
 
-template <class T>
-T *filho(QObject *o, const char *nome)
-{
-    T *w = o->findChild<T *>(QLatin1String(nome));
-    if (!w)
-        qFatal("no child %s", nome);
-    return w;
-}
+sql::Database &db() { return Dados->Conexao; }
 
 int mov(const QString &conta, const QString &cheque, const QString &doc, const char *emissao, const char *compensado,
         double valor, const QString &historico, const QString &dc, QVariant controle = {})
@@ -74,26 +68,6 @@ void digita(QWidget *box, const QString &texto)
     QTest::keyClicks(box, texto);
     QTest::keyClick(box, Qt::Key_Return);
     QCoreApplication::processEvents();
-}
-
-// Runs `f` on the modal window that opens while `abre` runs.
-template <class W>
-bool naJanela(QObject *ctx, const std::function<void()> &abre, const std::function<void(W *)> &f)
-{
-    bool visto = false;
-    QTimer espera;
-    QObject::connect(&espera, &QTimer::timeout, ctx, [&] {
-        auto *w = qobject_cast<W *>(QApplication::activeModalWidget());
-        if (!w || visto)
-            return;
-        visto = true;
-        espera.stop();
-        f(w);
-    });
-    espera.start(10);
-    abre();
-    espera.stop();
-    return visto;
 }
 
 FiltroExtrato filtro(const QString &conta, const QString &dc = {}, bool compensado = false)
@@ -404,7 +378,7 @@ void TestMovimento::telaComoUsuario()
 
     // A double click opens the movement; the change shows in the list and its totals at once.
     grade->setCurrentIndex(grade->model()->index(0, 0));
-    QVERIFY(naJanela<TfrmLancamentoCheque>(this, [&] { f.dbgrdDadosDblClick(); }, [](TfrmLancamentoCheque *l) {
+    QVERIFY(apoio::naJanela<TfrmLancamentoCheque>([&] { f.dbgrdDadosDblClick(); }, [](TfrmLancamentoCheque *l) {
         QCOMPARE(l->windowTitle(), QStringLiteral("Controle de Lançamento [Alterar]"));
         QCOMPARE(filho<QLineEdit>(l, "edtDocCliente")->text(), QStringLiteral("DOC B"));
         filho<TMoneyEdit>(l, "crrncedtValor")->setValue(200);
@@ -414,7 +388,7 @@ void TestMovimento::telaComoUsuario()
     QCOMPARE(filho<TMoneyEdit>(&f, "crrncedtDebito")->value(), 200.0);
 
     // "Lançamento": a new movement of the account appears in the list.
-    QVERIFY(naJanela<TfrmLancamentoCheque>(this, [&] { QTest::mouseClick(filho<QPushButton>(&f, "btbtnLancamento"), Qt::LeftButton); },
+    QVERIFY(apoio::naJanela<TfrmLancamentoCheque>([&] { QTest::mouseClick(filho<QPushButton>(&f, "btbtnLancamento"), Qt::LeftButton); },
                                            [](TfrmLancamentoCheque *l) {
         filho<QLineEdit>(l, "cmbbxConta")->setText(QStringLiteral("1234-5"));
         filho<QLineEdit>(l, "dtedtDataEmissao")->setText(QStringLiteral("15/03/2024"));
@@ -465,8 +439,8 @@ void TestMovimento::telaRegistrada()
     Telas::Limpa();
     RegistraTelasOperacoes();
     QString titulo;
-    QVERIFY(naJanela<TfrmControleMovimentoBancario>(
-        this, [] { QVERIFY(Telas::Abre(QStringLiteral("TfrmControleMovimentoBancario"), nullptr)); },
+    QVERIFY(apoio::naJanela<TfrmControleMovimentoBancario>(
+        [] { QVERIFY(Telas::Abre(QStringLiteral("TfrmControleMovimentoBancario"), nullptr)); },
         [&](TfrmControleMovimentoBancario *t) {
             titulo = t->windowTitle();
             QCOMPARE(frmControleMovimentoBancario, t);
