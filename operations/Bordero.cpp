@@ -654,10 +654,43 @@ ResultadoPrecificacao PrecificaItem(ItemBordero &item, TipoItem tipo, const Cabe
     return r;
 }
 
+namespace {
+
+// PARAMETROS and the client's ad valorem read once for a whole repricing: one "Recalcular" prices
+// every item with the same row.
+class FonteDoRecalculo : public FontePrecificacao {
+public:
+    explicit FonteDoRecalculo(FontePrecificacao &fonte) : m_fonte(fonte) {}
+    ParametrosPrecificacao Parametros() override
+    {
+        if (!m_parametros)
+            m_parametros = m_fonte.Parametros();
+        return *m_parametros;
+    }
+    Currency AdValoremCliente(const QString &codigo) override
+    {
+        if (!m_adValorem || codigo != m_cliente) {
+            m_adValorem = m_fonte.AdValoremCliente(codigo);
+            m_cliente = codigo;
+        }
+        return *m_adValorem;
+    }
+
+private:
+    FontePrecificacao &m_fonte;
+    std::optional<ParametrosPrecificacao> m_parametros;
+    std::optional<Currency> m_adValorem;
+    QString m_cliente;
+};
+
+} // namespace
+
 ResultadoRecalculo RecalculaBordero(Bordero &b, FontePrecificacao &fonte, const CacheParametros &cache,
                                     const CalendarioFeriados &calendario)
 {
     const CabecalhoBordero &c = b.Cabecalho;
+    FonteDoRecalculo fixa(fonte);
+    const TipoItem tipo = c.Tipo == TipoBordero::Boleto ? TipoItem::Boleto : TipoItem::Cheque;
     ResultadoRecalculo r;
     long double receber = 0, liquido = 0, cancelado = 0;
     for (ItemBordero &i : b.Itens) {
@@ -670,16 +703,10 @@ ResultadoRecalculo RecalculaBordero(Bordero &b, FontePrecificacao &fonte, const 
             cancelado = ArredondaCaixa(cancelado + i.VALOR_CHEQUE.toLongDouble());
             continue;
         }
-        DocumentoPrecificacao doc = DocumentoDoCabecalho(c);
-        doc.Fora = !doc.Boleto && i.CHEQUE_FORA == QLatin1String("S");
-        doc.Vencimento = i.DATA_VENCIMENTO;
-        doc.Valor = i.VALOR_CHEQUE;
-        const ResultadoPrecificacao pr = CalculaValorLiquido(doc, fonte, cache, calendario);
+        // The same pricing as when the item was typed, so that its days, compensation date and
+        // net value always come from one calculation; the net stays at four places here.
+        const ResultadoPrecificacao pr = PrecificaItem(i, tipo, c, fixa, cache, calendario);
         i.VALOR_LIQUIDO = Currency::fromDouble(pr.Liquido);
-        i.TAXA_IOF = Currency::fromDouble(pr.Iof);
-        i.ADVALOREM = Currency::fromDouble(pr.AdValorem);
-        i.TAXA_CPMF = Currency::fromDouble(pr.Cpmf);
-        i.TAXA_ISS = Currency::fromDouble(pr.Iss);
         receber = ArredondaCaixa(receber + i.VALOR_CHEQUE.toLongDouble());
         liquido = ArredondaCaixa(liquido + i.VALOR_LIQUIDO.toLongDouble());
     }
@@ -688,6 +715,13 @@ ResultadoRecalculo RecalculaBordero(Bordero &b, FontePrecificacao &fonte, const 
     r.Liquido = ArredondaCaixa(liquido + c.ARREDONDA - c.DESPESA_BANCARIA - c.OUTRA_DESPESA);
     r.TaxaAbertura = 0;
     return r;
+}
+
+ResultadoRecalculo RecalculaBordero(sql::Database &db, Bordero &b, const CacheParametros &cache)
+{
+    FontePrecificacaoBanco fonte(db);
+    const FeriadosFixos feriados = FeriadosFixos::Carrega(db);
+    return RecalculaBordero(b, fonte, cache, feriados);
 }
 
 QList<ItemBordero> GeraParcelas(int quantidade, double valorBruto, Currency fator, double liquidoParcela,

@@ -180,7 +180,8 @@ ResultadoExclusao ExcluiBordero(sql::Database &db, int numero);
 // The inputs of a pricing that come from the header boxes.
 DocumentoPrecificacao DocumentoDoCabecalho(const CabecalhoBordero &c);
 
-// Prices one cheque or bank slip (its VALOR_CHEQUE, DATA_VENCIMENTO and CHEQUE_FORA) and writes
+// Prices one cheque or bank slip (its VALOR_CHEQUE, DATA_VENCIMENTO and CHEQUE_FORA, the
+// out-of-town flag of both kinds) and writes
 // VALOR_LIQUIDO, DIAS, TAXA_IOF, TAXA_CPMF, TAXA_ISS, ADVALOREM and DATA_COMPENSA into it, reading
 // PARAMETROS (and the client's ad valorem) once from the source. A cheque keeps its net at two
 // places and stores zero days as one; a slip keeps four places and its days. Returns the pricing.
@@ -188,12 +189,16 @@ ResultadoPrecificacao PrecificaItem(ItemBordero &item, TipoItem tipo, const Cabe
                                     FontePrecificacao &fonte, const CacheParametros &cache,
                                     const CalendarioFeriados &calendario);
 
-// Reprices every item ("Recalcular"): cheques and slips not refused get VALOR_LIQUIDO at four
-// places, TAXA_IOF, TAXA_CPMF, TAXA_ISS and ADVALOREM again (DIAS and DATA_COMPENSA stay);
-// instalments are only added up. Returns the totals as the screen shows them (the rounding box
-// added, the fee and other-charge boxes taken off; the fees are not recomputed).
+// Reprices every item ("Recalcular"): cheques and slips not refused are priced again as when they
+// were typed (PrecificaItem: VALOR_LIQUIDO, DIAS, DATA_COMPENSA, TAXA_IOF, TAXA_CPMF, TAXA_ISS and
+// ADVALOREM from one calculation), the net kept at four places; PARAMETROS and the client's ad
+// valorem are read once for the whole bordero. Instalments are only added up. Returns the totals
+// as the screen shows them (the rounding box added, the fee and other-charge boxes taken off; the
+// fees are not recomputed).
 ResultadoRecalculo RecalculaBordero(Bordero &b, FontePrecificacao &fonte, const CacheParametros &cache,
                                     const CalendarioFeriados &calendario);
+// The same against the database, as the screen runs it: the holidays read once as well.
+ResultadoRecalculo RecalculaBordero(sql::Database &db, Bordero &b, const CacheParametros &cache);
 
 // The items of an instalment plan: `quantidade` rows of gross / count and net per instalment,
 // due 30, 60 ... days after the launch date, numbered from `primeiroItem`.

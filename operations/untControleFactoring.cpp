@@ -49,11 +49,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 TfrmControleFactoring *frmControleFactoring = nullptr;
@@ -65,6 +68,10 @@ sql::Database &banco() { return Dados->Conexao; }
 const QString kVerifiqueItem = QStringLiteral("Verifique se todos os dados foram informados corretamente.");
 const QString kVerifiqueBordero =
     QStringLiteral("Verifique se todas as informações do bordero foi preenchida corretamente.");
+const QString kDataInvalida = QStringLiteral("Data inválida! Verifique.");
+const QString kHoraInvalida = QStringLiteral("Hora inválida! Verifique.");
+const QString kBancoNaoCadastrado = QStringLiteral("Banco não cadastrado! Verifique.");
+const QString kCancelaBordero = QStringLiteral("Deseja cancelar o bordero? Os documentos informados serão perdidos.");
 const QString kMascaraCpf = QStringLiteral("999\\.999\\.999\\-99;0;");
 const QString kMascaraCnpj = QStringLiteral("99\\.999\\.999\\/9999\\-99;0;");
 
@@ -280,14 +287,27 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
 
     m_modelo = new ItensBorderoModelo(&m_bordero.Itens, this);
     ui->dbgrddados->setModel(m_modelo);
+    connect(m_modelo, &QAbstractItemModel::dataChanged, this, [this] { m_itensAlterados = true; });
     ui->dbgrddados->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->dbgrddados->verticalHeader()->setVisible(false);
     ui->dbgrddados->verticalHeader()->setDefaultSectionSize(22);
     ui->dbgrddados->setWordWrap(false);
     ui->dbgrddados->horizontalHeader()->setStretchLastSection(true);
+    // Each column fits its title and its widest usual content (a 14-digit CNPJ, a date, an
+    // amount of millions) in the grid's own font.
     const int larguras[ItensBorderoModelo::cTotal] = {40, 55, 110, 190, 80, 80, 115, 85, 85, 35, 45, 85, 100, 45, 70, 80, 110, 70};
-    for (int c = 0; c < ItensBorderoModelo::cTotal; ++c)
-        ui->dbgrddados->setColumnWidth(c, larguras[c]);
+    const char *const amostras[ItensBorderoModelo::cTotal] = {
+        "9999", "999", "00000000000000", "", "999", "000000000000", "000000000000000", "00/00/0000",
+        "9.999.999,99", "S", "N", "9.999.999,99", "00/00/0000", "9999", "99.999,99", "99.999,99", "00/00/0000",
+        "9,9999"};
+    const QFontMetrics fmCelula(ui->dbgrddados->font());
+    const QFontMetrics fmTitulo(ui->dbgrddados->horizontalHeader()->font());
+    for (int c = 0; c < ItensBorderoModelo::cTotal; ++c) {
+        const QString titulo = m_modelo->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int largura = std::max({larguras[c], fmTitulo.horizontalAdvance(titulo) + 20,
+                                      fmCelula.horizontalAdvance(QLatin1String(amostras[c])) + 14});
+        ui->dbgrddados->setColumnWidth(c, largura);
+    }
 
     // Function keys through actions, enabled with their buttons.
     auto acao = [this](const QString &nome, Qt::Key tecla, void (TfrmControleFactoring::*slot)()) {
@@ -303,13 +323,13 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
     m_actGravar = acao(QStringLiteral("actGravar"), Qt::Key_F5, &TfrmControleFactoring::btbtnGravarBorderoClick);
     m_actExcluir = acao(QStringLiteral("actExcluir"), Qt::Key_F6, &TfrmControleFactoring::btbtnExcluirClick);
     m_actLocalizar = acao(QStringLiteral("actLocalizar"), Qt::Key_F9, &TfrmControleFactoring::btbtnLocalizarClick);
-    m_actCancelar = acao(QStringLiteral("actCancelar"), Qt::Key_F12, &TfrmControleFactoring::btbtnCancelarClick);
+    m_actCancelar = acao(QStringLiteral("actCancelar"), Qt::Key_F12, &TfrmControleFactoring::cancelaPeloUsuario);
 
     connect(ui->btbtnIncluir, &QPushButton::clicked, this, &TfrmControleFactoring::btbtnIncluirClick);
     connect(ui->btbtnGravarBordero, &QPushButton::clicked, this, &TfrmControleFactoring::btbtnGravarBorderoClick);
     connect(ui->btbtnExcluir, &QPushButton::clicked, this, &TfrmControleFactoring::btbtnExcluirClick);
     connect(ui->btbtnLocalizar, &QPushButton::clicked, this, &TfrmControleFactoring::btbtnLocalizarClick);
-    connect(ui->btbtnCancelar, &QPushButton::clicked, this, &TfrmControleFactoring::btbtnCancelarClick);
+    connect(ui->btbtnCancelar, &QPushButton::clicked, this, &TfrmControleFactoring::cancelaPeloUsuario);
     connect(ui->btbtnFechar, &QPushButton::clicked, this, &TfrmControleFactoring::btbtnFecharClick);
     connect(ui->btbtnRecalcula, &QPushButton::clicked, this, &TfrmControleFactoring::btbtnRecalculaClick);
     connect(ui->btbtnGravar, &QPushButton::clicked, this, &TfrmControleFactoring::btbtnGravarClick);
@@ -320,6 +340,9 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
     connect(ui->btbtnCancelaItem2, &QPushButton::clicked, this, &TfrmControleFactoring::btbtnCancelaItem2Click);
     connect(ui->cmbbxCodigoEmpresa, &TComboEdit::buttonClick, this,
             &TfrmControleFactoring::cmbbxCodigoEmpresaButtonClick);
+    connect(ui->cmbbxNumeroBanco, &TComboEdit::buttonClick, this, &TfrmControleFactoring::cmbbxNumeroBancoButtonClick);
+    connect(ui->cmbbxNumeroAgencia, &TComboEdit::buttonClick, this,
+            &TfrmControleFactoring::cmbbxNumeroAgenciaButtonClick);
     connect(ui->chckbxTAC, &QCheckBox::clicked, this, &TfrmControleFactoring::chckbxTACClick);
     connect(ui->chckbxBoleto, &QCheckBox::clicked, this, &TfrmControleFactoring::chckbxBoletoClick);
     connect(ui->chckbxParcelamento, &QCheckBox::clicked, this, &TfrmControleFactoring::chckbxParcelamentoClick);
@@ -352,7 +375,11 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
                  [this] { crrncedtOutraDespesaExit(); });
     registraFoco(ui->chckbxBoleto, {}, [this] { chckbxBoletoExit(); });
     registraFoco(ui->chckbxParcelamento, {}, [this] { chckbxParcelamentoExit(); });
-    registraFoco(ui->mskedtData, {}, [this] { mskedtVencimentoExit(); });
+    registraFoco(ui->mskedtData, {}, [this] {
+        if (verificaData(ui->mskedtData))
+            mskedtVencimentoExit();
+    });
+    registraFoco(ui->mskedtHora, {}, [this] { mskedtHoraExit(); });
     registraFoco(ui->mskedtCnpjCpf, [this] { mskedtCnpjCpfEnter(); }, [this] { mskedtCnpjCpfExit(); });
     registraFoco(ui->mskedtCnpjCpf1, [this] { mskedtCnpjCpf1Enter(); }, [this] { mskedtCnpjCpf1Exit(); });
     registraFoco(ui->cmbbxNumeroBanco, [this] { cmbbxNumeroBancoEnter(); }, [this] { cmbbxNumeroBancoExit(); });
@@ -437,6 +464,12 @@ bool TfrmControleFactoring::eventFilter(QObject *obj, QEvent *e)
             const QString s = k->text();
             if (s.size() == 1 && s.at(0).isPrint() && !s.at(0).isDigit())
                 return true;   // only digits (and the editing keys) are typed
+        }
+        if (w == ui->btbtnRecalcula && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // The end of the header: on to the first box of the page of the bordero's kind.
+            primeiraCaixaDaPagina()->setFocus(Qt::TabFocusReason);
+            return true;
         }
         if (w == ui->dbgrddados && k->key() == Qt::Key_Delete && k->modifiers() == Qt::ControlModifier) {
             dbgrddadosKeyDown();
@@ -641,6 +674,17 @@ void TfrmControleFactoring::btbtnCancelarClick()
     protegido([this] { carregaParametros(); });
 }
 
+void TfrmControleFactoring::cancelaPeloUsuario()
+{
+    if (!ui->btbtnCancelar->isEnabled())
+        return;
+    // Items typed or changed and not stored are lost by a reset: the user confirms it first.
+    const bool pendentes = m_itensAlterados && (!m_bordero.Itens.isEmpty() || !m_novoBordero);
+    if (pendentes && !dlg::Confirm(kCancelaBordero, dlg::Button::No))
+        return;
+    btbtnCancelarClick();
+}
+
 void TfrmControleFactoring::btbtnFecharClick()
 {
     close();
@@ -695,6 +739,7 @@ void TfrmControleFactoring::LimpaCampos()
     m_tacAplicado = 0;
     m_itemAlterado = 0;
     m_novoItem = true;
+    m_itensAlterados = false;
 }
 
 void TfrmControleFactoring::FinalizaOperacao()
@@ -1066,10 +1111,8 @@ void TfrmControleFactoring::btbtnRecalculaClick()
 {
     protegido([this] {
         m_bordero.Cabecalho = montaCabecalho();
-        FontePrecificacaoBanco fonte(banco());
-        FeriadosBanco feriados(banco());
         const int linha = linhaAtual();
-        const ResultadoRecalculo r = RecalculaBordero(m_bordero, fonte, m_cache, feriados);
+        const ResultadoRecalculo r = RecalculaBordero(banco(), m_bordero, m_cache);
         ui->crrncedtTotalReceber->setValue(caixa(r.TotalReceber));
         ui->crrncedtLiquido->setValue(caixa(r.Liquido));
         ui->crrncedtCancelado->setValue(caixa(r.Cancelado));
@@ -1200,9 +1243,12 @@ bool TfrmControleFactoring::verificaDocumento(bool cheque)
         if (cheque) {
             ui->edtNome->setText(e->NOM_CLIENTE);
             ui->mskedtTelefone->setText(e->TEL_CLIENTE);
-            ui->cmbbxNumeroBanco->setText(QString::number(e->NUM_BANCO));
-            ui->edtNumeroConta->setText(e->NUM_CONTA);
-            ui->cmbbxNumeroAgencia->setText(e->NUM_AGENCIA);
+            // The drawer's last item may be a bank slip, whose bank 0 is no bank.
+            if (bancoCadastrado(e->NUM_BANCO)) {
+                ui->cmbbxNumeroBanco->setText(QString::number(e->NUM_BANCO));
+                ui->edtNumeroConta->setText(e->NUM_CONTA);
+                ui->cmbbxNumeroAgencia->setText(e->NUM_AGENCIA);
+            }
             DirecionaFoco(ui->edtNome);
         } else {
             ui->edtNome1->setText(e->NOM_CLIENTE);
@@ -1218,9 +1264,11 @@ bool TfrmControleFactoring::verificaDocumento(bool cheque)
         if (cheque) {
             ui->edtNome->setText(it.NOM_CLIENTE);
             ui->mskedtTelefone->setText(it.TEL_CLIENTE);
-            ui->cmbbxNumeroBanco->setText(QString::number(it.NUM_BANCO));
-            ui->edtNumeroConta->setText(it.NUM_CONTA);
-            ui->cmbbxNumeroAgencia->setText(it.NUM_AGENCIA);
+            if (bancoCadastrado(it.NUM_BANCO)) {
+                ui->cmbbxNumeroBanco->setText(QString::number(it.NUM_BANCO));
+                ui->edtNumeroConta->setText(it.NUM_CONTA);
+                ui->cmbbxNumeroAgencia->setText(it.NUM_AGENCIA);
+            }
             DirecionaFoco(ui->edtNome);
         } else {
             ui->edtNome1->setText(it.NOM_CLIENTE);
@@ -1270,7 +1318,7 @@ void TfrmControleFactoring::crrncedtValor1Exit()
 void TfrmControleFactoring::verificaVencimento(QWidget *box)
 {
     auto *v = static_cast<TDateEdit *>(box);
-    if (v->isEmpty())
+    if (v->isEmpty() || !verificaData(v))
         return;
     const QDate vencimento = v->date();
     const QDate data = ui->mskedtData->date();
@@ -1284,6 +1332,24 @@ void TfrmControleFactoring::verificaVencimento(QWidget *box)
     }
     if (data.daysTo(vencimento) > m_cache.LIMITE_PRAZO)
         dlg::ShowMessage(QStringLiteral("Limite de prazo foi ultrapassado! Tecle <ENTER>."));
+}
+
+bool TfrmControleFactoring::verificaData(TDateEdit *box)
+{
+    if (box->isEmpty() || box->date().isValid())
+        return true;
+    dlg::ShowMessage(kDataInvalida);
+    DirecionaFoco(box);
+    return false;
+}
+
+void TfrmControleFactoring::mskedtHoraExit()
+{
+    const QString t = ui->mskedtHora->text();
+    if (somenteDigitos(t).isEmpty() || QTime::fromString(t.trimmed(), QStringLiteral("HH:mm:ss")).isValid())
+        return;
+    dlg::ShowMessage(kHoraInvalida);
+    DirecionaFoco(ui->mskedtHora);
 }
 
 void TfrmControleFactoring::mskedtVencimentoExit()
@@ -1333,6 +1399,7 @@ void TfrmControleFactoring::cmbbxNumeroBancoExit()
         if (b.fetch()) {
             achou = true;
             ui->edtNomeBanco->setText(b.value(0).toString().trimmed());
+            ui->edtNomeBanco->setCursorPosition(0);
         }
         b.close();
     }
@@ -1354,6 +1421,39 @@ void TfrmControleFactoring::cmbbxNumeroBancoExit()
     const QString codigo = cadastroBanco()(this);
     ui->cmbbxNumeroBanco->setText(codigo);
     DirecionaFoco(ui->cmbbxNumeroBanco);
+}
+
+bool TfrmControleFactoring::bancoCadastrado(int numero)
+{
+    return banco()
+               .scalar(QStringLiteral("Select count(*) from BANCOS where NUM_BAN = :P1"), {{QStringLiteral("P1"), numero}})
+               .toInt()
+           > 0;
+}
+
+void TfrmControleFactoring::cmbbxNumeroBancoButtonClick()
+{
+    const QString r = TfrmPesquisaRapidaPadrao::Pesquisa(
+        this, QStringLiteral("Bancos"), QStringLiteral("BANCOS"), QStringLiteral(" ORDER BY Nom_Ban "), QString(),
+        QStringLiteral("Num_Ban,Nom_Ban"), QStringLiteral("Num_Ban,Nom_Ban"), QStringLiteral("Número, Nome do Banco"), 2,
+        {Qt::AlignRight, Qt::AlignLeft});
+    if (!r.trimmed().isEmpty())
+        ui->cmbbxNumeroBanco->setText(r.trimmed());
+    DirecionaFoco(ui->cmbbxNumeroBanco);
+}
+
+void TfrmControleFactoring::cmbbxNumeroAgenciaButtonClick()
+{
+    // The branches of the bank in the bank box (a number, written by the program), else of all.
+    const std::optional<int> n = inteiro(ui->cmbbxNumeroBanco->text());
+    const QString condicao = n ? QStringLiteral(" where COD_BAN = %1").arg(*n) : QString();
+    const QString r = TfrmPesquisaRapidaPadrao::Pesquisa(
+        this, QStringLiteral("Agências"), QStringLiteral("AGENCIAS"), QStringLiteral(" ORDER BY Nom_Age "), condicao,
+        QStringLiteral("Num_Age,Nom_Age,Cod_Ban"), QStringLiteral("Num_Age,Nom_Age,Cod_Ban"),
+        QStringLiteral("Agência, Nome da Agência, Banco"), 3, {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight});
+    if (!r.trimmed().isEmpty())
+        ui->cmbbxNumeroAgencia->setText(r.trimmed());
+    DirecionaFoco(ui->cmbbxNumeroAgencia);
 }
 
 void TfrmControleFactoring::cmbbxNumeroAgenciaExit()
@@ -1401,8 +1501,21 @@ void TfrmControleFactoring::atualizaGrade(int linha)
 {
     const int coluna = ui->dbgrddados->currentIndex().isValid() ? ui->dbgrddados->currentIndex().column() : 0;
     m_modelo->recarrega();
+    // Once the grid has items the kind of bordero is fixed: its items were priced for that kind.
+    const bool vazio = m_bordero.Itens.isEmpty();
+    ui->chckbxBoleto->setEnabled(vazio);
+    ui->chckbxParcelamento->setEnabled(vazio);
     if (linha >= 0 && linha < m_bordero.Itens.size())
         ui->dbgrddados->setCurrentIndex(m_modelo->index(linha, coluna));
+}
+
+QWidget *TfrmControleFactoring::primeiraCaixaDaPagina() const
+{
+    if (ui->chckbxBoleto->isChecked())
+        return ui->mskedtCnpjCpf1;
+    if (ui->chckbxParcelamento->isChecked())
+        return ui->crrncedtQtdParcela;
+    return ui->mskedtCnpjCpf;
 }
 
 void TfrmControleFactoring::mostraPagina()
@@ -1434,6 +1547,7 @@ bool TfrmControleFactoring::postaItem(const ItemBordero &item)
         m_bordero.Itens[linha] = item;
     else
         m_bordero.Itens.append(item);
+    m_itensAlterados = true;
     atualizaGrade(!m_novoItem && linha >= 0 ? linha : int(m_bordero.Itens.size()) - 1);
     ClienteBorderoAfterPost();
     return true;
@@ -1462,6 +1576,11 @@ bool TfrmControleFactoring::gravaCheque()
         || ui->cmbbxNumeroAgencia->text().trimmed().isEmpty() || ui->mskedtDocumento->text().trimmed().isEmpty()
         || !ui->mskedtVencimento->date().isValid() || valor <= 0) {
         dlg::ShowMessage(kVerifiqueItem);
+        return false;
+    }
+    if (!bancoCadastrado(*bancoNum)) {
+        dlg::ShowMessage(kBancoNaoCadastrado);
+        DirecionaFoco(ui->cmbbxNumeroBanco);
         return false;
     }
     ItemBordero item;
@@ -1538,7 +1657,9 @@ bool TfrmControleFactoring::gravaBoleto()
     item.BAIXADO = QStringLiteral("N");
     item.BAIXAR = QStringLiteral("0");
     item.NUM_DOCUMENTO = ui->mskedtDocumento1->text().trimmed().left(15);
-    item.CHEQUE_FORA = QStringLiteral("N");
+    // A slip is priced out of town by the cheque page's "Doc. de Fora" box; the item keeps the
+    // flag so that a repricing gives it the same days.
+    item.CHEQUE_FORA = ui->chckbxFora->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
     CalculaValorLiquido(item, TipoItem::Boleto);
     const bool novo = linha < 0;
     if (!postaItem(item))
@@ -1656,6 +1777,7 @@ void TfrmControleFactoring::dbgrddadosDblClick()
         ui->edtNome1->setText(i.NOM_CLIENTE);
         ui->mskedtTelefone1->setText(i.TEL_CLIENTE);
         ui->mskedtDocumento1->setText(i.NUM_DOCUMENTO);
+        ui->chckbxFora->setChecked(i.CHEQUE_FORA == QLatin1String("S"));
         ui->mskedtVencimento1->setDate(i.DATA_VENCIMENTO);
         ui->crrncedtValor1->setValue(i.VALOR_CHEQUE.toDouble());
         foco = ui->mskedtCnpjCpf1;
@@ -1700,6 +1822,7 @@ void TfrmControleFactoring::dbgrddadosKeyDown()
             if (const std::optional<int> c = m_bordero.Itens.at(i).CONTROLE)
                 m_bordero.Excluidos.append(*c);
             m_bordero.Itens.removeAt(i);
+            m_itensAlterados = true;
         };
         if (ui->chckbxParcelamento->isChecked()) {
             while (!m_bordero.Itens.isEmpty())
@@ -1730,6 +1853,7 @@ void TfrmControleFactoring::mnitmCancelaClick()
         return;
     }
     i.BAIXADO = QStringLiteral("C");
+    m_itensAlterados = true;
     btbtnRecalculaClick();
 }
 
@@ -1744,6 +1868,7 @@ void TfrmControleFactoring::mnitmLiberaClick()
         return;
     }
     i.BAIXADO = QStringLiteral("N");
+    m_itensAlterados = true;
     btbtnRecalculaClick();
 }
 

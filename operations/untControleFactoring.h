@@ -20,6 +20,7 @@ namespace Ui { class TfrmControleFactoring; }
 class QAction;
 class QMenu;
 class ItensBorderoModelo;
+class TDateEdit;
 
 class TfrmControleFactoring : public QDialog {
     Q_OBJECT
@@ -72,6 +73,7 @@ public slots:
     void btbtnExcluirClick();
     void btbtnLocalizarClick();
     void btbtnCancelarClick();
+    void cancelaPeloUsuario();     // F12 and its button: asks first when items would be lost
     void btbtnFecharClick();
     void btbtnRecalculaClick();
 
@@ -97,8 +99,11 @@ public slots:
     void mskedtCnpjCpf1Enter();
     void mskedtCnpjCpf1Exit();
     void cmbbxNumeroBancoEnter();
+    void cmbbxNumeroBancoButtonClick();
+    void cmbbxNumeroAgenciaButtonClick();
     void cmbbxNumeroBancoExit();
     void cmbbxNumeroAgenciaExit();
+    void mskedtHoraExit();
     void mskedtVencimentoExit();
     void mskedtVencimento1Exit();
     void crrncedtValorExit();
@@ -159,6 +164,9 @@ private:
     bool verificaDocumento(bool cheque);
     void verificaLimites(bool cheque);
     void verificaVencimento(QWidget *vencimento);
+    bool verificaData(TDateEdit *box);
+    bool bancoCadastrado(int numero);
+    QWidget *primeiraCaixaDaPagina() const;
     bool gravaCheque();
     bool gravaBoleto();
     bool gravaParcelas();
@@ -202,6 +210,7 @@ private:
     double m_valorAntigo = 0;
     double m_liquidoAntigo = 0;
     bool m_editaLiquido = false;
+    bool m_itensAlterados = false;         // items typed, changed or removed since the last load or store
 
     ParametrosPrecificacao m_parametros;   // the row read at the last reset
     CacheParametros m_cache;

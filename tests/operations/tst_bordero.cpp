@@ -2,6 +2,7 @@
 // changed bordero with its credit and cash rows, a store that fails half-way, deleting, and the
 // checks against changes made by another workstation meanwhile.
 #include "kernel/Clock.h"
+#include "kernel/Rounding.h"
 #include "core/untDados.h"
 #include "operations/Bordero.h"
 #include "platform/sql/Sql.h"
@@ -110,6 +111,8 @@ private slots:
     void exclusao_data();
     void exclusao();
     void parcelas();
+    void recalculoRefazODiaEACompensacao_data();
+    void recalculoRefazODiaEACompensacao();
 
 private:
     std::unique_ptr<TestDatabase> m_tdb;
@@ -415,6 +418,54 @@ void TestBordero::parcelas()
     QCOMPARE(lido->Cabecalho.Tipo, TipoBordero::Parcelamento);
     QCOMPARE(*lido->Itens[2].FATOR, 0.2215);
     QCOMPARE(lido->Itens[2].DATA_LANCAMENTO, D("01/03/2023"));
+}
+
+void TestBordero::recalculoRefazODiaEACompensacao_data()
+{
+    QTest::addColumn<bool>("boleto");
+    QTest::addColumn<bool>("fora");
+    QTest::addColumn<int>("dias");   // days of the pricing: 30 to the due date + float days
+    QTest::newRow("cheque in town") << false << false << 31;
+    QTest::newRow("cheque out of town") << false << true << 33;
+    QTest::newRow("slip") << true << false << 34;
+    QTest::newRow("slip out of town") << true << true << 33;
+}
+
+void TestBordero::recalculoRefazODiaEACompensacao()
+{
+    // A repricing writes days, compensation date and net from the same calculation as the item's
+    // own pricing, with the float days of its kind; a slip keeps the out-of-town flag it was
+    // priced with.
+    QFETCH(bool, boleto);
+    QFETCH(bool, fora);
+    QFETCH(int, dias);
+    db().execute(QStringLiteral("update PARAMETROS set MUDA_DIA_UTIL = 'N', DIA_MINIMO = 0, DIAS_DOC_DENTRO = 2, "
+                                "DIAS_DOC_FORA = 4, DIAS_BOLETO = 5, DIA_ADICIONAL = 0, DIAS_DOC_DENTRO_MAIOR = 2, "
+                                "DIAS_DOC_FORA_MAIOR = 4"));
+    const CacheParametros cache = CacheParametros::De(CarregaParametros(db()));
+    Bordero b = novo(1, QStringLiteral("CLIENTE UM"), {});
+    b.Cabecalho.Tipo = boleto ? TipoBordero::Boleto : TipoBordero::Cheque;
+    ItemBordero i = cheque(1, 1000, 0);
+    i.DATA_VENCIMENTO = D("31/03/2023");
+    i.CHEQUE_FORA = fora ? QStringLiteral("S") : QStringLiteral("N");
+    {
+        FontePrecificacaoBanco fonte(db());
+        FeriadosBanco feriados(db());
+        PrecificaItem(i, boleto ? TipoItem::Boleto : TipoItem::Cheque, b.Cabecalho, fonte, cache, feriados);
+    }
+    QCOMPARE(i.DIAS, dias);
+    const ItemBordero precificado = i;
+    // Stale figures, as a kind or date changed meanwhile would leave them.
+    i.DIAS = 47;
+    i.DATA_COMPENSA = D("01/01/2024");
+    i.VALOR_LIQUIDO = M(1);
+    b.Itens = {i};
+    RecalculaBordero(db(), b, cache);
+    const ItemBordero &r = b.Itens.at(0);
+    QCOMPARE(r.DIAS, precificado.DIAS);
+    QCOMPARE(r.DATA_COMPENSA, precificado.DATA_COMPENSA);
+    QCOMPARE(ArredondaL(r.VALOR_LIQUIDO.toLongDouble(), 2), ArredondaL(precificado.VALOR_LIQUIDO.toLongDouble(), 2));
+    QCOMPARE(r.TAXA_IOF, precificado.TAXA_IOF);
 }
 
 QTEST_GUILESS_MAIN(TestBordero)

@@ -57,6 +57,8 @@ private slots:
     void limitePorDocumento_data();
     void limitePorDocumento();
     void ultimoEmitente();
+    void alteracaoDeBorderoGuardado_data();
+    void alteracaoDeBorderoGuardado();
 
 private:
     std::unique_ptr<TestDatabase> m_tdb;
@@ -199,6 +201,37 @@ void TestBorderoVerificacoes::ultimoEmitente()
     QCOMPARE(e->NUM_CONTA, QStringLiteral("C7"));
     QCOMPARE(e->TEL_CLIENTE, QStringLiteral("55517"));
     QVERIFY(!UltimoEmitente(db(), QStringLiteral("00000000000")));
+}
+
+void TestBorderoVerificacoes::alteracaoDeBorderoGuardado_data()
+{
+    QTest::addColumn<bool>("porDocumento");   // false: the drawer's titles (CREDITO_POR_CPF)
+    QTest::addColumn<double>("limite");
+    QTest::addColumn<bool>("avisa");
+    // Stored bordero 1 on the screen, its item 1 of kDoc being changed to 600, its item 2 of kDoc
+    // (300) beside it; the drawer's only other open title is bordero 2's 400. Counted once:
+    // titles 400 + 300 = 700, by document 400 + 300 + 600 = 1300.
+    QTest::newRow("titles: the other bordero alone passes") << false << 399.99 << true;
+    QTest::newRow("titles: within when counted once") << false << 700.0 << false;
+    QTest::newRow("titles: over by a cent") << false << 699.99 << true;
+    QTest::newRow("document: the other bordero alone passes") << true << 399.99 << true;
+    QTest::newRow("document: within when counted once") << true << 1300.0 << false;
+    QTest::newRow("document: over by a cent") << true << 1299.99 << true;
+}
+
+void TestBorderoVerificacoes::alteracaoDeBorderoGuardado()
+{
+    // Changing a stored bordero leaves its own stored items and the item being changed out of the
+    // database's and the screen's sums, and still warns for the drawer's other open titles.
+    QFETCH(bool, porDocumento);
+    QFETCH(double, limite);
+    QFETCH(bool, avisa);
+    const QList<ItemBordero> grade{item(1, kDoc, 600), item(2, kDoc, 300), item(3, QStringLiteral("52998224725"), 50)};
+    const bool aviso = porDocumento
+                           ? LimitePorDocumentoExcedido(db(), kDoc, grade, M(600), M(limite), m_bordero1, 1)
+                           : !VerificaHistoricoDocumento(db(), kDoc, QStringLiteral("1"), QStringLiteral("N"), M(limite),
+                                                         grade, m_bordero1, 1);
+    QCOMPARE(aviso, avisa);
 }
 
 QTEST_GUILESS_MAIN(TestBorderoVerificacoes)

@@ -20,6 +20,7 @@
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
+#include "registers/TComboEdit.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -137,6 +138,12 @@ private slots:
     void alteracaoDeItens();
     void falhaNaGravacaoMostraMotivo();
     void gravacaoSobConcorrencia();
+    void tipoFixoECancelarPergunta();
+    void dataEHoraVerificadas_data();
+    void dataEHoraVerificadas();
+    void enterDoCabecalhoSegueParaAPagina();
+    void chequeExigeBancoCadastrado();
+    void pesquisaDeBancoEAgencia();
     void avisosDoDocumento_data();
     void avisosDoDocumento();
     void avisosDeVencimentoEValor_data();
@@ -771,6 +778,166 @@ void TestControleFactoring::gravacaoSobConcorrencia()
     QCOMPARE(disponivel(1), 47000.0);
     QCOMPARE(db().scalar(QStringLiteral("select TELEFONE1 from CLIENTES where CODIGO = 1")).toString(),
              QStringLiteral("1133334444"));
+}
+
+void TestControleFactoring::tipoFixoECancelarPergunta()
+{
+    abre();
+    TfrmControleFactoring *f = m_f.get();
+    novo();
+    auto *boleto = filho<QCheckBox>(f, "chckbxBoleto");
+    auto *parcelamento = filho<QCheckBox>(f, "chckbxParcelamento");
+    QVERIFY(boleto->isEnabled() && parcelamento->isEnabled());
+    // Nothing typed yet: F12 resets at once.
+    QTest::keyClick(f, Qt::Key_F12);
+    QVERIFY(m_dlg->verifyDone());
+    QVERIFY(filho<QPushButton>(f, "btbtnIncluir")->isEnabled());
+
+    novo();
+    digita(filho<QWidget>(f, "cmbbxCodigoEmpresa"), QStringLiteral("1"));
+    digitaCheque(QStringLiteral("11144477735"), QStringLiteral("000101"), QStringLiteral("31032023"),
+                 QStringLiteral("1000"));
+    QCOMPARE(f->BorderoAtual().Itens.size(), 1);
+    // The cheque was priced for a cheque bordero: the kind can no longer change.
+    QVERIFY(!boleto->isEnabled() && !parcelamento->isEnabled());
+
+    // F12 asks first; No keeps the bordero, Yes drops it.
+    m_dlg->expectQuestion(QStringLiteral("Deseja cancelar o bordero? Os documentos informados serão perdidos."),
+                          dlg::Button::No);
+    QTest::keyClick(f, Qt::Key_F12);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(m_dlg->shown().last().defaultButton, dlg::Button::No);
+    QCOMPARE(f->BorderoAtual().Itens.size(), 1);
+    QVERIFY(filho<QPushButton>(f, "btbtnGravarBordero")->isEnabled());
+
+    // The only item deleted: the kind is free again.
+    m_dlg->expectQuestion(QStringLiteral("Deseja excluir o documento selecionado?"), dlg::Button::Yes);
+    linha(0);
+    QTest::keyClick(filho<QTableView>(f, "dbgrddados"), Qt::Key_Delete, Qt::ControlModifier);
+    QVERIFY(m_dlg->verifyDone());
+    QVERIFY(f->BorderoAtual().Itens.isEmpty());
+    QVERIFY(boleto->isEnabled() && parcelamento->isEnabled());
+
+    // Nothing left to lose: the button resets without a question.
+    filho<QPushButton>(f, "btbtnCancelar")->click();
+    QVERIFY(m_dlg->verifyDone());
+    QVERIFY(filho<QPushButton>(f, "btbtnIncluir")->isEnabled());
+}
+
+void TestControleFactoring::dataEHoraVerificadas_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("mensagem");   // empty: accepted
+    QTest::newRow("31/02") << "mskedtData" << "31022024" << "Data inválida! Verifique.";
+    QTest::newRow("29/02 of a leap year") << "mskedtData" << "29022024" << "";
+    QTest::newRow("hour 25:99:99") << "mskedtHora" << "259999" << "Hora inválida! Verifique.";
+    QTest::newRow("hour 23:59:59") << "mskedtHora" << "235959" << "";
+    QTest::newRow("due date 31/02") << "mskedtVencimento" << "31022023" << "Data inválida! Verifique.";
+}
+
+void TestControleFactoring::dataEHoraVerificadas()
+{
+    QFETCH(QString, caixa);
+    QFETCH(QString, texto);
+    QFETCH(QString, mensagem);
+    abre();
+    novo();
+    auto *box = m_f->findChild<QWidget *>(caixa);
+    QVERIFY(box);
+    if (!mensagem.isEmpty())
+        m_dlg->expectMessage(mensagem);
+    digita(box, texto);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(m_dlg->shown().size(), mensagem.isEmpty() ? 0 : 1);
+    if (!mensagem.isEmpty())
+        QCOMPARE(QApplication::focusWidget(), box);   // back in the box
+    else
+        QVERIFY(QApplication::focusWidget() != box);
+}
+
+void TestControleFactoring::enterDoCabecalhoSegueParaAPagina()
+{
+    abre();
+    TfrmControleFactoring *f = m_f.get();
+    novo();
+    auto *recalcula = filho<QPushButton>(f, "btbtnRecalcula");
+    recalcula->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(recalcula, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), filho<QWidget>(f, "mskedtCnpjCpf"));
+    filho<QCheckBox>(f, "chckbxBoleto")->setChecked(true);
+    recalcula->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(recalcula, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), filho<QWidget>(f, "mskedtCnpjCpf1"));
+}
+
+void TestControleFactoring::chequeExigeBancoCadastrado()
+{
+    // The drawer's last stored item is a bank slip (bank 0, not registered): its bank does not
+    // come to the cheque page, and a cheque is not stored with a bank that does not exist.
+    Bordero b;
+    b.Cabecalho.DATA_BORDERO = Clock::today();
+    b.Cabecalho.COD_CLIENTE = 1;
+    b.Cabecalho.Tipo = TipoBordero::Boleto;
+    ItemBordero i;
+    i.ITEM_BORDERO = 1;
+    i.DOC_CLIENTE = QStringLiteral("11144477735");
+    i.NOM_CLIENTE = QStringLiteral("EMITENTE");
+    i.NUM_BANCO = 0;
+    i.NUM_AGENCIA = QStringLiteral("0");
+    i.NUM_CONTA = QStringLiteral("0");
+    i.DATA_VENCIMENTO = Clock::today().addDays(30);
+    i.VALOR_CHEQUE = Currency::fromDouble(100);
+    b.Itens << i;
+    GravaBordero(db(), b);
+
+    abre();
+    TfrmControleFactoring *f = m_f.get();
+    novo();
+    digita(filho<QWidget>(f, "cmbbxCodigoEmpresa"), QStringLiteral("1"));
+    digita(filho<QWidget>(f, "mskedtCnpjCpf"), QStringLiteral("11144477735"));
+    QCOMPARE(filho<QLineEdit>(f, "edtNome")->text(), QStringLiteral("EMITENTE"));
+    QCOMPARE(filho<QLineEdit>(f, "cmbbxNumeroBanco")->text(), QString());
+
+    filho<QLineEdit>(f, "cmbbxNumeroBanco")->setText(QStringLiteral("77"));
+    filho<QLineEdit>(f, "cmbbxNumeroAgencia")->setText(QStringLiteral("0001"));
+    filho<QLineEdit>(f, "edtNumeroConta")->setText(QStringLiteral("1"));
+    filho<QLineEdit>(f, "mskedtDocumento")->setText(QStringLiteral("1"));
+    filho<TDateEdit>(f, "mskedtVencimento")->setDate(D("31/03/2023"));
+    filho<TMoneyEdit>(f, "crrncedtValor")->setValue(100);
+    m_dlg->expectMessage(QStringLiteral("Banco não cadastrado! Verifique."));
+    filho<QPushButton>(f, "btbtnGravar")->click();
+    QVERIFY(m_dlg->verifyDone());
+    QVERIFY(f->BorderoAtual().Itens.isEmpty());
+}
+
+void TestControleFactoring::pesquisaDeBancoEAgencia()
+{
+    // The look-up buttons of the bank and branch boxes open their look-ups; the chosen code goes
+    // into the box, and leaving it reads its name (a long bank name shows from its start).
+    db().execute(QStringLiteral("update BANCOS set NOM_BAN = 'CAIXA ECONÔMICA FEDERAL S/A SP' where NUM_BAN = 1"));
+    QStringList pedidas;
+    TfrmPesquisaRapidaPadrao::InstalaRespondedor([&](const QString &titulo, const QString &tabela) {
+        pedidas << tabela;
+        return tabela == QLatin1String("BANCOS") ? QStringLiteral("1") : QStringLiteral("0001");
+    });
+    abre();
+    TfrmControleFactoring *f = m_f.get();
+    novo();
+    auto *bancoBox = filho<TComboEdit>(f, "cmbbxNumeroBanco");
+    auto *agenciaBox = filho<TComboEdit>(f, "cmbbxNumeroAgencia");
+    bancoBox->setFocus(Qt::MouseFocusReason);
+    emit bancoBox->buttonClick();
+    QCOMPARE(bancoBox->text(), QStringLiteral("1"));
+    agenciaBox->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    auto *nomeBanco = filho<QLineEdit>(f, "edtNomeBanco");
+    QVERIFY(nomeBanco->text().startsWith(QStringLiteral("CAIXA ECONÔMICA")));
+    QCOMPARE(nomeBanco->cursorPosition(), 0);
+    agenciaBox->clear();
+    emit agenciaBox->buttonClick();
+    QCOMPARE(agenciaBox->text(), QStringLiteral("0001"));
+    QCOMPARE(pedidas, (QStringList{QStringLiteral("BANCOS"), QStringLiteral("AGENCIAS")}));
 }
 
 void TestControleFactoring::digitaCheque(const QString &doc, const QString &numero, const QString &vencimento,
