@@ -174,6 +174,27 @@ TotaisCalculo RecalculaCalculo(CalculoBordero &c, FontePrecificacao &fonte, cons
     return SomaCalculo(c.Itens);
 }
 
+std::optional<ClienteCalculo> LeClienteCalculo(sql::Database &db, const QString &codigo)
+{
+    bool ok = false;
+    const int c = codigo.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    sql::Statement s(db, QStringLiteral("Select C.CODIGO, C.NOM_CLI, C.CANCELADO, T.VALOR from CLIENTES C "
+                                        "join TAXAS T on C.COD_TAXA = T.CODIGO where C.CODIGO = :P1"));
+    s.bind(QStringLiteral("P1"), c);
+    s.execute();
+    if (!s.fetch())
+        return std::nullopt;
+    ClienteCalculo r;
+    r.CODIGO = c;
+    r.NOM_CLI = texto(s.value(1));
+    r.CANCELADO = texto(s.value(2));
+    r.Taxa = s.value(3).isNull() ? 0.0 : s.value(3).toDouble();
+    s.close();
+    return r;
+}
+
 int TomaNumeroCalculo(sql::Database &db)
 {
     constexpr int kTentativas = 20;

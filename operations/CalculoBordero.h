@@ -120,6 +120,16 @@ TotaisCalculo SomaCalculo(const QList<ItemCalculo> &itens);
 TotaisCalculo RecalculaCalculo(CalculoBordero &c, FontePrecificacao &fonte, const QString &mudaDiaUtil,
                                const CalendarioFeriados &calendario);
 
+// The client of a calculation: CLIENTES joined to its rate (TAXAS), by the typed code bound as a
+// parameter; empty when the code is not a number or no client has it.
+struct ClienteCalculo {
+    int CODIGO = 0;
+    QString NOM_CLI;
+    QString CANCELADO;
+    double Taxa = 0;   // TAXAS.VALOR
+};
+std::optional<ClienteCalculo> LeClienteCalculo(sql::Database &db, const QString &codigo);
+
 // A store, load or delete that the database refused, with the text for the user.
 class FalhaCalculo : public std::runtime_error {
 public:

@@ -10,6 +10,7 @@
 #include "operations/untControleFinanciamento.h"
 #include "operations/untControleMovimentoBancario.h"
 #include "operations/untControleGerarArquivoSerasa.h"
+#include "operations/untCalculaBordero.h"
 
 void RegistraTelasOperacoes()
 {
@@ -21,6 +22,9 @@ void RegistraTelasOperacoes()
     });
     Telas::Registra(QStringLiteral("TfrmControleGerarArquivoSerasa"), [](QWidget *owner) {
         ExecutaModal<TfrmControleGerarArquivoSerasa>(owner, &frmControleGerarArquivoSerasa);
+    });
+    Telas::Registra(QStringLiteral("TfrmCalculaBordero"), [](QWidget *owner) {
+        ExecutaModal<TfrmCalculaBordero>(owner, &frmCalculaBordero);
     });
     Telas::Registra(QStringLiteral("TfrmControleFinanciamento"), [](QWidget *owner) {
         ExecutaModal<TfrmControleFinanciamento>(owner, &frmControleFinanciamento);

@@ -1,0 +1,265 @@
+// The bordero simulator driven as a user works it: the client found by its look-up, documents
+// typed and priced, a row changed and rows deleted with the total following, the checks of the
+// document line, the simulation sheet, and nothing left in the database.
+#include "core/Telas.h"
+#include "core/untDados.h"
+#include "core/untPesquisaRapidaPadrao.h"
+#include "kernel/Clock.h"
+#include "operations/RegistraTelasOperacoes.h"
+#include "operations/untCalculaBordero.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/report/Export.h"
+#include "platform/report/Preview.h"
+#include "platform/sql/Sql.h"
+#include "platform/widgets/TDateEdit.h"
+#include "platform/widgets/TMoneyEdit.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QDate D(const char *s) { return QDate::fromString(QString::fromLatin1(s), QStringLiteral("dd/MM/yyyy")); }
+sql::Database &db() { return Dados->Conexao; }
+
+template <class T>
+T *filho(QObject *o, const char *nome)
+{
+    T *w = o->findChild<T *>(QLatin1String(nome));
+    if (!w)
+        qFatal("no child %s", nome);
+    return w;
+}
+
+void digita(QWidget *box, const QString &texto)
+{
+    box->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    if (auto *m = qobject_cast<QLineEdit *>(box))
+        m->selectAll();
+    QTest::keyClicks(box, texto);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestCalculaBordero : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void simulacaoComoUsuario();
+    void avisosDaLinha_data();
+    void avisosDaLinha();
+    void telaRegistrada();
+
+private:
+    void abre();
+    void documento(const QString &venc, const QString &valor, bool fora = false);
+
+    std::unique_ptr<TestDatabase> m_tdb;
+    std::unique_ptr<TfrmCalculaBordero> m_f;
+    std::unique_ptr<ScriptedDialogs> m_dlg;
+};
+
+void TestCalculaBordero::init()
+{
+    m_tdb = std::make_unique<TestDatabase>();
+    REQUIRE_TEST_DATABASE(*m_tdb);
+    Clock::set(QDateTime(D("01/03/2023"), QTime(10, 0)));
+    db().execute(QStringLiteral("update TAXAS set VALOR = 3 where CODIGO = 'A'"));
+    db().execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, CANCELADO) "
+                                "values (1, 'CLIENTE UM', '11222333000181', 'A', 'N')"));
+    db().execute(QStringLiteral("update PARAMETROS set MUDA_DIA_UTIL = 'N', DIA_MINIMO = 0, DIAS_DOC_DENTRO = 2, "
+                                "DIAS_DOC_FORA = 3, IOF_COBRAR = 0, CPMF_COBRAR = 0"));
+    db().execute(QStringLiteral("update EMPRESA set RAZAO = 'FOMENTO MERCANTIL LTDA'"));
+    TfrmPesquisaRapidaPadrao::InstalaRespondedor([](const QString &titulo, const QString &) {
+        return titulo == QLatin1String("Clientes") ? QStringLiteral("1") : QString();
+    });
+    m_dlg = std::make_unique<ScriptedDialogs>();
+}
+
+void TestCalculaBordero::cleanup()
+{
+    m_f.reset();
+    m_dlg.reset();
+    TfrmPesquisaRapidaPadrao::InstalaRespondedor({});
+    m_tdb.reset();
+    Clock::reset();
+    Telas::Limpa();
+}
+
+void TestCalculaBordero::abre()
+{
+    m_f = std::make_unique<TfrmCalculaBordero>();
+    m_f->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_f.get()));
+}
+
+void TestCalculaBordero::documento(const QString &venc, const QString &valor, bool fora)
+{
+    digita(filho<QWidget>(m_f.get(), "mskedtVencimento"), venc);
+    digita(filho<QWidget>(m_f.get(), "crrncedtValor"), valor);
+    filho<QCheckBox>(m_f.get(), "chckbxFora")->setChecked(fora);
+    QTest::mouseClick(filho<QPushButton>(m_f.get(), "btbtnGravar"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+void TestCalculaBordero::simulacaoComoUsuario()
+{
+    abre();
+    TfrmCalculaBordero *f = m_f.get();
+    QCOMPARE(filho<TDateEdit>(f, "mskedtData")->date(), D("01/03/2023"));
+    QCOMPARE(QApplication::focusWidget(), filho<QWidget>(f, "mskedtData"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    auto *cliente = filho<QLineEdit>(f, "cmbbxCodigoEmpresa");
+    QCOMPARE(QApplication::focusWidget(), cliente);
+    QTest::keyClick(cliente, Qt::Key_Return);   // empty: the look-up
+    QCOMPARE(cliente->text(), QStringLiteral("1"));
+    QTest::keyClick(cliente, Qt::Key_Return);   // filled: on, and the client is read
+    QCOMPARE(filho<QLineEdit>(f, "edtNomeEmpresa")->text(), QStringLiteral("CLIENTE UM"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTaxa")->value(), 3.0);
+
+    // 10 days + 2 float days - 1 = 11 days at 0,1 % a day.
+    digita(filho<QWidget>(f, "mskedtVencimento"), QStringLiteral("11032023"));
+    digita(filho<QWidget>(f, "crrncedtValor"), QStringLiteral("1000"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtValorLiquido")->value(), 989.0);
+    QTest::mouseClick(filho<QPushButton>(f, "btbtnGravar"), Qt::LeftButton);
+    QCOMPARE(f->Linhas().size(), 1);
+    QCOMPARE(f->Linhas()[0].DATA_COMPENSA, D("13/03/2023"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalLiquido")->value(), 989.0);
+    QVERIFY(filho<TDateEdit>(f, "mskedtVencimento")->isEmpty());
+
+    // Out of town: 30 + 3 - 1 = 32 days.
+    documento(QStringLiteral("31032023"), QStringLiteral("500"), true);
+    QCOMPARE(f->Linhas().size(), 2);
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalLiquido")->value(), 1473.0);
+
+    // The simulation sheet: the rows, the company, and the totals handed over.
+    {
+        rpt::CapturePreviews previas;
+        QTest::mouseClick(filho<QPushButton>(f, "btbtnImprimir"), Qt::LeftButton);
+        QCOMPARE(previas.count(), 1);
+        const QString t = QString(previas.last().text()).simplified();
+        for (const char *s : {"FOMENTO MERCANTIL LTDA", "Empresa : CLIENTE UM", "Data : 01/03/2023", "Documentos : 2",
+                              "R$ 1.500,00", "R$ 1.473,00", "Assinatura do funcionário", "31/03/2023 03/04/2023 500,00 484,00 S"})
+            QVERIFY2(t.contains(QString::fromUtf8(s)), s);
+        if (qEnvironmentVariableIsSet("MERIVANE_PDF"))
+            rpt::exportPdf(previas.last(), qEnvironmentVariable("MERIVANE_PDF"));
+    }
+
+    // A row changed: its net replaces the old one in the total.
+    auto *grade = filho<QTableView>(f, "dbgrddados");
+    grade->setCurrentIndex(grade->model()->index(0, 0));   // the out-of-town row went in first
+    QCOMPARE(f->Linhas()[0].VALOR_DOCUMENTO, Currency::fromDouble(500));
+    emit grade->doubleClicked(grade->currentIndex());
+    QVERIFY(!f->NovoDocumento());
+    QVERIFY(filho<QCheckBox>(f, "chckbxFora")->isChecked());
+    digita(filho<QWidget>(f, "crrncedtValor"), QStringLiteral("1000"));
+    QTest::mouseClick(filho<QPushButton>(f, "btbtnGravar"), Qt::LeftButton);
+    QCOMPARE(f->Linhas().size(), 2);
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalLiquido")->value(), 989.0 + 968.0);
+
+    // Deleting: No keeps the row, Yes takes it and its net away; the last one leaves 0.
+    grade->setFocus();
+    m_dlg->expectQuestion(QStringLiteral("Deseja excluir o documento selecionado?"), dlg::Button::No);
+    QTest::keyClick(grade, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f->Linhas().size(), 2);
+    m_dlg->expectQuestion(QStringLiteral("Deseja excluir o documento selecionado?"), dlg::Button::Yes);
+    QTest::keyClick(grade, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalLiquido")->value(), 989.0);
+    m_dlg->expectQuestion(QStringLiteral("Deseja excluir o documento selecionado?"), dlg::Button::Yes);
+    QTest::keyClick(grade, Qt::Key_Delete);
+    QVERIFY(f->Linhas().isEmpty());
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalLiquido")->value(), 0.0);
+    m_dlg->verifyDone();
+
+    // Without rows the sheet prints nothing.
+    {
+        rpt::CapturePreviews previas;
+        QTest::mouseClick(filho<QPushButton>(f, "btbtnImprimir"), Qt::LeftButton);
+        QCOMPARE(previas.count(), 0);
+    }
+
+    // "Cancelar" clears the whole simulation.
+    documento(QStringLiteral("11032023"), QStringLiteral("100"));
+    QTest::mouseClick(filho<QPushButton>(f, "btbtnCancelar"), Qt::LeftButton);
+    QVERIFY(f->Linhas().isEmpty());
+    QVERIFY(cliente->text().isEmpty());
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalLiquido")->value(), 0.0);
+
+    m_f->close();
+    m_f.reset();
+    // The rows lived in memory: no table was made and nothing was stored.
+    QCOMPARE(db().scalar(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME starting with 'CALCULO'"))
+                 .toInt(), 0);
+    QCOMPARE(db().scalar(QStringLiteral("select count(*) from ITEM_BORDERO")).toInt(), 0);
+    QCOMPARE(db().scalar(QStringLiteral("select count(*) from ITEM_CALCBORDERO")).toInt(), 0);
+}
+
+void TestCalculaBordero::avisosDaLinha_data()
+{
+    QTest::addColumn<QString>("vencimento");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("vencimento igual a data") << "01032023" << "" << "A data de vencimento deve ser maior que a data do bordero.";
+    QTest::newRow("vencimento impossivel") << "31022023" << "" << "Data inválida! Verifique.";
+    QTest::newRow("valor zero") << "11032023" << "0" << "Informe os dados corretamente.";
+    QTest::newRow("sem vencimento") << "" << "100" << "Informe os dados corretamente.";
+}
+
+void TestCalculaBordero::avisosDaLinha()
+{
+    QFETCH(QString, vencimento);
+    QFETCH(QString, valor);
+    QFETCH(QString, aviso);
+    abre();
+    TfrmCalculaBordero *f = m_f.get();
+    const bool naSaida = aviso.startsWith(QLatin1String("A data")) || aviso.startsWith(QLatin1String("Data"));
+    m_dlg->expectMessage(aviso);
+    auto *venc = filho<TDateEdit>(f, "mskedtVencimento");
+    if (!vencimento.isEmpty())
+        digita(venc, vencimento);
+    if (naSaida) {
+        QTRY_COMPARE(QApplication::focusWidget(), venc);   // the focus stays in the box
+        QVERIFY(venc->isEmpty());
+    } else {
+        if (!valor.isEmpty())
+            digita(filho<QWidget>(f, "crrncedtValor"), valor);
+        QTest::mouseClick(filho<QPushButton>(f, "btbtnGravar"), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), venc);
+    }
+    m_dlg->verifyDone();
+    QVERIFY(f->Linhas().isEmpty());
+}
+
+void TestCalculaBordero::telaRegistrada()
+{
+    Telas::Limpa();
+    RegistraTelasOperacoes();
+    QString titulo;
+    QTimer espera;
+    connect(&espera, &QTimer::timeout, this, [&] {
+        auto *t = qobject_cast<TfrmCalculaBordero *>(QApplication::activeModalWidget());
+        if (!t)
+            return;
+        espera.stop();
+        titulo = t->windowTitle();
+        QVERIFY(frmCalculaBordero == t);
+        filho<QPushButton>(t, "btbtnFechar")->click();
+    });
+    espera.start(10);
+    QVERIFY(Telas::Abre(QStringLiteral("TfrmCalculaBordero"), nullptr));
+    espera.stop();
+    QCOMPARE(titulo, QStringLiteral("Calcula Bordero"));
+    QVERIFY(!frmCalculaBordero);
+}
+
+QTEST_MAIN(TestCalculaBordero)
+#include "tst_calculabordero.moc"
