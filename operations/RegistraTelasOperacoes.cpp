@@ -11,6 +11,7 @@
 #include "operations/untControleMovimentoBancario.h"
 #include "operations/untControleGerarArquivoSerasa.h"
 #include "operations/untCalculaBordero.h"
+#include "operations/untFactoringExterno.h"
 
 void RegistraTelasOperacoes()
 {
@@ -25,6 +26,9 @@ void RegistraTelasOperacoes()
     });
     Telas::Registra(QStringLiteral("TfrmCalculaBordero"), [](QWidget *owner) {
         ExecutaModal<TfrmCalculaBordero>(owner, &frmCalculaBordero);
+    });
+    Telas::Registra(QStringLiteral("TfrmFactoringExterno"), [](QWidget *owner) {
+        ExecutaModal<TfrmFactoringExterno>(owner, &frmFactoringExterno);
     });
     Telas::Registra(QStringLiteral("TfrmControleFinanciamento"), [](QWidget *owner) {
         ExecutaModal<TfrmControleFinanciamento>(owner, &frmControleFinanciamento);
