@@ -1,6 +1,7 @@
 // Stores borderos of 500 cheques through the bordero screen's own code path (each cheque priced
-// with PARAMETROS and the holidays read as the screen reads them, then GravaBordero: number,
-// header, items, credit and cash rows in one transaction), against the raw client library
+// with PARAMETROS and the holidays read as the screen reads them, the whole bordero repriced as
+// "Recalcular" does, then GravaBordero: number, header, items, credit and cash rows in one
+// transaction), against the raw client library
 // inserting the same item rows with one prepared statement in one transaction. Prints items per
 // second of each and their ratio.
 #include "core/untDados.h"
@@ -78,7 +79,7 @@ int main(int argc, char **argv)
                    {{QStringLiteral("D"), QString::fromLatin1(f)}});
 
     const CacheParametros cache = CacheParametros::De(CarregaParametros(db));
-    std::vector<double> precifica, grava, bruto;
+    std::vector<double> precifica, recalcula, grava, bruto;
     QElapsedTimer t;
     for (int r = 0; r < kRodadas; ++r) {
         // The screen's path: price each cheque as it is typed, then store the bordero.
@@ -96,6 +97,15 @@ int main(int argc, char **argv)
         }
         precifica.push_back(t.nsecsElapsed() / 1e9);
         const QList<ItemBordero> itensPrecificados = b.Itens;
+
+        // "Recalcular" as the screen runs it: every item priced again, PARAMETROS, the client's
+        // ad valorem and the holidays read once for the bordero.
+        {
+            Bordero copia = b;
+            t.start();
+            RecalculaBordero(db, copia, cache);
+            recalcula.push_back(t.nsecsElapsed() / 1e9);
+        }
 
         t.start();
         const ResultadoGravacao g = GravaBordero(db, b);
@@ -157,11 +167,13 @@ int main(int argc, char **argv)
         }
     }
 
-    const double p = mediana(precifica), g = mediana(grava), b = mediana(bruto);
+    const double p = mediana(precifica), rc = mediana(recalcula), g = mediana(grava), b = mediana(bruto);
     QTextStream out(stdout);
     out << "bordero of " << kItens << " cheques, median of " << kRodadas << " rounds (embedded Firebird)\n";
     out << QStringLiteral("  pricing (screen path):     %1 items/s  (%2 ms)\n")
                .arg(kItens / p, 0, 'f', 0).arg(p * 1000, 0, 'f', 1);
+    out << QStringLiteral("  Recalcular (screen path):  %1 items/s  (%2 ms; target: under 50 ms; %3x the pricing with reads per item)\n")
+               .arg(kItens / rc, 0, 'f', 0).arg(rc * 1000, 0, 'f', 1).arg(p / rc, 0, 'f', 1);
     out << QStringLiteral("  store, GravaBordero:       %1 items/s  (%2 ms)\n")
                .arg(kItens / g, 0, 'f', 0).arg(g * 1000, 0, 'f', 1);
     out << QStringLiteral("  raw prepared insert:       %1 items/s  (%2 ms)\n")
