@@ -93,6 +93,21 @@ QString somenteDigitos(const QString &t)
     return r;
 }
 
+// A telephone of 10 or 11 digits, typed bare or with its usual signs, as "(99)9999-9999" or
+// "(99)99999-9999"; any other text is kept as it is, so a stored number is never cut.
+QString formataTelefone(const QString &t)
+{
+    const QString d = somenteDigitos(t);
+    for (QChar c : t)
+        if (!c.isDigit() && !QStringLiteral("()- ").contains(c))
+            return t;
+    if (d.size() == 10)
+        return QStringLiteral("(%1)%2-%3").arg(d.left(2), d.mid(2, 4), d.mid(6));
+    if (d.size() == 11)
+        return QStringLiteral("(%1)%2-%3").arg(d.left(2), d.mid(2, 5), d.mid(7));
+    return t;
+}
+
 TfrmControleFactoring::AbreCadastroBanco &cadastroBanco()
 {
     static TfrmControleFactoring::AbreCadastroBanco f = [](QWidget *owner) -> QString {
@@ -388,6 +403,9 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
     registraFoco(ui->mskedtVencimento1, {}, [this] { mskedtVencimento1Exit(); });
     registraFoco(ui->crrncedtValor, {}, [this] { crrncedtValorExit(); });
     registraFoco(ui->crrncedtValor1, {}, [this] { crrncedtValor1Exit(); });
+    registraFoco(ui->mskedtTelefone1, {}, [this] {
+        ui->mskedtTelefone1->setText(formataTelefone(ui->mskedtTelefone1->text().trimmed()));
+    });
     registraFoco(ui->crrncedtQtdParcela, {}, [this] { crrncedtQtdParcelaExit(); });
     registraFoco(ui->crrncedtValorBrutoParcela, {}, [this] { crrncedtValorBrutoParcelaExit(); });
     m_conexaoFoco = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
@@ -464,6 +482,15 @@ bool TfrmControleFactoring::eventFilter(QObject *obj, QEvent *e)
             const QString s = k->text();
             if (s.size() == 1 && s.at(0).isPrint() && !s.at(0).isDigit())
                 return true;   // only digits (and the editing keys) are typed
+        }
+        if (w == ui->mskedtTelefone1) {
+            // Digits only, up to the 11 of a mobile number with its area code.
+            const QString s = k->text();
+            if (s.size() == 1 && s.at(0).isPrint()
+                && (!s.at(0).isDigit()
+                    || (somenteDigitos(ui->mskedtTelefone1->text()).size() >= 11
+                        && !ui->mskedtTelefone1->hasSelectedText())))
+                return true;
         }
         if (w == ui->btbtnRecalcula && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
             && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -1653,7 +1680,7 @@ bool TfrmControleFactoring::gravaBoleto()
     item.VALOR_CHEQUE = Currency::fromDouble(valor);
     item.DATA_VENCIMENTO = ui->mskedtVencimento1->date();
     const QString tel = ui->mskedtTelefone1->text();
-    item.TEL_CLIENTE = somenteDigitos(tel).isEmpty() ? QString() : tel.trimmed();
+    item.TEL_CLIENTE = somenteDigitos(tel).isEmpty() ? QString() : formataTelefone(tel.trimmed());
     item.BAIXADO = QStringLiteral("N");
     item.BAIXAR = QStringLiteral("0");
     item.NUM_DOCUMENTO = ui->mskedtDocumento1->text().trimmed().left(15);

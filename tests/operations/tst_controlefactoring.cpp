@@ -119,6 +119,27 @@ int borderoGuardado(int codCliente, const QString &nome, const QList<double> &va
     return GravaBordero(db(), b).Numero;
 }
 
+// A stored slip bordero of client 1 with one slip of the drawer 11144477735 (bank 0).
+void boletoGuardado(const QString &telefone)
+{
+    Bordero b;
+    b.Cabecalho.DATA_BORDERO = Clock::today();
+    b.Cabecalho.COD_CLIENTE = 1;
+    b.Cabecalho.Tipo = TipoBordero::Boleto;
+    ItemBordero i;
+    i.ITEM_BORDERO = 1;
+    i.DOC_CLIENTE = QStringLiteral("11144477735");
+    i.NOM_CLIENTE = QStringLiteral("EMITENTE");
+    i.TEL_CLIENTE = telefone;
+    i.NUM_BANCO = 0;
+    i.NUM_AGENCIA = QStringLiteral("0");
+    i.NUM_CONTA = QStringLiteral("0");
+    i.DATA_VENCIMENTO = Clock::today().addDays(30);
+    i.VALOR_CHEQUE = Currency::fromDouble(100);
+    b.Itens << i;
+    GravaBordero(db(), b);
+}
+
 } // namespace
 
 class TestControleFactoring : public QObject {
@@ -144,6 +165,8 @@ private slots:
     void enterDoCabecalhoSegueParaAPagina();
     void chequeExigeBancoCadastrado();
     void pesquisaDeBancoEAgencia();
+    void telefoneDoBoleto_data();
+    void telefoneDoBoleto();
     void avisosDoDocumento_data();
     void avisosDoDocumento();
     void avisosDeVencimentoEValor_data();
@@ -875,21 +898,7 @@ void TestControleFactoring::chequeExigeBancoCadastrado()
 {
     // The drawer's last stored item is a bank slip (bank 0, not registered): its bank does not
     // come to the cheque page, and a cheque is not stored with a bank that does not exist.
-    Bordero b;
-    b.Cabecalho.DATA_BORDERO = Clock::today();
-    b.Cabecalho.COD_CLIENTE = 1;
-    b.Cabecalho.Tipo = TipoBordero::Boleto;
-    ItemBordero i;
-    i.ITEM_BORDERO = 1;
-    i.DOC_CLIENTE = QStringLiteral("11144477735");
-    i.NOM_CLIENTE = QStringLiteral("EMITENTE");
-    i.NUM_BANCO = 0;
-    i.NUM_AGENCIA = QStringLiteral("0");
-    i.NUM_CONTA = QStringLiteral("0");
-    i.DATA_VENCIMENTO = Clock::today().addDays(30);
-    i.VALOR_CHEQUE = Currency::fromDouble(100);
-    b.Itens << i;
-    GravaBordero(db(), b);
+    boletoGuardado(QStringLiteral("(11)5555-0000"));
 
     abre();
     TfrmControleFactoring *f = m_f.get();
@@ -938,6 +947,50 @@ void TestControleFactoring::pesquisaDeBancoEAgencia()
     emit agenciaBox->buttonClick();
     QCOMPARE(agenciaBox->text(), QStringLiteral("0001"));
     QCOMPARE(pedidas, (QStringList{QStringLiteral("BANCOS"), QStringLiteral("AGENCIAS")}));
+}
+
+void TestControleFactoring::telefoneDoBoleto_data()
+{
+    QTest::addColumn<QString>("guardado");   // the drawer's number stored before ("": none)
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mostrado");
+    QTest::newRow("mobile of 11 digits") << "" << "11987654321" << "(11)98765-4321";
+    QTest::newRow("landline of 10 digits") << "" << "1155550000" << "(11)5555-0000";
+    QTest::newRow("a 12th digit is not taken") << "" << "119876543210" << "(11)98765-4321";
+    QTest::newRow("stored mobile comes back whole") << "(11)98765-4321" << "" << "(11)98765-4321";
+    QTest::newRow("stored text kept as it is") << "11 5555-0000 R2" << "" << "11 5555-0000 R2";
+}
+
+void TestControleFactoring::telefoneDoBoleto()
+{
+    QFETCH(QString, guardado);
+    QFETCH(QString, digitado);
+    QFETCH(QString, mostrado);
+    if (!guardado.isEmpty())
+        boletoGuardado(guardado);
+    abre();
+    TfrmControleFactoring *f = m_f.get();
+    novo();
+    digita(filho<QWidget>(f, "cmbbxCodigoEmpresa"), QStringLiteral("1"));
+    filho<QCheckBox>(f, "chckbxBoleto")->setChecked(true);
+    filho<QWidget>(f, "chckbxBoleto")->setFocus(Qt::MouseFocusReason);
+    digita(filho<QWidget>(f, "mskedtCnpjCpf1"), QStringLiteral("11144477735"));
+    if (guardado.isEmpty())
+        digita(filho<QWidget>(f, "edtNome1"), QStringLiteral("EMITENTE"));
+    auto *tel = filho<TMaskEdit>(f, "mskedtTelefone1");
+    if (!digitado.isEmpty()) {
+        tel->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        QTest::keyClicks(tel, digitado);
+        QTest::keyClick(tel, Qt::Key_Return);
+    }
+    QCOMPARE(tel->text(), mostrado);
+    digita(filho<QWidget>(f, "mskedtDocumento1"), QStringLiteral("NF1"));
+    digita(filho<QWidget>(f, "mskedtVencimento1"), QStringLiteral("31032023"));
+    digita(filho<QWidget>(f, "crrncedtValor1"), QStringLiteral("100"));
+    QTest::mouseClick(filho<QPushButton>(f, "btbtnGravar1"), Qt::LeftButton);
+    QCOMPARE(f->BorderoAtual().Itens.size(), 1);
+    QCOMPARE(f->BorderoAtual().Itens[0].TEL_CLIENTE, mostrado);
 }
 
 void TestControleFactoring::digitaCheque(const QString &doc, const QString &numero, const QString &vencimento,
