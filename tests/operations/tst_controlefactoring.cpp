@@ -3,6 +3,7 @@
 // function keys of disabled buttons, the rate under the administrator's password, the TAC box,
 // and the faults of the item changes.
 #include "kernel/Clock.h"
+#include "kernel/Rounding.h"
 #include "kernel/Sessao.h"
 #include "core/untAcessoSenha.h"
 #include "core/untDados.h"
@@ -165,6 +166,7 @@ private slots:
     void enterDoCabecalhoSegueParaAPagina();
     void chequeExigeBancoCadastrado();
     void pesquisaDeBancoEAgencia();
+    void totaisAoSairDaGrade();
     void telefoneDoBoleto_data();
     void telefoneDoBoleto();
     void avisosDoDocumento_data();
@@ -947,6 +949,34 @@ void TestControleFactoring::pesquisaDeBancoEAgencia()
     emit agenciaBox->buttonClick();
     QCOMPARE(agenciaBox->text(), QStringLiteral("0001"));
     QCOMPARE(pedidas, (QStringList{QStringLiteral("BANCOS"), QStringLiteral("AGENCIAS")}));
+}
+
+void TestControleFactoring::totaisAoSairDaGrade()
+{
+    // Leaving the grid, "Recalcular" and the store show one net: the items' net plus rounding,
+    // less the bank fees and the other charges.
+    abre();
+    TfrmControleFactoring *f = m_f.get();
+    novo();
+    digita(filho<QWidget>(f, "cmbbxCodigoEmpresa"), QStringLiteral("1"));
+    digitaCheque(QStringLiteral("11144477735"), QStringLiteral("000101"), QStringLiteral("31032023"), QStringLiteral("1000"));
+    digitaCheque(QStringLiteral("11144477735"), QStringLiteral("000102"), QStringLiteral("15042023"), QStringLiteral("500"));
+    digita(filho<QWidget>(f, "crrncedtArredondar"), QStringLiteral("0,5"));
+    digita(filho<QWidget>(f, "crrncedtOutraDespesa"), QStringLiteral("2"));
+    auto *liquido = filho<TMoneyEdit>(f, "crrncedtLiquido");
+    long double itens = 0;
+    for (const ItemBordero &i : f->BorderoAtual().Itens)
+        itens += i.VALOR_LIQUIDO.toLongDouble();
+    const double esperado = double(ArredondaL(itens + 0.5L - 3.0L - 2.0L, 2));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtDespesaBancaria")->value(), 3.0);
+    QCOMPARE(liquido->value(), esperado);
+    linha(1);
+    filho<QWidget>(f, "mskedtCnpjCpf")->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    QCOMPARE(liquido->value(), esperado);
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalReceber")->value(), 1500.0);
+    filho<QPushButton>(f, "btbtnRecalcula")->click();
+    QCOMPARE(liquido->value(), esperado);
 }
 
 void TestControleFactoring::telefoneDoBoleto_data()
