@@ -75,37 +75,67 @@ QList<LinhaCaixa> CarregaDia(sql::Database &db, const QDate &dia)
     return linhas;
 }
 
+SaldosAnteriores CalculaSaldosAnteriores(sql::Database &db, const QDate &primeiroDia)
+{
+    // One pass over the earlier rows with as little work per row as the rules allow: cash in is
+    // ENTRADA/DINHEIRO, cash out SAIDA of DINHEIRO, FACTORING or DESPESA; cheques in and out are
+    // ENTRADA and SAIDA of CHEQUE. Any other row counts nowhere.
+    sql::Statement st(db, QStringLiteral(
+        "select sum(case ENT_SAI when 'ENTRADA' then iif(TIPO = 'DINHEIRO', VALOR, 0) "
+        "when 'SAIDA' then iif(TIPO in ('DINHEIRO', 'FACTORING', 'DESPESA'), -VALOR, 0) end), "
+        "sum(iif(TIPO = 'CHEQUE', decode(ENT_SAI, 'ENTRADA', VALOR, 'SAIDA', -VALOR, 0), 0)) "
+        "from CAIXA where DATA < :M"));
+    st.bind(QStringLiteral("M"), primeiroDia);
+    st.execute();
+    SaldosAnteriores r;
+    r.Mes = primeiroDia;
+    if (st.fetch()) {
+        r.Dinheiro = moeda(st.value(0));
+        r.Cheque = moeda(st.value(1));
+    }
+    st.close();
+    return r;
+}
+
 std::optional<SaldosCaixa> CalculaSaldos(sql::Database &db, const QDate &dia)
 {
     if (!dia.isValid())
         return std::nullopt;
-    // The sums S(direction, type, range) of the four ranges (before M, M..D, D, after D) of the
-    // kinds that count, in one pass and at four decimals.
-    struct Soma { const char *es; const char *tipo; };
-    static const Soma somas[] = {{"ENTRADA", "DINHEIRO"}, {"ENTRADA", "CHEQUE"}, {"SAIDA", "DINHEIRO"},
-                                 {"SAIDA", "CHEQUE"},     {"SAIDA", "FACTORING"}, {"SAIDA", "DESPESA"}};
-    static const char *const faixas[] = {"DATA < :M", "DATA >= :M and DATA <= :D", "DATA = :D", "DATA > :D"};
-    static const QString sqlSaldos = [] {
-        QStringList cols;
-        for (const Soma &s : somas)
-            for (const char *f : faixas)
-                cols << QStringLiteral("COALESCE(SUM(CASE WHEN ENT_SAI = '%1' and TIPO = '%2' and %3 "
-                                       "THEN CAST(VALOR AS NUMERIC(18,4)) END), 0)")
-                            .arg(QLatin1String(s.es), QLatin1String(s.tipo), QLatin1String(f));
-        return QStringLiteral("select ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" from CAIXA");
-    }();
-    sql::Statement st(db, sqlSaldos);
-    st.bind(QStringLiteral("M"), QDate(dia.year(), dia.month(), 1));
+    return CalculaSaldos(db, dia, CalculaSaldosAnteriores(db, QDate(dia.year(), dia.month(), 1)));
+}
+
+std::optional<SaldosCaixa> CalculaSaldos(sql::Database &db, const QDate &dia, const SaldosAnteriores &anteriores)
+{
+    if (!dia.isValid())
+        return std::nullopt;
+    const QDate mes(dia.year(), dia.month(), 1);
+    if (anteriores.Mes != mes)
+        return CalculaSaldos(db, dia);
+    // The sums S(direction, type, range) of the three ranges from the month on (M..D, D, after
+    // D), one line per direction and type, over the month's rows and the later ones only.
+    sql::Statement st(db, QStringLiteral(
+        "select ENT_SAI, TIPO, sum(iif(DATA <= :D, VALOR, 0)), sum(iif(DATA = :D, VALOR, 0)), "
+        "sum(iif(DATA > :D, VALOR, 0)) from CAIXA where DATA >= :M group by ENT_SAI, TIPO"));
+    st.bind(QStringLiteral("M"), mes);
     st.bind(QStringLiteral("D"), dia);
     st.execute();
-    if (!st.fetch())
-        return SaldosCaixa{};
-    auto S = [&](int soma, int faixa) { return moeda(st.value(soma * 4 + faixa)); };
+    static const QString chaves[] = {QStringLiteral("ENTRADA|DINHEIRO"), QStringLiteral("ENTRADA|CHEQUE"),
+                                     QStringLiteral("SAIDA|DINHEIRO"),   QStringLiteral("SAIDA|CHEQUE"),
+                                     QStringLiteral("SAIDA|FACTORING"),  QStringLiteral("SAIDA|DESPESA")};
+    Currency somas[6][3];
+    while (st.fetch()) {
+        const QString chave = texto(st.value(0)) + QLatin1Char('|') + texto(st.value(1));
+        for (int k = 0; k < 6; ++k)
+            if (chave == chaves[k])
+                for (int f = 0; f < 3; ++f)
+                    somas[k][f] = moeda(st.value(2 + f));
+    }
+    auto S = [&](int soma, int faixa) { return somas[soma][faixa]; };
     enum { ED, EC, SD, SC, SF, SX };
-    enum { Antes, Mes, Dia, Depois };
+    enum { Mes, Dia, Depois };
     SaldosCaixa r;
-    r.SaldoDinheiroAnterior = S(ED, Antes) - S(SF, Antes) - S(SX, Antes) - S(SD, Antes);
-    r.SaldoChequeAnterior = S(EC, Antes) - S(SC, Antes);
+    r.SaldoDinheiroAnterior = anteriores.Dinheiro;
+    r.SaldoChequeAnterior = anteriores.Cheque;
     r.MovimentoMes = S(EC, Mes);
     r.SaldoDinheiro = S(ED, Mes) - S(SF, Mes) - S(SX, Mes) - S(SD, Mes) + r.SaldoDinheiroAnterior;
     r.SaldoCheque = S(EC, Mes) - S(SC, Mes) + r.SaldoChequeAnterior;
@@ -113,7 +143,6 @@ std::optional<SaldosCaixa> CalculaSaldos(sql::Database &db, const QDate &dia)
     r.LucroDia = S(EC, Dia) - S(SF, Dia);
     r.LucroMes = S(EC, Mes) - S(SF, Mes) - S(SX, Mes);
     r.DespesaFutura = S(SX, Depois);
-    st.close();
     return r;
 }
 

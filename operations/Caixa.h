@@ -54,7 +54,18 @@ struct SaldosCaixa {
     Currency LucroMes;                // cheques in - factoring out - expenses, M..D
     Currency DespesaFutura;           // expenses dated after D
 };
-// One pass over CAIXA with the dates as parameters. An invalid date gives nothing.
+// The cash and cheque balances of the rows dated before a month's first day: the costly part of
+// the balances (every earlier row), which the screen keeps while it shows days of that month.
+struct SaldosAnteriores {
+    QDate Mes;                        // the first day of the month
+    Currency Dinheiro;
+    Currency Cheque;
+};
+SaldosAnteriores CalculaSaldosAnteriores(sql::Database &db, const QDate &primeiroDia);
+// The nine balances of a day from the earlier balances of its month and the rows from the
+// month's first day on. An invalid date gives nothing; earlier balances of another month are
+// read again.
+std::optional<SaldosCaixa> CalculaSaldos(sql::Database &db, const QDate &dia, const SaldosAnteriores &anteriores);
 std::optional<SaldosCaixa> CalculaSaldos(sql::Database &db, const QDate &dia);
 
 // A manual entry as the entry panel gives it.

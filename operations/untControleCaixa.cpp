@@ -333,8 +333,12 @@ void TfrmControleCaixa::CalculaSaldos(const QString &Dia, const QString &Mes, co
     QString texto = Dia + QLatin1Char('/') + Mes + QLatin1Char('/') + Ano;
     if (!ValidaData(texto))
         return;
+    const QDate dia = Locale::StrToDate(texto);
     protegido([&] {
-        if (const auto s = ::CalculaSaldos(banco(), Locale::StrToDate(texto)))
+        const QDate mes(dia.year(), dia.month(), 1);
+        if (!m_anteriores || m_anteriores->Mes != mes)
+            m_anteriores = CalculaSaldosAnteriores(banco(), mes);
+        if (const auto s = ::CalculaSaldos(banco(), dia, *m_anteriores))
             mostraSaldos(*s);
     });
 }
@@ -354,6 +358,7 @@ void TfrmControleCaixa::mostraSaldos(const SaldosCaixa &s)
 
 void TfrmControleCaixa::btbtnExibirClick()
 {
+    m_anteriores.reset();
     refazDias(m_dias->currentIndex() + 1);
     ExibeDiaSelecionado();
 }
@@ -431,6 +436,7 @@ void TfrmControleCaixa::btbtnSalvarClick()
         else
             AlteraLancamento(banco(), m_idAlterado, l);
     });
+    m_anteriores.reset();
     if (!gravou && Dados->ErroGrave && !isVisible())
         return;
     ui->crrncedtValor->clear();
@@ -456,6 +462,7 @@ void TfrmControleCaixa::excluiLancamento()
         return;
     const int id = m_modeloDia->linhas.at(r).ID;
     protegido([&] { ExcluiLancamento(banco(), id); });
+    m_anteriores.reset();
     ExibeDiaSelecionado();
 }
 
@@ -593,6 +600,7 @@ void TfrmControleCaixa::excluiDevolvido()
         return;
     const bool excluiCaixa = c.ID_CAIXA > 0 && dlg::Confirm(QStringLiteral("Deseja excluir também do CAIXA?"), dlg::Button::No);
     protegido([&] { ExcluiDevolvido(banco(), c.ID, excluiCaixa); });
+    m_anteriores.reset();
     FiltraDevolvidos();
     ui->edtNome->setFocus(Qt::OtherFocusReason);
 }
@@ -657,6 +665,7 @@ void TfrmControleCaixa::btbtnSalvaRecebimentoClick()
     const bool ok = protegido([&] {
         RecebeDevolvido(banco(), m_idRecebimento, data, ui->crrncedtValorRecebimento->value(), ui->crrncedtJuro->value());
     });
+    m_anteriores.reset();
     if (!ok && !isVisible())
         return;
     FiltraDevolvidos();

@@ -85,6 +85,9 @@ private:
     QAction *m_actIncluir = nullptr, *m_actAlterar = nullptr, *m_actExcluir = nullptr;
     QMenu *m_menuImprimir = nullptr;
     bool m_mostrado = false;
+    // The balances before the month shown, read once per month: the day tabs of that month then
+    // read only the month's rows. "Exibir" and every change made here read them again.
+    std::optional<SaldosAnteriores> m_anteriores;
 
     // the entry panel
     bool m_inclusao = true;
