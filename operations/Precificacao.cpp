@@ -4,7 +4,10 @@
 #include "operations/ArredondamentoCaixa.h"
 #include "platform/sql/Sql.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -42,9 +45,26 @@ void exigeData(const QDate &d, const char *nome)
 
 // A value compared with a float limit of PARAMETROS: both are taken at four decimals, so that a
 // face value typed equal to the limit is equal to it whatever binary noise the float carries.
+// Every document compares with the same few limits: the last conversions are kept, keyed by
+// the limit's bits.
 Currency limiteMoeda(double limite)
 {
-    return Currency::fromDouble(limite);
+    struct Convertido {
+        uint64_t bits;
+        Currency valor;
+    };
+    static thread_local Convertido ultimos[4] = {};
+    static thread_local int quantos = 0, proximo = 0;
+    uint64_t bits;
+    std::memcpy(&bits, &limite, sizeof bits);
+    for (int i = 0; i < quantos; ++i)
+        if (ultimos[i].bits == bits)
+            return ultimos[i].valor;
+    const Currency c = Currency::fromDouble(limite);
+    ultimos[proximo] = {bits, c};
+    proximo = (proximo + 1) % 4;
+    quantos = std::min(quantos + 1, 4);
+    return c;
 }
 
 } // namespace
@@ -76,7 +96,13 @@ ParametrosPrecificacao CarregaParametros(sql::Database &db)
     st.execute();
     if (!st.fetch())
         throw std::runtime_error("A tabela PARAMETROS não tem registro.");
+    ParametrosPrecificacao p = LeParametros(st);
+    st.close();
+    return p;
+}
 
+ParametrosPrecificacao LeParametros(const sql::Statement &st)
+{
     auto col = [&st](const char *nome) { return st.value(QString::fromLatin1(nome)); };
     ParametrosPrecificacao p;
     p.CALCULO_VENCIMENTO = comoTexto(col("CALCULO_VENCIMENTO"));
@@ -114,7 +140,6 @@ ParametrosPrecificacao CarregaParametros(sql::Database &db)
     if (st.columnIndex(QStringLiteral("COMPOSTO_FACTORING")) >= 0)
         p.COMPOSTO_FACTORING = comoTexto(col("COMPOSTO_FACTORING"));
     p.TAC_COBRAR = comoFloat(col("TAC_COBRAR"));
-    st.close();
     return p;
 }
 

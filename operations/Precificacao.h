@@ -15,7 +15,7 @@
 #include <QString>
 #include <optional>
 
-namespace sql { class Database; }
+namespace sql { class Database; class Statement; }
 
 // ---------------------------------------------------------------------------------------------
 // Parameters
@@ -63,6 +63,8 @@ struct CacheParametros {
 // Reads the PARAMETROS row ("Select * from PARAMETROS"). Throws sql::Error on a database failure
 // and std::runtime_error when the table has no row.
 ParametrosPrecificacao CarregaParametros(sql::Database &db);
+// The current row of a "Select * from PARAMETROS" read as above.
+ParametrosPrecificacao LeParametros(const sql::Statement &st);
 
 // CLIENTES.AD_VALOREM (at four decimals) of the client whose CODIGO is the typed code, bound as a
 // parameter. Throws std::runtime_error when the code is not a number or no client has it.

@@ -28,6 +28,7 @@ class TestPrecificacaoBanco : public QObject {
 private slots:
     void parametrosFeriadosFatorCliente();
     void semParametros();
+    void dadosGravadosEntreDocumentos();
 };
 
 void TestPrecificacaoBanco::parametrosFeriadosFatorCliente()
@@ -101,6 +102,40 @@ void TestPrecificacaoBanco::parametrosFeriadosFatorCliente()
     const long double adValorem = 0.000333L * 9 * 1000.0L;
     QCOMPARE(txt(Currency::fromDouble(r.Liquido)), txt(Currency::fromDouble(liquido - iof - adValorem)));
     QCOMPARE(txt(ValoresCheque(r).VALOR_LIQUIDO), QStringLiteral("971.6600"));
+}
+
+// A holiday or a parameter stored (here by another workstation) between two documents counts
+// for the second.
+void TestPrecificacaoBanco::dadosGravadosEntreDocumentos()
+{
+    TestDatabase tdb(semDados());
+    REQUIRE_TEST_DATABASE(tdb);
+    sql::Database db, outra;
+    db.open(sql::ConnectParams::fromFile(tdb.dataIni()));
+    outra.open(sql::ConnectParams::fromFile(tdb.dataIni()));
+    db.execute(QStringLiteral("update PARAMETROS set DIA_MINIMO = 0, IOF_COBRAR = 1.5, DIAS_DOC_DENTRO = 0, "
+                              "DIAS_DOC_DENTRO_MAIOR = 0, MUDA_DIA_UTIL = 'S', CALCULO_VENCIMENTO = 'N', "
+                              "DIA_ADICIONAL = 0"));
+    const CacheParametros cache = CacheParametros::De(CarregaParametros(db));
+    FontePrecificacaoBanco fonte(db);
+    FeriadosBanco feriados(db);
+    DocumentoPrecificacao d;
+    d.DataBordero = D("06/03/2023");
+    d.Vencimento = D("09/03/2023"); // a Thursday
+    d.TaxaBordero = 3;
+    d.Valor = Currency::fromDouble(1000);
+    d.Iof = true;
+
+    const ResultadoPrecificacao antes = CalculaValorLiquido(d, fonte, cache, feriados);
+    QCOMPARE(antes.Dias, 3);
+    QVERIFY(antes.Iof > 0);
+    outra.execute(QStringLiteral("insert into FERIADOS (DATA, DES_FER) values ('09/03', 'FERIADO')"));
+    const ResultadoPrecificacao feriado = CalculaValorLiquido(d, fonte, cache, feriados);
+    QCOMPARE(feriado.Dias, 4);
+    outra.execute(QStringLiteral("update PARAMETROS set IOF_COBRAR = 0"));
+    const ResultadoPrecificacao semIof = CalculaValorLiquido(d, fonte, cache, feriados);
+    QCOMPARE(semIof.Dias, 4);
+    QCOMPARE(double(semIof.Iof), 0.0);
 }
 
 void TestPrecificacaoBanco::semParametros()
