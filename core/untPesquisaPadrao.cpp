@@ -237,8 +237,14 @@ void TfrmPesquisaPadrao::AjustaLarguras()
             continue;
         int precisa = titulo.horizontalAdvance(semMarca(semMarca(m_modelo->coluna(i).titulo, QStringLiteral(">>")), QStringLiteral("<<")) +
                                                QStringLiteral(" <<")) + margem;
-        for (int l = 0; l < m_modelo->rowCount(); ++l)
+        // A sample of the rows, as the grid's own sizing takes: the first and the last few hundred.
+        const int linhas = m_modelo->rowCount();
+        const int amostra = 300;
+        for (int l = 0; l < linhas; ++l) {
+            if (l == amostra && linhas > 2 * amostra)
+                l = linhas - amostra;
             precisa = std::max(precisa, texto.horizontalAdvance(TextoCelula(l, i)) + margem);
+        }
         const int folga = std::max(m_larguras[i] / 4, 40);
         const int largura = precisa > m_larguras[i] && precisa <= m_larguras[i] + folga ? precisa : m_larguras[i];
         g->setColumnWidth(i, largura);
