@@ -138,14 +138,14 @@ TfrmControleCaixa::TfrmControleCaixa(QWidget *owner) : QDialog(owner), ui(new Ui
     setObjectName(QStringLiteral("frmControleCaixa"));
 
     // The day tabs: one tab bar of button-style tabs over the one day grid.
-    m_dias = new QTabBar(ui->pnlDias);
+    m_dias = new QTabBar(ui->tbshtConsulta);
     m_dias->setObjectName(QStringLiteral("PageControl2"));
     m_dias->setShape(QTabBar::RoundedNorth);
     m_dias->setExpanding(false);
     m_dias->setUsesScrollButtons(true);
     m_dias->setDrawBase(false);
-    ui->lytDias->setContentsMargins(0, 0, 0, 0);
-    ui->lytDias->addWidget(m_dias);
+    ui->pnlDias->hide();
+    ui->lytConsulta->insertWidget(ui->lytConsulta->indexOf(ui->DBGrid1), m_dias);
     connect(m_dias, &QTabBar::tabBarClicked, this, [this](int i) {
         if (i >= 0) {
             m_dias->setCurrentIndex(i);
