@@ -1,4 +1,5 @@
 #include "reports/RegistraTelasDocumentos.h"
+#include "reports/RegistraTelasListagens.h"
 
 #include "core/Telas.h"
 #include "core/untDados.h"
@@ -32,6 +33,7 @@ static void IniciaRecursosDocumentos()
 
 void RegistraTelasDocumentos()
 {
+    RegistraTelasListagens();
     Telas::Registra(QStringLiteral("TfrmReportContrato"), [](QWidget *owner) {
         ExecutaModal<TfrmReportContrato>(owner, &frmReportContrato);
     });
@@ -77,7 +79,8 @@ QByteArray ModeloPadrao(const QString &nomeArquivo)
     IniciaRecursosDocumentos();
     static const QStringList nomes = {QStringLiteral("NotaPromissoria.fr3"), QStringLiteral("contrato.fr3"),
                                       QStringLiteral("Aditivo.rav"), QStringLiteral("Historico.fr3"),
-                                      QStringLiteral("Caixa.fr3"), QStringLiteral("CaixaAgrupado.fr3")};
+                                      QStringLiteral("Caixa.fr3"), QStringLiteral("CaixaAgrupado.fr3"),
+                                      QStringLiteral("Contabil.fr3")};
     if (!nomes.contains(nomeArquivo))
         return {};
     QFile f(QStringLiteral(":/documentos/") + nomeArquivo);
