@@ -8,6 +8,7 @@
 #include "operations/RegistraTelasOperacoes.h"
 #include "operations/untControleCaixa.h"
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/report/Preview.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
@@ -17,6 +18,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -78,6 +81,7 @@ private slots:
     void extratoDoProcedimento();
     void lancamentosManuais();
     void telaComoUsuario();
+    void paginaRelatorios();
     void telaRegistrada();
 
 private:
@@ -276,6 +280,36 @@ void TestCaixa::telaComoUsuario()
     QCOMPARE(f.LinhasDoDia().size(), 3);
     QCOMPARE(db().scalar(QStringLiteral("select count(*) from CAIXA where JUSTIFICATIVA = 'AGUA'")).toInt(), 0);
     QCOMPARE(filho<TMoneyEdit>(&f, "crrncedtSaldoTotal")->value(), 2380.0);
+}
+
+void TestCaixa::paginaRelatorios()
+{
+    rpt::CapturePreviews previas;
+    TfrmControleCaixa f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    filho<QTabWidget>(&f, "pgctrlPrincipal")->setCurrentIndex(2);
+    QVERIFY(filho<QRadioButton>(&f, "rdbtnExtrato")->isChecked());
+    m_dlg->expectMessage(QStringLiteral("Informe o período corretamente! Tecle <ENTER>."));
+    QTest::mouseClick(filho<QPushButton>(&f, "btbtnImprimir"), Qt::LeftButton);
+    m_dlg->verifyDone();
+    QCOMPARE(previas.count(), 0);
+    filho<QLineEdit>(&f, "dtedtDataInicial")->setText(QStringLiteral("01/03/2024"));
+    filho<QLineEdit>(&f, "dtedtDataFinal")->setText(QStringLiteral("15/03/2024"));
+    // The extract of the cheques: the direction box plays no part.
+    filho<QComboBox>(&f, "cmbbxEntradaSaidaRelatorio")->setCurrentIndex(2);
+    filho<QComboBox>(&f, "cmbbxTipoRelatorio")->setCurrentIndex(2);
+    QTest::mouseClick(filho<QPushButton>(&f, "btbtnImprimir"), Qt::LeftButton);
+    QCOMPARE(previas.count(), 1);
+    QVERIFY(previas.options.back().mail.has_value());
+    QVERIFY(previas.last().text().contains(QStringLiteral("EXTRATO DO CAIXA")));
+    QCOMPARE(previas.last().text().count(QStringLiteral("CHEQUE")), 3);
+    // The grouped list applies both boxes: the one cheque leaving.
+    QTest::mouseClick(filho<QRadioButton>(&f, "rdbtnAgrupado"), Qt::LeftButton);
+    QTest::mouseClick(filho<QPushButton>(&f, "btbtnImprimir"), Qt::LeftButton);
+    QCOMPARE(previas.count(), 2);
+    QVERIFY(previas.last().text().contains(QStringLiteral("Saídas : 100,00")));
+    QVERIFY(previas.last().text().contains(QStringLiteral("Lançamentos : 1")));
 }
 
 void TestCaixa::telaRegistrada()
