@@ -1,6 +1,7 @@
 #include "operations/RegistraTelasOperacoes.h"
 
 #include "core/Telas.h"
+#include "operations/untControleBaixaComissaoVendedor.h"
 #include "operations/untControleBaixaFinanciamento.h"
 #include "operations/untControleBaixaGeral.h"
 #include "operations/untControleCancelamentoBaixa.h"
@@ -47,5 +48,8 @@ void RegistraTelasOperacoes()
     });
     Telas::Registra(QStringLiteral("TfrmControleCaixa"), [](QWidget *owner) {
         ExecutaModal<TfrmControleCaixa>(owner, &frmControleCaixa);
+    });
+    Telas::Registra(QStringLiteral("TfrmControleBaixaComissaoVendedor"), [](QWidget *owner) {
+        ExecutaModal<TfrmControleBaixaComissaoVendedor>(owner, &frmControleBaixaComissaoVendedor);
     });
 }

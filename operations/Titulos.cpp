@@ -441,12 +441,17 @@ bool BaixaTitulo(sql::Database &db, const Titulo &t, const QString &conta, bool 
     return EmTransacao(db, [&](sql::Transaction &tr) { BaixaNaTransacao(cmd, tr, t, conta, lote); });
 }
 
-ResultadoLote BaixaLote(sql::Database &db, const QList<Titulo> &titulos, const QString &conta, const QDate &dataCaixa)
+ResultadoLote BaixaLote(sql::Database &db, const QList<Titulo> &titulos, const QString &conta, const QDate &dataCaixa,
+                        const std::function<void(int)> &progresso)
 {
     exigeConta(conta);
     ResultadoLote r;
     Comandos cmd(db);
+    int feitos = 0;
     for (const Titulo &t : titulos) {
+        if (progresso && feitos > 0)
+            progresso(feitos);
+        ++feitos;
         FalhaNoLote f;
         f.CONTROLE = t.CONTROLE;
         f.Documento = t.NUM_DOCUMENTO;

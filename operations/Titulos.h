@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -121,9 +122,10 @@ struct ResultadoLote {
     QString FalhaCaixa;           // the reason when the cash rows were refused
 };
 // Settles every title given, each in its own transaction, then writes the two cash rows of the
-// batch (cash in, cheques out) dated `dataCaixa` with the total actually settled.
+// batch (cash in, cheques out) dated `dataCaixa` with the total actually settled. `progresso`,
+// when given, hears how many titles were done after each one.
 ResultadoLote BaixaLote(sql::Database &db, const QList<Titulo> &titulos, const QString &conta,
-                        const QDate &dataCaixa);
+                        const QDate &dataCaixa, const std::function<void(int feitos)> &progresso = {});
 
 // Sends an open title to collection (BAIXADO "D").
 bool EnviaCobranca(sql::Database &db, const Titulo &t);

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -437,8 +438,13 @@ bool TfrmControleBaixaGeral::BaixaTitulosMarcados()
     if (marcados.isEmpty())
         return false;
     ResultadoLote r;
+    QProgressDialog progresso(QStringLiteral("Baixando os documentos..."), QString(), 0, int(marcados.size()), this);
+    progresso.setWindowModality(Qt::WindowModal);
+    progresso.setMinimumDuration(500);
     try {
-        r = BaixaLote(Dados->Conexao, marcados, ContaSelecionada(cmbbxConta), mskedtDataFim->date());
+        r = BaixaLote(Dados->Conexao, marcados, ContaSelecionada(cmbbxConta), mskedtDataFim->date(),
+                      [&](int feitos) { progresso.setValue(feitos); });
+        progresso.reset();
     } catch (const FalhaTitulo &f) {
         dlg::MessageBox(f.mensagem(), dlg::Icon::Stop);
         return false;

@@ -7,6 +7,7 @@
 #include "reports/untReportContrato.h"
 #include "reports/untRelatorioBaixa.h"
 #include "reports/untRelatorioFinanciamento.h"
+#include "reports/untRelatorioComissaoVendedor.h"
 #include "reports/untRelatorioLucratividade.h"
 #include "reports/untRelatorioMovimentacao.h"
 #include "reports/untRelatorioRentabilidade.h"
@@ -69,6 +70,9 @@ void RegistraTelasDocumentos()
     });
     Telas::Registra(QStringLiteral("TfrmRelatorioFinanciamento"), [](QWidget *owner) {
         ExecutaModal<TfrmRelatorioFinanciamento>(owner, &frmRelatorioFinanciamento);
+    });
+    Telas::Registra(QStringLiteral("TfrmRelatorioComissaoVendedor"), [](QWidget *owner) {
+        ExecutaModal<TfrmRelatorioComissaoVendedor>(owner, &frmRelatorioComissaoVendedor);
     });
 }
 

@@ -1,0 +1,60 @@
+#pragma once
+// "Controle de Comissão de Vendedores": a seller's unpaid commission rows of a period, ticked to
+// pay; what is due at the seller's two rates is worked out on the screen, and "F4 - Gravar"
+// marks the ticked rows paid in one transaction and offers the closing report.
+#include "operations/Comissoes.h"
+
+#include <QDialog>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QWidget;
+class TDateEdit;
+class TMoneyEdit;
+class ModeloComissoes;
+
+class TfrmControleBaixaComissaoVendedor : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmControleBaixaComissaoVendedor(QWidget *owner = nullptr);
+    ~TfrmControleBaixaComissaoVendedor() override;
+
+    void CarregaVendedores();
+    bool ExibeComissoes();
+    void CalculaTotaisComissao();
+    bool BaixaComissoesMarcadas();
+
+    const QList<LinhaComissao> &Linhas() const;
+    QMenu *pppmnMenu() const { return m_menu; }
+
+public slots:
+    void FormShow();
+    void btbtnExibirClick();
+    void btbtnGravarClick();
+    void btbtnCancelarClick();
+    void btbtnFecharClick();
+    void dbgrddadosCellClick(const QModelIndex &i);
+    void Marcartodas1Click();
+    void Desmarcartodas1Click();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    TDateEdit *mskedtDataIni, *mskedtDataFim;
+    QComboBox *cmbbxNomeVendedor;
+    QPushButton *btbtnExibir, *btbtnGravar, *btbtnCancelar, *btbtnFechar;
+    QWidget *pnlCabecalho, *pnlDados;
+    QTableView *dbgrddados;
+    TMoneyEdit *crrncedtTotalGeral, *crrncedtTotalComissao, *crrncedtTotalManutencao, *crrncedtTotalPagar;
+    QMenu *m_menu;
+    ModeloComissoes *m_modelo;
+    Vendedor m_vendedor;
+    TotaisComissao m_totais;
+    bool m_mostrado = false;
+};
+
+extern TfrmControleBaixaComissaoVendedor *frmControleBaixaComissaoVendedor;

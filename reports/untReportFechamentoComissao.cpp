@@ -1,0 +1,77 @@
+#include "reports/untReportFechamentoComissao.h"
+
+#include "kernel/Locale.h"
+#include "reports/LayoutsGerenciais.h"
+#include "reports/RelatorioConsulta.h"
+
+using namespace LayoutsGerenciais;
+using PadraoRelatorio::Coluna;
+
+TfrmReportFechamentoComissao *frmReportFechamentoComissao = nullptr;
+
+TfrmReportFechamentoComissao::TfrmReportFechamentoComissao(QObject *owner) : TfrmReport(owner)
+{
+    setObjectName(QStringLiteral("frmReportFechamentoComissao"));
+    rpt::ReportDef &d = QuickRep1.def();
+    d.name = QStringLiteral("FechamentoComissao");
+    d.caption = QStringLiteral("RELATÓRIO DE COMISSÕES");
+    d.page.margins(10, 10, 6, 6);
+    const double w = d.page.printableWidth();
+    rpt::Band &t = PadraoRelatorio::CabecalhoPadrao(d, QStringLiteral("RAZAO"), false);
+    t.height = 20;
+    rpt::Element *periodo = t.element(QStringLiteral("qrlblTituloPeriodo"));
+    periodo->y = 13;
+    t.addText(QStringLiteral("FECHAMENTO DE COMISSÕES"), 0, 6.5, w - 45, 6).bold().center().size(13);
+
+    const QList<Coluna> colunas{
+        {QStringLiteral("Nr."), QStringLiteral("NUM_BORDERO"), 0, 20, {}, rpt::Align::Right},
+        {QStringLiteral("Data"), QStringLiteral("DATA_DOC"), 26, 24},
+        {QStringLiteral("Valor Cheque"), QStringLiteral("VALOR_CHEQUE"), 52, 32, MascaraReal, rpt::Align::Right},
+        {QStringLiteral("Tipo (C)omissão (M)anutenção"), QStringLiteral("TIPO_COM"), 92, 60}};
+    rpt::Block &b = d.addBlock(QStringLiteral("Comissoes"), QStringLiteral("ClienteRelatorio"));
+    rpt::Group &g = b.addGroup(QStringLiteral("Vendedor"), QStringLiteral("NOM_VEN"));
+    rpt::Band &gh = g.addHeader(QStringLiteral("Cabecalho"), 7);
+    gh.addText(QStringLiteral("Vendedor :"), 0, 1.5, 22, 5).bold();
+    gh.addField(QStringLiteral("NOM_VEN"), 22, 1.5, 120, 5).bold();
+    PadraoRelatorio::TitulosColunas(g.header, QStringLiteral("ChildBand2"), colunas);
+    PadraoRelatorio::DetalheColunas(b, QStringLiteral("Detalhes"), colunas);
+    rpt::Band &gf = g.addFooter(QStringLiteral("Rodape"), 7);
+    gf.addLine(52, 0.5, 32, 0);
+    gf.addText(QStringLiteral("Total :"), 0, 1.5, 14, 4.5).bold();
+    gf.addMemo(QStringLiteral("[COUNT()] Movimentos"), 14, 1.5, 36, 4.5).bold();
+    Total(gf, QStringLiteral("SUM(VALOR_CHEQUE)"), 52, 1.5, 32, MascaraReal);
+
+    rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 40);
+    s.addLine(0, 0.5, w, 0);
+    s.addText(QStringLiteral("Resumo"), 0, 1.5, 40, 4.5).bold();
+    s.addText(QStringLiteral("Movimentos"), 44, 1.5, 26, 4.5).bold().right();
+    s.addText(QStringLiteral("Valor total"), 74, 1.5, 36, 4.5).bold().right();
+    s.addText(QStringLiteral("Total de Comissões"), 116, 1.5, 40, 4.5).bold().right();
+    s.addText(QStringLiteral("Total de comissões :"), 0, 7, 40, 4.5);
+    s.addField(QStringLiteral("COUNT()"), 44, 7, 26, 4.5).right();
+    Total(s, QStringLiteral("SUM(VALOR_CHEQUE)"), 74, 7, 36, MascaraReal);
+    s.addText(QString(), 116, 7, 40, 4.5).right().bold().named(QStringLiteral("QRLabel5"));
+    s.addLine(w / 2 - 45, 30, 90, 0);
+    s.addMemo(QStringLiteral("Assinatura : [NOM_VEN]"), w / 2 - 45, 31, 90, 4.5).center();
+}
+
+void TfrmReportFechamentoComissao::GeraRelatorio(const QString &DataInicial, const QString &DataFinal,
+                                                 const QString &CodVendedor, double TotalPagar)
+{
+    QVariantMap p;
+    p.insert(QStringLiteral("DataIni"), RelatorioConsulta::DataDoTexto(DataInicial));
+    p.insert(QStringLiteral("DataFim"), RelatorioConsulta::DataDoTexto(DataFinal));
+    p.insert(QStringLiteral("Vendedor"), CodVendedor.trimmed().toInt());
+    if (AbreRelatorio(QStringLiteral("select V.NOM_VEN, C.NUM_BORDERO, C.DATA_DOC, C.TIPO_COM, I.VALOR_CHEQUE, E.RAZAO "
+                                     "from VENDEDORES V, COM_VENDEDORES C, ITEM_BORDERO I, EMPRESA E "
+                                     "where C.COD_VEN = V.COD_VEN and I.NUM_BORDERO = C.NUM_BORDERO "
+                                     "and I.CONTROLE = C.CONTROLE and C.DATA_DOC between :DataIni and :DataFim "
+                                     "and V.COD_VEN = :Vendedor order by C.NUM_BORDERO"),
+                      p)
+        == 0)
+        return;
+    QuickRep1.setText(QStringLiteral("qrlblTituloPeriodo"),
+                      QStringLiteral("Período : ") + DataInicial + QStringLiteral(" até ") + DataFinal);
+    QuickRep1.setText(QStringLiteral("QRLabel5"), QStringLiteral("R$ ") + Locale::FormatFloat(QStringLiteral("###,##0.00"), TotalPagar));
+    Visualiza(QuickRep1);
+}
