@@ -25,6 +25,15 @@ QPushButton *Botao(QWidget *pai, QLayout *l, const QString &texto, const QString
     return b;
 }
 
+// A button at the right of its own row of the form.
+QPushButton *BotaoNaLinha(QWidget *form, const QString &texto, const QString &nome)
+{
+    auto *h = new QHBoxLayout;
+    h->addStretch();
+    MontaFiltro::Layout(form)->addLayout(h);
+    return Botao(form, h, texto, nome);
+}
+
 bool Vazia(const QLineEdit *e)
 {
     return AllTrim(TfrmRelatorio::TextoControle(e)) == QLatin1String("/  /");
@@ -52,11 +61,11 @@ TfrmRelatorioTotalizador::TfrmRelatorioTotalizador(QWidget *owner) : TfrmRelator
     MontaFiltro::Layout(this)->addWidget(g);
 
     MontaFiltro::Periodo(this, QStringLiteral("Mêdia de Compensação"), QStringLiteral("Data Inícial"));
-    btbtnMedia = Botao(this, MontaFiltro::Layout(this), QStringLiteral("Mêdia de compensação"), QStringLiteral("btbtnMedia"));
+    btbtnMedia = BotaoNaLinha(this, QStringLiteral("Mêdia de compensação"), QStringLiteral("btbtnMedia"));
     MontaFiltro::Periodo(this, QStringLiteral("Total de IOF"), QStringLiteral("Período :"), QStringLiteral("dtedtDataIniIOF"),
                          QStringLiteral("dtedtDataFimIOF"));
-    btbtnImprimeIOF = Botao(this, MontaFiltro::Layout(this), QStringLiteral("Imprimir"), QStringLiteral("btbtnImprimeIOF"));
-    Botao(this, MontaFiltro::Layout(this), QStringLiteral("&Fechar"), QStringLiteral("btbtnFechar"));
+    btbtnImprimeIOF = BotaoNaLinha(this, QStringLiteral("Imprimir"), QStringLiteral("btbtnImprimeIOF"));
+    BotaoNaLinha(this, QStringLiteral("&Fechar"), QStringLiteral("btbtnFechar"));
     PreparaControles();
     dtedtDataIniIOF = findChild<QLineEdit *>(QStringLiteral("dtedtDataIniIOF"));
     dtedtDataFimIOF = findChild<QLineEdit *>(QStringLiteral("dtedtDataFimIOF"));
