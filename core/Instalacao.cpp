@@ -2,8 +2,14 @@
 
 #include "kernel/Paths.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <QSettings>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Instalacao {
 
@@ -35,17 +41,54 @@ QStringList LinhasDataIni(const QString &database, const QString &password, bool
     return l;
 }
 
+bool GravaArquivoPrivado(const QString &destino, const QByteArray &conteudo, QString *erro)
+{
+    // Written to a private temporary file beside the target and renamed over it, so the file is
+    // never readable by others, not even for a moment, and never left half-written.
+    QByteArray modelo = QFile::encodeName(destino + QStringLiteral(".XXXXXX"));
+    auto falha = [&](int numero) {
+        if (erro)
+            *erro = QString::fromLocal8Bit(std::strerror(numero));
+        return false;
+    };
+    const int fd = ::mkstemp(modelo.data());   // mode 0600 whatever the umask
+    if (fd < 0)
+        return falha(errno);
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    const char *p = conteudo.constData();
+    qsizetype resta = conteudo.size();
+    while (ok && resta > 0) {
+        const ssize_t n = ::write(fd, p, size_t(resta));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        resta -= n;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    int numero = errno;
+    ::close(fd);
+    if (ok && ::rename(modelo.constData(), QFile::encodeName(destino).constData()) != 0) {
+        ok = false;
+        numero = errno;
+    }
+    if (!ok) {
+        ::unlink(modelo.constData());
+        return falha(numero);
+    }
+    return true;
+}
+
 bool GravaDataIni(const QString &fileName, const QString &database, const QString &password,
                   bool databaseThird)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QByteArray out;
     for (const QString &line : LinhasDataIni(database, password, databaseThird))
         out += line.toUtf8() + "\r\n";
-    f.write(out);
-    return f.commit();
+    return GravaArquivoPrivado(fileName, out);
 }
 
 }

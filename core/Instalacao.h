@@ -4,6 +4,7 @@
 //   [Banco]
 //   Senha=harbinger      ; the database password written into DATA.INI / DATAEXTERNA.INI
 #include <QString>
+#include <QByteArray>
 #include <QStringList>
 
 namespace Instalacao {
@@ -16,7 +17,11 @@ QString DatabasePassword();        // [Banco] Senha, default "harbinger"
 // "CommitRetain=False", as the parameters screen writes DATAEXTERNA.INI.
 QStringList LinhasDataIni(const QString &database, const QString &password,
                           bool databaseThird = false);
-// Writes those lines with CR LF line ends; false when the file cannot be written.
+// Writes `conteudo` to `destino` readable and writable by its owner only (mode 0600), through a
+// temporary file beside it renamed over it; false with the reason in `erro` when it cannot.
+bool GravaArquivoPrivado(const QString &destino, const QByteArray &conteudo, QString *erro = nullptr);
+// Writes those lines with CR LF line ends, privately (they carry the database password); false
+// when the file cannot be written.
 bool GravaDataIni(const QString &fileName, const QString &database, const QString &password,
                   bool databaseThird = false);
 

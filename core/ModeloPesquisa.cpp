@@ -90,6 +90,10 @@ void ModeloPesquisa::defineColunas(const QString &campos, const QString &titulos
         Coluna &col = m_colunas[i];
         col.campo = (i < numColunas && i < nomes.size()) ? campo(nomes.at(i)) : -1;
         col.titulo = i < ts.size() ? ts.at(i) : QString();
+        // Floating-point values (rates, percentages) show their two decimals.
+        const int tipo = col.campo >= 0 ? tipoCampo(col.campo) : -1;
+        col.mascara = (tipo == QMetaType::Double || tipo == QMetaType::Float) ? QStringLiteral("#,##0.00")
+                                                                              : QString();
     }
 }
 

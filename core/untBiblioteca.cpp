@@ -14,6 +14,8 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLabel>
+#include <climits>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -288,6 +290,14 @@ void InputCaminho(const QString &Titulo, const QString &Prompt, QString &Valor)
         Valor = v;
 }
 
+bool ValidaDiaMes(const QString &DiaMes)
+{
+    static const QRegularExpression forma(QStringLiteral("^\\s*(\\d{1,2})\\s*/\\s*(\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch m = forma.match(DiaMes);
+    // 2000 is a leap year: every day and month that any year has.
+    return m.hasMatch() && QDate(2000, m.captured(2).toInt(), m.captured(1).toInt()).isValid();
+}
+
 namespace {
 // Steps over holidays and weekends; `isHoliday` is asked once per day looked at.
 template <typename IsHoliday>
@@ -547,6 +557,51 @@ QString CaractereNaoGravavel(const QString &Texto)
     return QString();
 }
 
+QString NomeDaCaixa(const QWidget *Caixa)
+{
+    if (!Caixa)
+        return QString();
+    auto limpa = [](QString t) {
+        t.remove(QLatin1Char('&'));
+        t = t.simplified();
+        while (t.endsWith(QLatin1Char(':')) || t.endsWith(QLatin1Char('.')))
+            t = t.left(t.size() - 1).trimmed();
+        return t;
+    };
+    // A box inside a compound one (the line edit of a combo) takes its owner's label.
+    const QWidget *caixa = Caixa;
+    if (auto *combo = qobject_cast<const QComboBox *>(Caixa->parentWidget()))
+        caixa = combo;
+    const QWidget *janela = caixa->window();
+    const QList<QLabel *> rotulos = janela->findChildren<QLabel *>();
+    for (QLabel *l : rotulos)
+        if (l->buddy() == caixa && !limpa(l->text()).isEmpty())
+            return limpa(l->text());
+    // Failing a buddy: the nearest label on the same line to its left, or just above it.
+    const QRect r(caixa->mapTo(janela, QPoint(0, 0)), caixa->size());
+    QLabel *melhor = nullptr;
+    int distancia = INT_MAX;
+    for (QLabel *l : rotulos) {
+        if (limpa(l->text()).isEmpty() || l->buddy())
+            continue;
+        const QRect q(l->mapTo(janela, QPoint(0, 0)), l->size());
+        int d = INT_MAX;
+        if (q.right() <= r.left() + 2 && q.bottom() > r.top() && q.top() < r.bottom())
+            d = r.left() - q.right();
+        else if (q.bottom() <= r.top() + 2 && q.left() < r.right() && q.right() > r.left() && r.top() - q.bottom() < 30)
+            d = r.top() - q.bottom();
+        if (d < distancia) {
+            distancia = d;
+            melhor = l;
+        }
+    }
+    if (melhor && distancia < 200)
+        return limpa(melhor->text());
+    if (!caixa->accessibleName().isEmpty())
+        return caixa->accessibleName();
+    return caixa->objectName();
+}
+
 bool ConfereTextosGravaveis(const QList<QWidget *> &Caixas)
 {
     for (QWidget *w : Caixas) {
@@ -560,7 +615,7 @@ bool ConfereTextosGravaveis(const QList<QWidget *> &Caixas)
         const QString caractere = CaractereNaoGravavel(texto);
         if (caractere.isEmpty())
             continue;
-        dlg::ShowMessage(MsgCaractereNaoGravavel.arg(caractere));
+        dlg::ShowMessage(MsgCaractereNaoGravavel.arg(caractere, NomeDaCaixa(w)));
         // A box on a page behind another is brought to the front first, so the focus can reach it.
         for (QTabWidget *abas : w->window()->findChildren<QTabWidget *>()) {
             for (int i = 0; i < abas->count(); ++i)

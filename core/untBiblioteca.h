@@ -79,6 +79,8 @@ QString ProximoDiaUtil(const QDate &Data);
 // The same over a holiday set of "dd/mm" texts loaded once (FeriadosCadastrados).
 QString ProximoDiaUtil(const QDate &Data, const QSet<QString> &Feriados);
 QSet<QString> FeriadosCadastrados(sql::Database &Conexao);
+// A holiday's "dd/mm" names a day that some year has (29/02 included).
+bool ValidaDiaMes(const QString &DiaMes);
 
 // "05 de Março de 2010". Throws EConvertError on an invalid date.
 QString DataExtenso(const QDate &Data);
@@ -115,9 +117,14 @@ QString DataPorExtenso(const QDate &Data);
 // text (a surrogate pair is one character); empty when every character fits.
 QString CaractereNaoGravavel(const QString &Texto);
 
-// Text of the message shown by ConfereTextosGravaveis; %1 is the character.
+// Text of the message shown by ConfereTextosGravaveis; %1 is the character, %2 the box.
 inline const QString MsgCaractereNaoGravavel =
-    QStringLiteral("O caractere \"%1\" não pode ser gravado no banco de dados. Tecle <ENTER>.");
+    QStringLiteral("O caractere \"%1\" da caixa \"%2\" não pode ser gravado no banco de dados. Tecle <ENTER>.");
+
+// The name a user knows a box by: the text of its label (the label whose buddy it is, else the
+// label just left of it or above it), without the accelerator mark and the closing colon; the
+// accessible name or the object name when no label stands by it.
+QString NomeDaCaixa(const QWidget *Caixa);
 
 // Looks through the boxes (line edits and editable combo boxes, in the order given) before a
 // save: at the first one holding a character the database cannot hold, shows

@@ -1,6 +1,7 @@
 #include "core/untDados.h"
 
 #include "core/Instalacao.h"
+#include "core/untBiblioteca.h"
 #include "kernel/Currency.h"
 #include "kernel/Locale.h"
 #include "kernel/Paths.h"
@@ -12,6 +13,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
 
 TDados *Dados = nullptr;
 
@@ -68,34 +71,47 @@ QString palavrasTabela(const QString &text)
     return palavras(text, q);
 }
 
-// Folder prompt of the connection attempts.
-bool pedeCaminho(const QString &titulo, const QString &prompt, QString &valor)
-{
-    return dlg::current().inputFolder(titulo, prompt, valor);
-}
-
 bool caminhoLocal(const QString &database)
 {
     const int colon = database.indexOf(QLatin1Char(':'));
     return colon < 0 || database.startsWith(QLatin1Char('/'));
 }
 
-// A clear word for an existing database file that cannot be opened by this program; empty when
-// the failure is of another kind (wrong path, server down...), which the prompt alone answers.
-QString motivoArquivo(const QString &database, const QString &erro)
+// A clear word for a local database that exists but cannot be opened by this program; empty
+// when the failure is of another kind (wrong path, server down...), which the prompt alone
+// answers.
+QString motivoArquivo(const QString &database, const sql::Error *e, const QString &erro)
 {
-    if (database.isEmpty() || !caminhoLocal(database) || !QFileInfo(database).isFile())
+    if (database.isEmpty() || !caminhoLocal(database) || !QFileInfo::exists(database))
         return QString();
+    const QFileInfo fi(database);
+    if (fi.isDir())
+        return QStringLiteral("O arquivo %1 não é um banco de dados (é uma pasta).").arg(database);
     if (erro.contains(QLatin1String("already opened"), Qt::CaseInsensitive)
         || erro.contains(QLatin1String("\"lock\" operation"), Qt::CaseInsensitive)
         || erro.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive))
         return QStringLiteral("O banco de dados %1 está em uso por outro programa.").arg(database);
-    if (erro.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive)
-        || erro.contains(QLatin1String("read-only"), Qt::CaseInsensitive)
-        || erro.contains(QLatin1String("Read-only file system"), Qt::CaseInsensitive))
-        return QStringLiteral("O banco de dados %1 não pode ser aberto para gravação "
-                              "(arquivo somente leitura ou sem permissão).").arg(database);
+    if (!e)
+        return QString();
+    // The engine opens a database for writing only; a file it may read and not write gives
+    // "no permission for read-write access".
+    if (temCodigo(*e, isc_no_priv) || temCodigo(*e, isc_read_only_database))
+        return QStringLiteral("O banco de dados %1 é somente leitura: o arquivo não pode ser aberto "
+                              "para gravação (arquivo somente leitura ou sem permissão).").arg(database);
+    // A file that is no database: not the format (a text), or shorter than its own header
+    // says (empty or cut short).
+    if (temCodigo(*e, isc_bad_db_format)
+        || (temCodigo(*e, isc_io_error) && !temCodigo(*e, isc_io_open_err) && fi.isFile()))
+        return QStringLiteral("O arquivo %1 não é um banco de dados (vazio, danificado ou de outro tipo).")
+            .arg(database);
     return QString();
+}
+
+// The connection settings that a folder typed at the prompt stands for.
+sql::ConnectParams parametrosDaPasta(const QString &pasta)
+{
+    return sql::ConnectParams::fromLines(
+        Instalacao::LinhasDataIni(pasta + QStringLiteral("/Bddados.gdb"), Instalacao::DatabasePassword()));
 }
 
 } // namespace
@@ -321,40 +337,51 @@ bool ConectaBanco()
     if (!Dados)
         return false;
     const QString ini = Paths::currentFile(QStringLiteral("DATA.INI"));
+    // The folder typed at the last prompt; empty while the settings of DATA.INI are tried.
+    QString pasta;
     for (;;) {
         if (!QFileInfo::exists(ini))
             return false;
         QString database, erro;
+        std::optional<sql::Error> falha;
         try {
-            const sql::ConnectParams p = sql::ConnectParams::fromFile(ini);
+            const sql::ConnectParams p = pasta.isEmpty() ? sql::ConnectParams::fromFile(ini)
+                                                         : parametrosDaPasta(pasta);
             database = p.database;
             if (Dados->Conexao.isOpen())
                 Dados->Conexao.close();
             Dados->Conexao.open(p);
+            // The workstation's settings change only for a folder that opened: a server that is
+            // down at start, or a cancelled prompt, leaves DATA.INI as it was.
+            if (!pasta.isEmpty()
+                && !Instalacao::GravaDataIni(ini, p.database, Instalacao::DatabasePassword()))
+                dlg::Stop(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(ini),
+                          dlg::defaultCaption());
             return true;
         } catch (const sql::Error &e) {
             erro = e.text();
+            falha = e;
         } catch (const std::exception &e) {
             erro = QString::fromLocal8Bit(e.what());
         }
         try { Dados->Conexao.close(); } catch (...) {}
 
-        const QString motivo = motivoArquivo(database, erro);
+        const QString motivo = motivoArquivo(database, falha ? &*falha : nullptr, erro);
         if (!motivo.isEmpty())
             dlg::Stop(motivo + QStringLiteral("\n\n") + erro, dlg::defaultCaption());
 
-        QString pasta;
-        const QString prompt = QStringLiteral("Informe o caminho ")
-                               + QString::number(Sessao().TentativaConexao) + QStringLiteral(".ª Tentativa");
-        if (!pedeCaminho(MsgDados::FalhaConexaoTitulo, prompt, pasta))
+        // Three prompts; the folder typed at the third is still tried once.
+        if (Sessao().TentativaConexao < 4) {
+            const QString prompt = QStringLiteral("Informe o caminho ")
+                                   + QString::number(Sessao().TentativaConexao) + QStringLiteral(".ª Tentativa");
+            // The folders of caminho.txt are offered; a cancelled prompt tries DATA.INI again.
             pasta.clear();
-        if (!Instalacao::GravaDataIni(ini, pasta + QStringLiteral("/Bddados.gdb"),
-                                      Instalacao::DatabasePassword()))
-            dlg::Stop(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(ini),
-                      dlg::defaultCaption());
-        Sessao().TentativaConexao += 1;
-        if (Sessao().TentativaConexao < 4)
-            continue;
+            InputCaminho(MsgDados::FalhaConexaoTitulo, prompt, pasta);
+            pasta = pasta.trimmed();
+            Sessao().TentativaConexao += 1;
+            if (Sessao().TentativaConexao < 4 || !pasta.isEmpty())
+                continue;
+        }
         dlg::ShowMessage(MsgDados::FalhaConexaoFinal);
         // The program start sees the flag and ends; leaving the event loop alone keeps
         // later modal runs of the same process working.

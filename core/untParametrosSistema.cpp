@@ -20,13 +20,8 @@
 #include <QLineEdit>
 #include <QShowEvent>
 
-#include <cerrno>
 #include <cmath>
 #include <limits>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -301,44 +296,7 @@ bool TfrmParametrosSistema::GravaDataExterna(const QString &caminhoExporta, QStr
     for (const QString &linha : LinhasDataExterna(caminhoExporta))
         conteudo += linha.toUtf8() + "\r\n";
 
-    // Written to a private temporary file beside the target and renamed over it, so the file is
-    // never readable by others, not even for a moment, and never left half-written.
-    const QString destino = ArquivoDataExterna();
-    QByteArray modelo = QFile::encodeName(destino + QStringLiteral(".XXXXXX"));
-    auto falha = [&](int numero) {
-        if (erro)
-            *erro = QString::fromLocal8Bit(std::strerror(numero));
-        return false;
-    };
-    const int fd = ::mkstemp(modelo.data());
-    if (fd < 0)
-        return falha(errno);
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    const char *p = conteudo.constData();
-    qsizetype resta = conteudo.size();
-    while (ok && resta > 0) {
-        const ssize_t n = ::write(fd, p, size_t(resta));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        resta -= n;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    int numero = errno;
-    ::close(fd);
-    if (ok && ::rename(modelo.constData(), QFile::encodeName(destino).constData()) != 0) {
-        ok = false;
-        numero = errno;
-    }
-    if (!ok) {
-        ::unlink(modelo.constData());
-        return falha(numero);
-    }
-    return true;
+    return Instalacao::GravaArquivoPrivado(ArquivoDataExterna(), conteudo, erro);
 }
 
 void RegistraTelasParametros()

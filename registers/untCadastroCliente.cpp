@@ -2,6 +2,8 @@
 
 #include "ui_untCadastroCliente.h"
 
+#include "platform/widgets/EnterAsTabFilter.h"
+
 #include "kernel/Clock.h"
 #include "kernel/Currency.h"
 #include "kernel/Locale.h"
@@ -94,6 +96,8 @@ TfrmCadastroCliente::TfrmCadastroCliente(QWidget *parent)
     for (QWidget *d : {ui->mskedtDataInauguracao, ui->mskedtDataCadastro, ui->mskedtDataVisita, ui->mskedtDataSpc})
         AoSair(d, [this, d] { ConfereData(d); });
     AoTeclarEnter(ui->edtEmail, [this] { edtEmailKeyDown(); });
+    // Enter goes through every page in turn, the credit limits of Informações included.
+    EnterAsTabFilter::walkPages(ui->pgcntrlDados);
     MostraDicas(ui->stsbrAjuda);
 }
 

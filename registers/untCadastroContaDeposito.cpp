@@ -53,6 +53,7 @@ void TfrmCadastroContaDeposito::CarregaCampos()
     // Only the account's own branch, of the account's own bank; the whole list comes when the
     // bank field is left.
     ui->cmbbxNomeAgencia->clear();
+    m_bancoAgencias = banco;
     sql::Channel *aux = Dados->ClienteAuxiliar;
     Abre(aux, QStringLiteral("Select NUM_AGE, NOM_AGE from AGENCIAS where NUM_AGE = :P1 and COD_BAN = :P2"),
          {{QStringLiteral("P1"), agencia}, {QStringLiteral("P2"), ChaveInteira(banco)}});
@@ -69,8 +70,10 @@ void TfrmCadastroContaDeposito::CarregaAgencias()
     const QString banco = ui->cmbbxNumeroBanco->text();
     if (banco.isEmpty())
         return;
-    // The branch shown stays chosen when the bank still has it.
-    const QVariant anterior = ui->cmbbxNomeAgencia->currentData();
+    // Leaving the bank box with the same bank keeps the branch shown; another bank starts at its
+    // first branch, even when it has one of the same number.
+    const QVariant anterior = banco == m_bancoAgencias ? ui->cmbbxNomeAgencia->currentData() : QVariant();
+    m_bancoAgencias = banco;
     sql::Channel *aux = Dados->ClienteAuxiliar;
     Abre(aux, QStringLiteral("Select NUM_AGE, NOM_AGE from AGENCIAS where COD_BAN = :P1 order by NOM_AGE"),
          {{QStringLiteral("P1"), ChaveInteira(banco)}});

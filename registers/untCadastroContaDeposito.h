@@ -27,6 +27,7 @@ protected:
 private:
     // Fills the branch combo with the branches of the bank in cmbbxNumeroBanco.
     void CarregaAgencias();
+    QString m_bancoAgencias;   // the bank whose branches the combo lists
 
     std::unique_ptr<Ui::TfrmCadastroContaDeposito> ui;
 };

@@ -3,6 +3,7 @@
 #include "ui_untCadastroFeriado.h"
 
 #include "core/untBiblioteca.h"
+#include "platform/dialogs/Dialogs.h"
 
 TfrmCadastroFeriado *frmCadastroFeriado = nullptr;
 
@@ -41,6 +42,11 @@ bool TfrmCadastroFeriado::CamposPreenchidos()
 {
     if (ui->edtDescricao->text().isEmpty() || AllTrim(ui->mskedtData->text()) == QLatin1String("/")) {
         ui->edtDescricao->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (!ValidaDiaMes(ui->mskedtData->text())) {
+        dlg::Stop(QStringLiteral("Data inválida! Informe um dia e um mês existentes."));
+        ui->mskedtData->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;

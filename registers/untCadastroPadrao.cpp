@@ -344,7 +344,7 @@ bool TfrmCadastroPadrao::ConfereCaixas()
         const QString caractere = CaractereNaoGravavel(texto);
         if (caractere.isEmpty())
             continue;
-        dlg::ShowMessage(MsgCaractereNaoGravavel.arg(caractere));
+        dlg::ShowMessage(MsgCaractereNaoGravavel.arg(caractere, NomeDaCaixa(w)));
         trazAbaParaFrente(w);
         w->setFocus(Qt::OtherFocusReason);
         return false;

@@ -8,11 +8,48 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTextEdit>
 
 namespace {
 const char *const kExcluded = "enterAsTabExcluded";
+const char *const kWalkPages = "enterWalksPages";
 QPointer<EnterAsTabFilter> g_global;
+
+// The innermost tab widget marked to walk its pages that holds `w` on one of its pages, and
+// that page's index.
+QTabWidget *pagesOf(QWidget *w, int *page)
+{
+    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(p); tabs && tabs->property(kWalkPages).toBool()) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(w)) {
+                    *page = i;
+                    return tabs;
+                }
+        }
+        if (p->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+// The first box of a page that Tab would stop at, in the form's focus order.
+QWidget *firstBoxOf(QWidget *page)
+{
+    QWidget *start = page->window();
+    for (QWidget *w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && w->isVisibleTo(page->window()) && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return nullptr;
+}
+}
+
+void EnterAsTabFilter::walkPages(QTabWidget *tabs)
+{
+    if (tabs)
+        tabs->setProperty(kWalkPages, true);
 }
 
 EnterAsTabFilter::EnterAsTabFilter(QWidget *scope, QObject *parent)
@@ -83,7 +120,21 @@ bool EnterAsTabFilter::eventFilter(QObject *obj, QEvent *event)
             return true;
         }
     }
+    int page = -1;
+    QTabWidget *tabs = pagesOf(w, &page);
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &tab);
+    if (tabs && !tabs->currentWidget()->isAncestorOf(QApplication::focusWidget())) {
+        // The focus left the page: the next page with a box takes it.
+        for (int i = page + 1; i < tabs->count(); ++i) {
+            if (!tabs->isTabEnabled(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            if (QWidget *first = firstBoxOf(tabs->widget(i))) {
+                first->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
     return true;
 }

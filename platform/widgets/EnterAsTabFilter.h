@@ -4,8 +4,11 @@
 // and on a focused push or tool button it clicks the button.
 // A widget (or a whole form) that handles Enter itself opts out with
 // EnterAsTabFilter::exclude(widget): the filter then leaves that widget and its children alone.
+// A tab widget marked with walkPages(): Enter on the last box of one page goes on to the first
+// box of the next page (brought to the front) instead of leaving the pages.
 #include <QObject>
 
+class QTabWidget;
 class QWidget;
 
 class EnterAsTabFilter : public QObject {
@@ -16,6 +19,7 @@ public:
     static EnterAsTabFilter *install(QWidget *scope = nullptr);
     static void exclude(QWidget *w, bool excluded = true);
     static bool isExcluded(const QWidget *w);
+    static void walkPages(QTabWidget *tabs);
 
 protected:
     bool eventFilter(QObject *obj, QEvent *event) override;

@@ -191,7 +191,7 @@ void TstAcessoUsuarios::inclusao()
 void TstAcessoUsuarios::caractereNaoGravavel()
 {
     ScriptedDialogs s;
-    s.expectMessage("O caractere \"€\" não pode ser gravado no banco de dados. Tecle <ENTER>.");
+    s.expectMessage("O caractere \"€\" da caixa \"Nome\" não pode ser gravado no banco de dados. Tecle <ENTER>.");
     TfrmCadastroUsuario f;
     f.show();
     QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);

@@ -72,6 +72,8 @@ private slots:
     void conectaDataIniValido();
     void conectaTentativas_data();
     void conectaTentativas();
+    void conectaArquivoInutilizavel_data();
+    void conectaArquivoInutilizavel();
     void conectaBancoEmUso();
 
     void exportaCaixa();
@@ -290,23 +292,29 @@ void TstDados::conectaTentativas_data()
     QTest::addColumn<QByteArray>("dataIni");
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<bool>("result");
-    QTest::addColumn<QString>("database");   // Database line of DATA.INI afterwards
+    QTest::addColumn<QString>("database");   // Database line of DATA.INI afterwards; empty: untouched
     QTest::addColumn<int>("tentativa");
+    QTest::addColumn<QString>("aviso");      // a stop message before the first prompt
     const QByteArray errado = "Database=/nao/existe/Bddados.gdb\r\nUser_Name=SYSDBA\r\n";
     QTest::newRow("three wrong folders")
-        << errado << QStringList{"/nao/existe/1", "/nao/existe/2", "/nao/existe/3"} << false
-        << "/nao/existe/3/Bddados.gdb" << 4;
+        << errado << QStringList{"/nao/existe/1", "/nao/existe/2", "/nao/existe/3"} << false << "" << 4 << "";
     QTest::newRow("cancelled prompts")
-        << errado << QStringList{"<cancel>", "<cancel>", "<cancel>"} << false << "/Bddados.gdb" << 4;
+        << errado << QStringList{"<cancel>", "<cancel>", "<cancel>"} << false << "" << 4 << "";
     QTest::newRow("right folder at the second prompt")
-        << errado << QStringList{"<cancel>", "DIR"} << true << "DIR/Bddados.gdb" << 3;
+        << errado << QStringList{"<cancel>", "DIR"} << true << "DIR/Bddados.gdb" << 3 << "";
+    QTest::newRow("right folder at the third prompt")
+        << errado << QStringList{"/nao/existe/1", "<cancel>", "DIR"} << true << "DIR/Bddados.gdb" << 4 << "";
     QTest::newRow("malformed file naming a folder")
         << QByteArray("garbage line\n=\n;;;\nDatabase=DIR\nSQLDialect=x\n") << QStringList{"DIR"} << true
-        << "DIR/Bddados.gdb" << 2;
+        << "DIR/Bddados.gdb" << 2 << "não é um banco de dados (é uma pasta)";
     QTest::newRow("server not answering")
         << QByteArray("Database=127.0.0.1/1:/srv/Bddados.gdb\r\n") << QStringList{"DIR"} << true
-        << "DIR/Bddados.gdb" << 2;
-    QTest::newRow("empty file") << QByteArray() << QStringList{"DIR"} << true << "DIR/Bddados.gdb" << 2;
+        << "DIR/Bddados.gdb" << 2 << "";
+    // A server down at start and a cancelled prompt keep the server's name.
+    QTest::newRow("server not answering, prompts cancelled")
+        << QByteArray("Database=127.0.0.1/1:/srv/Bddados.gdb\r\nPassword=do-servidor\r\n")
+        << QStringList{"<cancel>", "<cancel>", "<cancel>"} << false << "" << 4 << "";
+    QTest::newRow("empty file") << QByteArray() << QStringList{"DIR"} << true << "DIR/Bddados.gdb" << 2 << "";
 }
 
 void TstDados::conectaTentativas()
@@ -316,15 +324,21 @@ void TstDados::conectaTentativas()
     QFETCH(bool, result);
     QFETCH(QString, database);
     QFETCH(int, tentativa);
+    QFETCH(QString, aviso);
 
     TestDatabase tdb;
     REQUIRE_TEST_DATABASE(tdb);
     Dados->Conexao.close();
-    gravaArquivo(tdb.dataIni(), dataIni.replace("DIR", tdb.dir().toUtf8()));
+    dataIni.replace("DIR", tdb.dir().toUtf8());
+    gravaArquivo(tdb.dataIni(), dataIni);
     // The password written comes from the installation's settings.
     gravaArquivo(tdb.file("merivane.conf"), "[Banco]\nSenha=senha-da-instalacao\n");
+    // The folders of caminho.txt are offered at every prompt.
+    gravaArquivo(tdb.file("caminho.txt"), "/srv/a\r\n/srv/b\r\n");
 
     ScriptedDialogs dialogs;
+    if (!aviso.isEmpty())
+        dialogs.expectMessageBox(aviso, dlg::Icon::Stop);
     for (int i = 0; i < answers.size(); ++i) {
         const QString prompt = QStringLiteral("Informe o caminho %1.ª Tentativa").arg(i + 1);
         if (answers[i] == "<cancel>")
@@ -337,17 +351,79 @@ void TstDados::conectaTentativas()
 
     QCOMPARE(ConectaBanco(), result);
     dialogs.verifyDone();
+    const int primeiro = aviso.isEmpty() ? 0 : 1;
     for (int i = 0; i < answers.size(); ++i) {
-        QCOMPARE(dialogs.shown()[i].kind, ScriptedDialogs::Kind::InputFolder);
-        QCOMPARE(dialogs.shown()[i].caption, QStringLiteral("Falha na conexão com o banco de dados"));
+        QCOMPARE(dialogs.shown()[primeiro + i].kind, ScriptedDialogs::Kind::InputFolder);
+        QCOMPARE(dialogs.shown()[primeiro + i].caption, QStringLiteral("Falha na conexão com o banco de dados"));
+        QCOMPARE(dialogs.shown()[primeiro + i].choices, (QStringList{"/srv/a", "/srv/b"}));
     }
     if (!result)
         QCOMPARE(dialogs.shown().last().kind, ScriptedDialogs::Kind::ShowMessage);
     QCOMPARE(Dados->Conexao.isOpen(), result);
     QCOMPARE(EncerramentoSolicitado(), !result);
     QCOMPARE(Sessao().TentativaConexao, tentativa);
-    QCOMPARE(leArquivo(tdb.dataIni()),
-             conteudoDataIni(QString(database).replace("DIR", tdb.dir()), "senha-da-instalacao"));
+    if (database.isEmpty()) {
+        QCOMPARE(leArquivo(tdb.dataIni()), dataIni);
+    } else {
+        QCOMPARE(leArquivo(tdb.dataIni()),
+                 conteudoDataIni(QString(database).replace("DIR", tdb.dir()), "senha-da-instalacao"));
+        // It carries the database password: its owner's alone, whatever the umask.
+        const QFileDevice::Permissions modo = QFileInfo(tdb.dataIni()).permissions();
+        QVERIFY(modo & QFileDevice::WriteOwner);
+        QCOMPARE(modo & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
+        QCOMPARE(QDir(tdb.dir()).entryList({"DATA.INI.*"}), QStringList());
+    }
+}
+
+// A database file that cannot be opened for what it is: its own message before the prompt.
+void TstDados::conectaArquivoInutilizavel_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("mensagem");
+    const QString naoBanco = "não é um banco de dados";
+    QTest::newRow("read-only") << "somente-leitura" << "é somente leitura";
+    QTest::newRow("zero bytes") << "vazio" << naoBanco;
+    QTest::newRow("text") << "texto" << naoBanco;
+    QTest::newRow("truncated") << "cortado" << naoBanco;
+    QTest::newRow("folder") << "pasta" << naoBanco;
+}
+
+void TstDados::conectaArquivoInutilizavel()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, mensagem);
+    TestDatabase tdb;
+    REQUIRE_TEST_DATABASE(tdb);
+    Dados->Conexao.close();
+    const QString alvo = tdb.file("outro/Bddados.gdb");
+    QVERIFY(QDir(tdb.dir()).mkpath("outro"));
+    const QByteArray banco = leArquivo(tdb.path());
+    if (tipo == "somente-leitura") {
+        QVERIFY(QFile::copy(tdb.path(), alvo));
+        QVERIFY(QFile::setPermissions(alvo, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    } else if (tipo == "vazio") {
+        gravaArquivo(alvo, QByteArray());
+    } else if (tipo == "texto") {
+        gravaArquivo(alvo, QByteArray("isto não é um banco\n").repeated(500));
+    } else if (tipo == "cortado") {
+        gravaArquivo(alvo, banco.left(banco.size() / 3));
+    } else {
+        QVERIFY(QDir().mkpath(alvo));
+    }
+    const QByteArray dataIni = conteudoDataIni(alvo, "");
+    gravaArquivo(tdb.dataIni(), dataIni);
+    Sessao().TentativaConexao = 3;   // the last attempt
+    ScriptedDialogs dialogs;
+    dialogs.expectMessageBox(mensagem, dlg::Icon::Stop);
+    dialogs.expectFolder("Informe o caminho 3.ª Tentativa", std::nullopt);
+    dialogs.expectMessage(MsgDados::FalhaConexaoFinal);
+    QVERIFY(!ConectaBanco());
+    dialogs.verifyDone();
+    QCOMPARE(leArquivo(tdb.dataIni()), dataIni);
+    if (tipo == "somente-leitura")
+        QFile::setPermissions(alvo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void TstDados::conectaBancoEmUso()

@@ -264,9 +264,10 @@ void TstDadosEmpresa::caractereNaoGravavel_data()
     QTest::addColumn<QString>("controle");
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("caractere");
-    QTest::newRow("euro no endereço") << "edtEndereco" << QStringLiteral("Rua do €uro") << QStringLiteral("€");
-    QTest::newRow("fora do plano básico") << "edtEmail" << QStringLiteral("a\U0001F600@b.com") << QStringLiteral("\U0001F600");
-    QTest::newRow("estado") << "cmbbxEstado" << QStringLiteral("Ω") << QStringLiteral("Ω");
+    QTest::addColumn<QString>("nomeCaixa");
+    QTest::newRow("euro no endereço") << "edtEndereco" << QStringLiteral("Rua do €uro") << QStringLiteral("€") << "Endereço";
+    QTest::newRow("fora do plano básico") << "edtEmail" << QStringLiteral("a\U0001F600@b.com") << QStringLiteral("\U0001F600") << "E-Mail";
+    QTest::newRow("estado") << "cmbbxEstado" << QStringLiteral("Ω") << QStringLiteral("Ω") << "Estado";
 }
 
 // A character the database cannot hold: a clear message, the focus on its box, nothing stored;
@@ -277,12 +278,13 @@ void TstDadosEmpresa::caractereNaoGravavel()
     QFETCH(QString, controle);
     QFETCH(QString, digitado);
     QFETCH(QString, caractere);
+    QFETCH(QString, nomeCaixa);
     TestDatabase tdb;
     REQUIRE_TEST_DATABASE(tdb);
     const QVariantMap antes = leLinha();
     ScriptedDialogs dialogs;
-    dialogs.expectMessage(QStringLiteral("O caractere \"%1\" não pode ser gravado no banco de dados. Tecle <ENTER>.")
-                              .arg(caractere));
+    dialogs.expectMessage(QStringLiteral("O caractere \"%1\" da caixa \"%2\" não pode ser gravado no banco de dados. Tecle <ENTER>.")
+                              .arg(caractere, nomeCaixa));
     TfrmDadosEmpresa f;
     f.show();
     QApplication::setActiveWindow(&f);

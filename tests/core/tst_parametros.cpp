@@ -502,7 +502,7 @@ void TstParametros::caminhoComCaractereNaoGravavel()
     QVERIFY(QTest::qWaitForWindowActive(&f));
     num(f, "crrncedtDiaAdicional")->setValue(7);
     edt(f, "edtCaminho")->setText(QStringLiteral("/srv/caixa€"));
-    dialogs.expectMessage(QStringLiteral("O caractere \"€\" não pode ser gravado no banco de dados. Tecle <ENTER>."));
+    dialogs.expectMessage(QStringLiteral("O caractere \"€\" da caixa \"Caminho para ser exportado\" não pode ser gravado no banco de dados. Tecle <ENTER>."));
     f.btbtnGravarClick();
     dialogs.verifyDone();
     QVERIFY(f.isVisible());

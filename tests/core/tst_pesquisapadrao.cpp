@@ -127,6 +127,15 @@ void TstPesquisaPadrao::configura()
     QVERIFY(f.btbtnIncluir()->isEnabled() && !f.btbtnAlterar()->isEnabled());
     QVERIFY(f.btbtnExcluir()->isEnabled() && !f.btbtnConsultar()->isEnabled());
 
+    // Rates show their two decimals.
+    Dados->Conexao.execute("insert into TAXAS (CODIGO, VALOR) values ('B', 2.5)");
+    TfrmPesquisaPadrao t;
+    t.ConfiguraPesquisa("Taxas", "TAXAS", " ORDER BY Codigo ", "", "Codigo, Valor", "Codigo, Valor",
+                        "Código, Valor das Taxas", 2, true, true, true, true, "TAXAS", 100, 250, 0, 0, 0, 0, 0);
+    QAbstractItemModel *m = t.dbgrdDados()->model();
+    QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("3,00"));
+    QCOMPARE(m->index(1, 1).data().toString(), QStringLiteral("2,50"));
+
     TfrmPesquisaPadrao g;
     QVERIFY_THROWS_EXCEPTION(sql::Error, g.ConfiguraPesquisa("X", "NAO_EXISTE", "", "", "A", "A", "A", 1, true,
                                                              true, true, true, "X", 0, 0, 0, 0, 0, 0, 0));

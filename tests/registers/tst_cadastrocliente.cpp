@@ -398,6 +398,13 @@ void TstCadastroCliente::tecladoEDicas()
     tecla(Qt::Key_Return);   // the last field of Endereço opens Detalhes
     QCOMPARE(campo<QTabWidget>(f, "pgcntrlDados")->currentWidget()->objectName(), QStringLiteral("tbshtDetalhes"));
     QCOMPARE(focado(), QStringLiteral("mskedtCnpjCpf"));
+    campo(f, "mskedtTelAvalista2")->setFocus();
+    tecla(Qt::Key_Return);   // the last box of Detalhes opens Informações
+    QCOMPARE(campo<QTabWidget>(f, "pgcntrlDados")->currentWidget()->objectName(), QStringLiteral("tbshtInformacoes"));
+    QCOMPARE(focado(), QStringLiteral("mskedtDataSpc"));
+    campo(f, "crrncedtQtdChequeFactoring")->setFocus();
+    tecla(Qt::Key_Return);   // past the last page: the buttons
+    QCOMPARE(focado(), QStringLiteral("btbtnIncluir"));
 }
 
 QTEST_MAIN(TstCadastroCliente)

@@ -273,9 +273,9 @@ void TstCadastroPessoas::caixaRecusadaAntesDoContador_data()
     QTest::addColumn<QString>("pagina");
     QTest::newRow("data impossivel") << "mskedtDataNascimento" << "31021980" << "Data Inválida" << "tbshtDetalhes";
     QTest::newRow("data pela metade") << "mskedtDataSpc" << "0503" << "Data Inválida" << "tbshtDetalhes";
-    QTest::newRow("euro no nome") << "edtNome" << "€" << "O caractere \"€\" não pode ser gravado no banco de dados. Tecle <ENTER>."
+    QTest::newRow("euro no nome") << "edtNome" << "€" << "O caractere \"€\" da caixa \"Nome\" não pode ser gravado no banco de dados. Tecle <ENTER>."
                                   << "";   // above the pages: the page stays
-    QTest::newRow("euro noutra pagina") << "edtEndereco" << "RUA €" << "O caractere \"€\" não pode ser gravado no banco de dados. Tecle <ENTER>."
+    QTest::newRow("euro noutra pagina") << "edtEndereco" << "RUA €" << "O caractere \"€\" da caixa \"Endereço\" não pode ser gravado no banco de dados. Tecle <ENTER>."
                                         << "tbshtEndereco";
 }
 

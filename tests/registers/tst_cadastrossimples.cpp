@@ -10,6 +10,7 @@
 #include "registers/untCadastroVendedor.h"
 
 #include "ApoioCadastro.h"
+#include "core/untBiblioteca.h"
 #include "kernel/Clock.h"
 #include "kernel/Locale.h"
 #include "platform/dialogs/ScriptedDialogs.h"
@@ -177,6 +178,19 @@ void TstCadastrosSimples::feriado()
     f.btbtnIncluir()->click();   // no date: refused in silence
     QVERIFY(f.isVisible());
     QCOMPARE(focado(), QStringLiteral("edtDescricao"));
+    // A day the month does not have is refused; 29/02 is a day.
+    for (const char *errada : {"3102", "3104", "0013", "0001"}) {
+        campo<TMaskEdit>(f, "mskedtData")->clear();
+        digita(campo(f, "mskedtData"), errada);
+        ScriptedDialogs d;
+        d.expectMessageBox("Data inválida", dlg::Icon::Stop);
+        f.btbtnIncluir()->click();
+        d.verifyDone();
+        QVERIFY(f.isVisible());
+        QCOMPARE(focado(), QStringLiteral("mskedtData"));
+    }
+    QVERIFY(ValidaDiaMes("29/02"));
+    campo<TMaskEdit>(f, "mskedtData")->clear();
     digita(campo(f, "mskedtData"), "2512");
     f.btbtnIncluir()->click();
     QVERIFY(!f.isVisible());
@@ -255,6 +269,7 @@ void TstCadastrosSimples::contaMostraAgenciaDoProprioBanco()
     executa("insert into BANCOS (NUM_BAN, NOM_BAN) values (1, 'BANCO DO BRASIL')");
     executa("insert into BANCOS (NUM_BAN, NOM_BAN) values (237, 'BRADESCO')");
     executa("insert into AGENCIAS (NUM_AGE, COD_BAN, NOM_AGE) values ('1234', 1, 'OUTRO BANCO')");
+    executa("insert into AGENCIAS (NUM_AGE, COD_BAN, NOM_AGE) values ('0777', 1, 'AVENIDA')");
     executa("insert into AGENCIAS (NUM_AGE, COD_BAN, NOM_AGE) values ('1234', 237, 'CENTRO')");
     executa("insert into AGENCIAS (NUM_AGE, COD_BAN, NOM_AGE) values ('0001', 237, 'ALVORADA')");
     executa("insert into CONTAS (NUM_CON, TIT_CON, NUM_BAN, NUM_AGE, PORCENTAGEM) values ('55', 'EMPRESA', 237, '1234', 1.5)");
@@ -275,14 +290,14 @@ void TstCadastrosSimples::contaMostraAgenciaDoProprioBanco()
     QCOMPARE(ag->itemText(0), QStringLiteral("0001 ALVORADA"));
     QCOMPARE(ag->currentText(), QStringLiteral("1234 CENTRO"));
 
-    // Another bank: its branches, the first chosen.
+    // Another bank: its branches, the first chosen, though it also has a branch 1234.
     auto *banco = campo<TComboEdit>(f, "cmbbxNumeroBanco");
     banco->setFocus();
     banco->setText("1");
     tecla(Qt::Key_Tab);
     QCOMPARE(campo<QLineEdit>(f, "edtNomeBanco")->text(), QStringLiteral("BANCO DO BRASIL"));
-    QCOMPARE(ag->count(), 1);
-    QCOMPARE(ag->currentText(), QStringLiteral("1234 OUTRO BANCO"));
+    QCOMPARE(ag->count(), 2);
+    QCOMPARE(ag->currentText(), QStringLiteral("0777 AVENIDA"));
 }
 
 void TstCadastrosSimples::contaGravaNumeroDaAgencia()
