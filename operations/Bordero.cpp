@@ -263,11 +263,11 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const
         }
     });
 
-    // Credit and cash rows.
+    // Cash rows, then the credit: the client's row, which every store for that client updates, is
+    // locked last, for the shortest time.
     passo(sql::UpdateKind::Modify, [&] {
-        MoveCreditoCliente(db, tr, c.COD_CLIENTE, t.TotalReceber);
-
         GravaCaixaBordero(db, tr, c.NUM_BORDERO, c.DATA_BORDERO, c.NomeCliente, t.TotalReceber, t.Liquido);
+        MoveCreditoCliente(db, tr, c.COD_CLIENTE, t.TotalReceber);
     });
 }
 

@@ -237,6 +237,8 @@ void TestBorderoServidor::oitoEstacoesEDoisCadastros()
                 ++recusasCadastro;
             }
             ch.close();
+            // A user reads the message and stores again a moment later.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     };
 
