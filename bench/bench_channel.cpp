@@ -3,7 +3,10 @@
 //   1. open 100,000 rows of a 30-column table and walk them, reading every value;
 //   2. apply 10,000 inserted rows in one transaction (INSERT ... RETURNING the key);
 //   3. apply 1,000 changed rows (UPDATE keyed by the primary key and the original values).
-// Each figure is the best of several runs, raw and channel alternating; the ratio is channel / raw.
+// Each figure is the median of several runs, raw and channel alternating; the ratio is channel / raw.
+// The open is measured twice: with the time zone fixed as the program does at start (TZ naming the
+// system zone file) and with TZ unset, as before, when every local-time conversion looked at the
+// zone file again.
 // The database is written without forced writes, so that the figures show the code, not the disk.
 #include "platform/sql/Channel.h"
 #include "platform/sql/Sql.h"
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -311,20 +315,45 @@ void rowValues(int n, QList<QVariant> &out)
     out << QDateTime(d, QTime(10, 30)) << QDateTime(d, QTime(11, 45, 15));
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// (max - min) / median, in percent
+double spread(const std::vector<double> &v)
+{
+    const auto [mn, mx] = std::minmax_element(v.begin(), v.end());
+    return (*mx - *mn) / median(v) * 100.0;
+}
+
 // Runs a and b alternately (so that neither always meets the other's leftovers, such as old
-// record versions) and returns the best time of each, in ms.
+// record versions) and returns the median time of each, in ms, with its spread.
 struct Duel {
-    double a = 1e100, b = 1e100;
+    double a = 0, b = 0, sa = 0, sb = 0;
 };
 template <class A, class B>
 Duel duel(int runs, A &&fa, B &&fb)
 {
-    Duel d;
+    std::vector<double> va, vb;
     for (int r = 0; r < runs; ++r) {
-        d.a = std::min(d.a, fa());
-        d.b = std::min(d.b, fb());
+        va.push_back(fa());
+        vb.push_back(fb());
     }
-    return d;
+    return Duel{median(va), median(vb), spread(va), spread(vb)};
+}
+
+// The time zone as the program fixes it at start, and unset as before.
+void fixTimeZone()
+{
+    setenv("TZ", ":/etc/localtime", 1);
+    tzset();
+}
+void unsetTimeZone()
+{
+    unsetenv("TZ");
+    tzset();
 }
 
 } // namespace
@@ -393,8 +422,8 @@ int main(int argc, char **argv)
     };
     double sink = 0;
 
-    // 1. open and walk
-    const Duel open = duel(
+    // 1. open and walk, with the zone fixed and, as before, unset
+    auto openDuel = [&] { return duel(
         runs,
         [&] {
             QElapsedTimer t;
@@ -430,7 +459,17 @@ int main(int argc, char **argv)
             if (ch.recordCount() != kRows)
                 std::exit(2);
             return double(t.elapsed());
-        });
+        }); };
+    const bool tzWasSet = qEnvironmentVariableIsSet("TZ");
+    const QByteArray tzWas = qgetenv("TZ");
+    unsetTimeZone();
+    const Duel openBefore = openDuel();
+    fixTimeZone();
+    const Duel open = openDuel();
+    if (tzWasSet) {
+        qputenv("TZ", tzWas);
+        tzset();
+    }
 
     // 2. apply inserted rows (the values are made beforehand for both)
     std::vector<QList<QVariant>> values(kInserts);
@@ -584,14 +623,19 @@ int main(int argc, char **argv)
             return applyMs;
         });
 
-    std::printf("bench_channel (ms, best of %d alternating runs, %d for the changed rows)\n", runs, runs * 3);
+    std::printf("bench_channel (ms, median of %d alternating runs, %d for the changed rows; spread in %%)\n", runs,
+                runs * 3);
     std::printf("%-48s %9s %9s %7s\n", "work", "raw", "channel", "ratio");
-    std::printf("%-48s %9.1f %9.1f %7.2f\n", "open 100,000 rows x 30 columns and walk them", open.a, open.b,
-                open.b / open.a);
+    std::printf("%-48s %9.1f %9.1f %7.2f   (spread %.0f / %.0f)\n", "open 100,000 rows x 30 columns and walk them",
+                open.a, open.b, open.b / open.a, open.sa, open.sb);
+    std::printf("%-48s %9.1f %9.1f %7.2f   (spread %.0f / %.0f)\n", "  the same with TZ unset, as before",
+                openBefore.a, openBefore.b, openBefore.b / openBefore.a, openBefore.sa, openBefore.sb);
+    std::printf("%-48s %9.2f %9.2f\n", "  speed-up of the fixed zone (before / now)", openBefore.a / open.a,
+                openBefore.b / open.b);
     std::printf("%-48s %9.1f %9.1f %7.2f\n", "apply 10,000 inserted rows in one transaction", ins.a, ins.b,
                 ins.b / ins.a);
     std::printf("%-48s %9.1f %9.1f %7.2f\n", "apply 1,000 changed rows", upd.a, upd.b, upd.b / upd.a);
-    std::printf("%-48s %9.1f %9.1f %7.2f\n", "  the same with reading and changing the rows", rawAll, chAll,
+    std::printf("%-48s %9.1f %9.1f %7.2f\n", "  the same with reading and changing (best)", rawAll, chAll,
                 chAll / rawAll);
     std::printf("  channel only: append+post of the 10,000 rows %.1f ms; open of the 1,000 rows %.1f ms\n",
                 chFill, chOpenOnly);
