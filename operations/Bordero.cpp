@@ -273,6 +273,14 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const
 
 } // namespace
 
+bool TentaDeNovo(const sql::Error &e, int tentativa)
+{
+    if (!e.isUpdateConflict() || esperaEsgotada(e) || tentativa >= kTentativasConflito)
+        return false;
+    esperaAntesDeTentar(tentativa);
+    return true;
+}
+
 // Moves the client's credit by `valor`: a positive value takes it (DISPONIVEL down, SALDO_DEVEDOR
 // up), a negative one gives it back. One update that the database applies to the row as it is,
 // so that two workstations storing for the same client both count.

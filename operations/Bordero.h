@@ -134,6 +134,11 @@ private:
     bool m_erroGrave;
 };
 
+// After a write refused by `e` on attempt `tentativa`: true, after a growing pause, when another
+// workstation's update of the same rows is worth another attempt; false when the error is another,
+// the wait on a locked row ran out, or the attempts are spent.
+bool TentaDeNovo(const sql::Error &e, int tentativa);
+
 // Moves the client's credit by `valor` inside `tr`: a positive value takes it (DISPONIVEL down,
 // SALDO_DEVEDOR up), a negative one gives it back; one update on the row as the database holds it.
 void MoveCreditoCliente(sql::Database &db, sql::Transaction &tr, int cliente, double valor);

@@ -11,6 +11,10 @@
 const QString MsgParcelaJaMudou = QStringLiteral(
     "Esta parcela foi recebida, cancelada ou excluída por outro usuário. A lista foi atualizada. Tecle <ENTER>.");
 
+const QString MsgOcupadoPorOutro = QStringLiteral(
+    "A operação não foi gravada: outro usuário estava alterando os mesmos dados ao mesmo tempo. "
+    "Os dados continuam na tela; tente gravar novamente.");
+
 namespace {
 
 const QString kN = QStringLiteral("N");
@@ -35,12 +39,12 @@ FalhaBordero falha(const sql::Error &e, sql::UpdateKind tipo)
     return FalhaBordero(msg, grave);
 }
 
-// Runs `f` in one transaction, again when another workstation's update of the same row made the
-// server refuse it; a refusal becomes the system's message.
+// Runs `f` in one transaction, again after a pause when another workstation's update of the same
+// rows made the server refuse it; a refusal becomes the system's message, and rows that stayed
+// busy the contention message (not grave: the screen keeps what it shows).
 template <class F>
 auto NaTransacao(sql::Database &db, sql::UpdateKind tipo, F &&f)
 {
-    constexpr int kTentativas = 20;
     for (int tentativa = 1;; ++tentativa) {
         sql::Transaction tr(db);
         try {
@@ -52,8 +56,10 @@ auto NaTransacao(sql::Database &db, sql::UpdateKind tipo, F &&f)
             throw FalhaBordero(MsgDados::AlteradoOutroUsuario, true);
         } catch (const sql::Error &e) {
             tr.rollback();
-            if (e.isUpdateConflict() && tentativa < kTentativas)
+            if (TentaDeNovo(e, tentativa))
                 continue;
+            if (e.isUpdateConflict())
+                throw FalhaBordero(MsgOcupadoPorOutro, false);
             throw falha(e, tipo);
         }
     }

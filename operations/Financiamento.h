@@ -161,3 +161,4 @@ ResultadoBaixa BaixaParcela(sql::Database &db, int numero, int item, const QDate
 ResultadoBaixa CancelaBaixaParcela(sql::Database &db, int numero, int item);
 
 extern const QString MsgParcelaJaMudou;   // told to the workstation that lost the race
+extern const QString MsgOcupadoPorOutro;  // rows another workstation kept busy: nothing written

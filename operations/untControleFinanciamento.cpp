@@ -256,7 +256,7 @@ TfrmControleFinanciamento::TfrmControleFinanciamento(QWidget *owner)
     ui->dbgrddados->verticalHeader()->setVisible(false);
     ui->dbgrddados->verticalHeader()->setDefaultSectionSize(22);
     ui->dbgrddados->setWordWrap(false);
-    const int larguras[ParcelasFinanciamentoModelo::cTotal] = {35, 110, 80, 80, 85, 65, 100, 85, 85, 90};
+    const int larguras[ParcelasFinanciamentoModelo::cTotal] = {32, 100, 78, 76, 80, 60, 100, 82, 82, 82};
     for (int c = 0; c < ParcelasFinanciamentoModelo::cTotal; ++c)
         ui->dbgrddados->setColumnWidth(c, larguras[c]);
     connect(ui->dbgrddados->selectionModel(), &QItemSelectionModel::currentChanged, this,

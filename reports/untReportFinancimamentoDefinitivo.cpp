@@ -22,8 +22,8 @@ QList<Coluna> ColunasLista(const QString &tituloDocumento)
 {
     return {
         {QString(), QStringLiteral("ITEM_BORDERO"), 14, {}, rpt::Align::Right},
-        {tituloDocumento, QStringLiteral("NUM_DOCUMENTO"), 60, {}, rpt::Align::Left, true},
-        {QStringLiteral("Data Venc."), QStringLiteral("DATA_VENCIMENTO"), 40, Data, rpt::Align::Center},
+        {tituloDocumento, QStringLiteral("NUM_DOCUMENTO"), 76, {}, rpt::Align::Left, true},
+        {QStringLiteral("Data Venc."), QStringLiteral("DATA_VENCIMENTO"), 50, Data, rpt::Align::Center},
         {QStringLiteral("Valor"), QStringLiteral("VALOR_LIQUIDO"), 50, Valor, rpt::Align::Right},
     };
 }
