@@ -21,6 +21,7 @@
 #include "platform/widgets/TMaskEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
 #include "reports/untEmissaoNotaPromissoria.h"
+#include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -42,14 +43,7 @@ double credito(const char *coluna)
     return db().scalar(QStringLiteral("select %1 from CLIENTES where CODIGO = 1").arg(QLatin1String(coluna))).toDouble();
 }
 
-template <class T>
-T *filho(QObject *o, const char *nome)
-{
-    T *w = o->findChild<T *>(QLatin1String(nome));
-    if (!w)
-        qFatal("no child %s", nome);
-    return w;
-}
+using apoio::filho;
 
 void digita(QWidget *box, const QString &texto)
 {
@@ -247,20 +241,13 @@ void TestControleFinanciamento::novoContratoComoUsuario()
     m_dlg->expectQuestion(QStringLiteral("Deseja imprimir o TERMO ADITIVO?"), dlg::Button::Yes);
     m_dlg->expectQuestion(QStringLiteral("Deseja gera a NOTA PROMISSÓRIA para este Financiamento?"), dlg::Button::Yes);
     QString numeroNota, tipoNota;
-    QTimer espera;
-    connect(&espera, &QTimer::timeout, this, [&] {
-        auto *n = qobject_cast<TfrmEmissaoNotaPromissoria *>(QApplication::activeModalWidget());
-        if (!n)
-            return;
-        espera.stop();
-        numeroNota = n->NumBordero;
-        tipoNota = n->Tipo;
-        n->btbtnImprimir()->click();
-        n->btbtnFechar()->click();
-    });
-    espera.start(10);
-    QTest::keyClick(f, Qt::Key_F5);
-    espera.stop();
+    QVERIFY(apoio::naJanela<TfrmEmissaoNotaPromissoria>([&] { QTest::keyClick(f, Qt::Key_F5); },
+                                                        [&](TfrmEmissaoNotaPromissoria *n) {
+                                                            numeroNota = n->NumBordero;
+                                                            tipoNota = n->Tipo;
+                                                            n->btbtnImprimir()->click();
+                                                            n->btbtnFechar()->click();
+                                                        }));
     QVERIFY(m_dlg->verifyDone());
     QCOMPARE(m_mensagens, QStringList{QStringLiteral("ESCOLHA UMA OPÇÃO ABAIXO.")});
     QCOMPARE(numeroNota, QStringLiteral("1"));
@@ -649,18 +636,11 @@ void TestControleFinanciamento::telasRegistradas()
         {QStringLiteral("TfrmControleBaixaFinanciamento"), QStringLiteral("Baixa de Financiamento")}};
     for (const auto &[classe, caption] : telas) {
         QString titulo;
-        QTimer espera;
-        connect(&espera, &QTimer::timeout, this, [&] {
-            QWidget *t = QApplication::activeModalWidget();
-            if (!t)
-                return;
-            espera.stop();
-            titulo = t->windowTitle();
-            filho<QPushButton>(t, "btbtnFechar")->click();
-        });
-        espera.start(10);
-        QVERIFY(Telas::Abre(classe, nullptr));
-        espera.stop();
+        QVERIFY(apoio::naJanela<QDialog>([&] { QVERIFY(Telas::Abre(classe, nullptr)); },
+                                         [&](QDialog *t) {
+                                             titulo = t->windowTitle();
+                                             filho<QPushButton>(t, "btbtnFechar")->click();
+                                         }));
         QCOMPARE(titulo, caption);
     }
     QVERIFY(!frmControleFinanciamento && !frmControleBaixaFinanciamento);
