@@ -120,6 +120,19 @@ ResultadoPrecificacao CalculaValorLiquidoReduzido(const DocumentoCalculo &doc, F
     return CalculaValorLiquidoReduzido(doc, p, mudaDiaUtil, adValorem, calendario);
 }
 
+std::optional<Currency> PrecificaLinhaCalculo(sql::Database &db, const DocumentoCalculo &doc,
+                                              const QString &codigoCliente, const QString &mudaDiaUtil)
+{
+    if (!doc.Vencimento.isValid() || !doc.DataBordero.isValid() || doc.Vencimento <= doc.DataBordero)
+        return std::nullopt;
+    if (doc.AdValorem && !LeClienteCalculo(db, codigoCliente))
+        throw std::runtime_error("Informe o cliente para calcular o Ad Valorem.");
+    FontePrecificacaoBanco fonte(db);
+    FeriadosBanco feriados(db);
+    return Currency::fromDouble(
+        CalculaValorLiquidoReduzido(doc, fonte, mudaDiaUtil, codigoCliente.trimmed(), feriados).Liquido);
+}
+
 QDate DataCompensacaoSimulacao(bool fora, const QDate &vencimento, const ParametrosPrecificacao &p,
                                const CalendarioFeriados &calendario)
 {

@@ -50,6 +50,13 @@ ResultadoPrecificacao CalculaValorLiquidoReduzido(const DocumentoCalculo &doc, F
                                                   const QString &mudaDiaUtil, const QString &codigoCliente,
                                                   const CalendarioFeriados &calendario);
 
+// The document line of the calculation screens priced against the database (PARAMETROS, the
+// client's ad valorem, the holidays): empty when a date is missing or the due date is not after
+// the calculation's date. Throws std::runtime_error when Ad Valorem is ticked and the client code
+// is unknown.
+std::optional<Currency> PrecificaLinhaCalculo(sql::Database &db, const DocumentoCalculo &doc,
+                                              const QString &codigoCliente, const QString &mudaDiaUtil);
+
 // The simulator's compensation date: the due date plus the float days, moved to a business day
 // as PARAMETROS says (the cheque rule of the bordero).
 QDate DataCompensacaoSimulacao(bool fora, const QDate &vencimento, const ParametrosPrecificacao &parametros,

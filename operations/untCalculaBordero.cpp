@@ -159,13 +159,9 @@ void TfrmCalculaBordero::mskedtVencimentoExit()
 
 std::optional<Currency> TfrmCalculaBordero::PrecificaLinha()
 {
-    const QDate v = ui->mskedtVencimento->date();
-    const QDate d = ui->mskedtData->date();
-    if (!v.isValid() || !d.isValid() || v <= d)
-        return std::nullopt;
     DocumentoCalculo doc;
-    doc.DataBordero = d;
-    doc.Vencimento = v;
+    doc.DataBordero = ui->mskedtData->date();
+    doc.Vencimento = ui->mskedtVencimento->date();
     doc.Taxa = m_taxa;
     doc.Valor = Currency::fromDouble(ui->crrncedtValor->value());
     doc.Fora = ui->chckbxFora->isChecked();
@@ -173,13 +169,7 @@ std::optional<Currency> TfrmCalculaBordero::PrecificaLinha()
     doc.Cpmf = ui->chckbxCpmf->isChecked();
     doc.AdValorem = ui->chckbxAdValorem->isChecked();
     doc.Iss = ui->chckbxISS->isChecked();
-    if (doc.AdValorem && !LeClienteCalculo(banco(), ui->cmbbxCodigoEmpresa->text()))
-        throw std::runtime_error("Informe o cliente para calcular o Ad Valorem.");
-    FontePrecificacaoBanco fonte(banco());
-    FeriadosBanco feriados(banco());
-    const ResultadoPrecificacao r = CalculaValorLiquidoReduzido(doc, fonte, m_mudaDiaUtil,
-                                                                ui->cmbbxCodigoEmpresa->text().trimmed(), feriados);
-    return Currency::fromDouble(r.Liquido);
+    return PrecificaLinhaCalculo(banco(), doc, ui->cmbbxCodigoEmpresa->text(), m_mudaDiaUtil);
 }
 
 void TfrmCalculaBordero::crrncedtValorExit()

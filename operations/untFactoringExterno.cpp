@@ -336,13 +336,9 @@ void TfrmFactoringExterno::mskedtVencimentoExit()
 
 std::optional<Currency> TfrmFactoringExterno::PrecificaLinha()
 {
-    const QDate v = ui->mskedtVencimento->date();
-    const QDate d = ui->mskedtData->date();
-    if (!v.isValid() || !d.isValid() || v <= d)
-        return std::nullopt;
     DocumentoCalculo doc;
-    doc.DataBordero = d;
-    doc.Vencimento = v;
+    doc.DataBordero = ui->mskedtData->date();
+    doc.Vencimento = ui->mskedtVencimento->date();
     doc.Taxa = m_taxa;
     doc.Valor = Currency::fromDouble(ui->crrncedtValor->value());
     doc.Fora = ui->chckbxFora->isChecked();
@@ -350,13 +346,7 @@ std::optional<Currency> TfrmFactoringExterno::PrecificaLinha()
     doc.Cpmf = ui->chckbxCpmf->isChecked();
     doc.AdValorem = ui->chckbxAdValorem->isChecked();
     doc.Iss = ui->chckbxISS->isChecked();
-    if (doc.AdValorem && !LeClienteCalculo(banco(), ui->cmbbxCodigoEmpresa->text()))
-        throw std::runtime_error("Informe o cliente para calcular o Ad Valorem.");
-    FontePrecificacaoBanco fonte(banco());
-    FeriadosBanco feriados(banco());
-    return Currency::fromDouble(CalculaValorLiquidoReduzido(doc, fonte, m_mudaDiaUtil,
-                                                            ui->cmbbxCodigoEmpresa->text().trimmed(), feriados)
-                                    .Liquido);
+    return PrecificaLinhaCalculo(banco(), doc, ui->cmbbxCodigoEmpresa->text(), m_mudaDiaUtil);
 }
 
 void TfrmFactoringExterno::crrncedtValorExit()

@@ -13,6 +13,8 @@
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
+#include "tests/support/ApoioDigitacao.h"
+#include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -24,28 +26,10 @@
 
 namespace {
 
-QDate D(const char *s) { return QDate::fromString(QString::fromLatin1(s), QStringLiteral("dd/MM/yyyy")); }
+using apoio::D;
+using apoio::digita;
+using apoio::filho;
 sql::Database &db() { return Dados->Conexao; }
-
-template <class T>
-T *filho(QObject *o, const char *nome)
-{
-    T *w = o->findChild<T *>(QLatin1String(nome));
-    if (!w)
-        qFatal("no child %s", nome);
-    return w;
-}
-
-void digita(QWidget *box, const QString &texto)
-{
-    box->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    if (auto *m = qobject_cast<QLineEdit *>(box))
-        m->selectAll();
-    QTest::keyClicks(box, texto);
-    QTest::keyClick(box, Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
 
 } // namespace
 
@@ -244,19 +228,14 @@ void TestCalculaBordero::telaRegistrada()
     Telas::Limpa();
     RegistraTelasOperacoes();
     QString titulo;
-    QTimer espera;
-    connect(&espera, &QTimer::timeout, this, [&] {
-        auto *t = qobject_cast<TfrmCalculaBordero *>(QApplication::activeModalWidget());
-        if (!t)
-            return;
-        espera.stop();
-        titulo = t->windowTitle();
-        QVERIFY(frmCalculaBordero == t);
-        filho<QPushButton>(t, "btbtnFechar")->click();
-    });
-    espera.start(10);
-    QVERIFY(Telas::Abre(QStringLiteral("TfrmCalculaBordero"), nullptr));
-    espera.stop();
+    const bool abriu = apoio::naJanela<TfrmCalculaBordero>(
+        [] { QVERIFY(Telas::Abre(QStringLiteral("TfrmCalculaBordero"), nullptr)); },
+        [&](TfrmCalculaBordero *t) {
+            titulo = t->windowTitle();
+            QVERIFY(frmCalculaBordero == t);
+            filho<QPushButton>(t, "btbtnFechar")->click();
+        });
+    QVERIFY(abriu);
     QCOMPARE(titulo, QStringLiteral("Calcula Bordero"));
     QVERIFY(!frmCalculaBordero);
 }

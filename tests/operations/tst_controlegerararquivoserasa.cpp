@@ -8,6 +8,8 @@
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TDateEdit.h"
+#include "tests/support/ApoioDigitacao.h"
+#include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -24,24 +26,9 @@
 
 namespace {
 
-template <class T>
-T *filho(QObject *o, const char *nome)
-{
-    T *w = o->findChild<T *>(QLatin1String(nome));
-    if (!w)
-        qFatal("no child %s", nome);
-    return w;
-}
-
-void digita(QWidget *box, const QString &texto)
-{
-    box->setFocus(Qt::MouseFocusReason);
-    if (auto *m = qobject_cast<QLineEdit *>(box))
-        m->selectAll();
-    QTest::keyClicks(box, texto);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
+using apoio::D;
+using apoio::digita;
+using apoio::filho;
 QByteArray le(const QString &caminho)
 {
     QFile f(caminho);

@@ -18,6 +18,8 @@
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
+#include "tests/support/ApoioDigitacao.h"
+#include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>
@@ -32,29 +34,11 @@
 
 namespace {
 
-QDate D(const char *s) { return QDate::fromString(QString::fromLatin1(s), QStringLiteral("dd/MM/yyyy")); }
+using apoio::D;
+using apoio::digita;
+using apoio::filho;
 sql::Database &db() { return Dados->Conexao; }
 int conta(const char *sqlText) { return db().scalar(QString::fromLatin1(sqlText)).toInt(); }
-
-template <class T>
-T *filho(QObject *o, const char *nome)
-{
-    T *w = o->findChild<T *>(QLatin1String(nome));
-    if (!w)
-        qFatal("no child %s", nome);
-    return w;
-}
-
-void digita(QWidget *box, const QString &texto)
-{
-    box->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    if (auto *m = qobject_cast<QLineEdit *>(box))
-        m->selectAll();
-    QTest::keyClicks(box, texto);
-    QTest::keyClick(box, Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
 
 } // namespace
 
@@ -357,19 +341,14 @@ void TestFactoringExterno::telaRegistrada()
     Telas::Limpa();
     RegistraTelasOperacoes();
     QString titulo;
-    QTimer espera;
-    connect(&espera, &QTimer::timeout, this, [&] {
-        auto *t = qobject_cast<TfrmFactoringExterno *>(QApplication::activeModalWidget());
-        if (!t)
-            return;
-        espera.stop();
-        titulo = t->windowTitle();
-        QVERIFY(frmFactoringExterno == t);
-        filho<QPushButton>(t, "btbtnFechar")->click();
-    });
-    espera.start(10);
-    QVERIFY(Telas::Abre(QStringLiteral("TfrmFactoringExterno"), nullptr));
-    espera.stop();
+    const bool abriu = apoio::naJanela<TfrmFactoringExterno>(
+        [] { QVERIFY(Telas::Abre(QStringLiteral("TfrmFactoringExterno"), nullptr)); },
+        [&](TfrmFactoringExterno *t) {
+            titulo = t->windowTitle();
+            QVERIFY(frmFactoringExterno == t);
+            filho<QPushButton>(t, "btbtnFechar")->click();
+        });
+    QVERIFY(abriu);
     QCOMPARE(titulo, QStringLiteral("Calcula Bordero"));
     QVERIFY(!frmFactoringExterno);
 }
