@@ -42,37 +42,44 @@ SomasComissao SomaComissoes(const rpt::DataSet &linhas)
     return s;
 }
 
-TfrmReportComissaoVendedor::TfrmReportComissaoVendedor(QObject *owner) : TfrmReport(owner)
+void LayoutComissoes(rpt::ReportDef &d, const QString &titulo, const QList<Coluna> &outras, const QString &nomeTitulos)
 {
-    setObjectName(QStringLiteral("frmReportComissaoVendedor"));
-    rpt::ReportDef &d = QuickRep1.def();
-    d.name = QStringLiteral("ComissaoVendedor");
-    d.caption = QStringLiteral("RELATÓRIO DE COMISSÕES");
     const double w = d.page.printableWidth();
     rpt::Band &t = PadraoRelatorio::CabecalhoPadrao(d, QStringLiteral("RAZAO"), false);
     t.height = 20;
     t.element(QStringLiteral("qrlblTituloPeriodo"))->y = 13;
-    t.addText(QStringLiteral("RELATÓRIO DE COMISSÕES"), 0, 6.5, w - 45, 6).bold().center().size(13);
+    t.addText(titulo, 0, 6.5, w - 45, 6).bold().center().size(13);
 
-    const QList<Coluna> colunas{
+    QList<Coluna> colunas{
         {QStringLiteral("Nr."), QStringLiteral("NUM_BORDERO"), 0, 20, {}, rpt::Align::Right},
         {QStringLiteral("Data"), QStringLiteral("DATA_DOC"), 26, 24},
-        {QStringLiteral("Valor Cheque"), QStringLiteral("VALOR_CHEQUE"), 52, 32, MascaraReal, rpt::Align::Right},
-        {QStringLiteral("Tipo"), QStringLiteral("TIPO_COM"), 92, 14},
-        {QStringLiteral("Data Pagamento"), QStringLiteral("DATA_PAG"), 110, 30}};
+        {QStringLiteral("Valor Cheque"), QStringLiteral("VALOR_CHEQUE"), 52, 32, MascaraReal, rpt::Align::Right}};
+    colunas += outras;
     rpt::Block &b = d.addBlock(QStringLiteral("Comissoes"), QStringLiteral("ClienteRelatorio"));
     rpt::Group &g = b.addGroup(QStringLiteral("Vendedor"), QStringLiteral("NOM_VEN"));
     rpt::Band &gh = g.addHeader(QStringLiteral("Cabecalho"), 7);
     gh.addText(QStringLiteral("Vendedor :"), 0, 1.5, 22, 5).bold();
     gh.addField(QStringLiteral("NOM_VEN"), 22, 1.5, 120, 5).bold();
-    PadraoRelatorio::TitulosColunas(g.header, QStringLiteral("ChildBand1"), colunas);
+    PadraoRelatorio::TitulosColunas(g.header, nomeTitulos, colunas);
     PadraoRelatorio::DetalheColunas(b, QStringLiteral("Detalhes"), colunas);
     rpt::Band &gf = g.addFooter(QStringLiteral("Rodape"), 7);
     gf.addLine(52, 0.5, 32, 0);
     gf.addText(QStringLiteral("Total :"), 0, 1.5, 14, 4.5).bold();
     gf.addMemo(QStringLiteral("[COUNT()] Movimentos"), 14, 1.5, 36, 4.5).bold();
     Total(gf, QStringLiteral("SUM(VALOR_CHEQUE)"), 52, 1.5, 32, MascaraReal);
+}
 
+TfrmReportComissaoVendedor::TfrmReportComissaoVendedor(QObject *owner) : TfrmReport(owner)
+{
+    setObjectName(QStringLiteral("frmReportComissaoVendedor"));
+    rpt::ReportDef &d = QuickRep1.def();
+    d.name = QStringLiteral("ComissaoVendedor");
+    d.caption = QStringLiteral("RELATÓRIO DE COMISSÕES");
+    LayoutComissoes(d, QStringLiteral("RELATÓRIO DE COMISSÕES"),
+                    {{QStringLiteral("Tipo"), QStringLiteral("TIPO_COM"), 92, 14},
+                     {QStringLiteral("Data Pagamento"), QStringLiteral("DATA_PAG"), 110, 30}},
+                    QStringLiteral("ChildBand1"));
+    const double w = d.page.printableWidth();
     rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 14);
     s.addLine(0, 0.5, w, 0);
     s.addText(QStringLiteral("Resumo"), 0, 1.5, 32, 4.5).bold();

@@ -17,6 +17,12 @@ struct SomasComissao {
 // Reads PAGO, TIPO_COM and VALOR_CHEQUE of every row.
 SomasComissao SomaComissoes(const rpt::DataSet &linhas);
 
+// What the two commission layouts share: the page header with `titulo` over the period label,
+// the group per seller with its column titles ("Nr.", "Data", "Valor Cheque", then `outras`),
+// one detail line per row and the group's count and sum.
+void LayoutComissoes(rpt::ReportDef &d, const QString &titulo, const QList<PadraoRelatorio::Coluna> &outras,
+                     const QString &nomeTitulos);
+
 class TfrmReportComissaoVendedor : public TfrmReport {
     Q_OBJECT
 public:

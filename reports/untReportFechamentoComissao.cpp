@@ -3,9 +3,9 @@
 #include "kernel/Locale.h"
 #include "reports/LayoutsGerenciais.h"
 #include "reports/RelatorioConsulta.h"
+#include "reports/untReportComissaoVendedor.h"
 
 using namespace LayoutsGerenciais;
-using PadraoRelatorio::Coluna;
 
 TfrmReportFechamentoComissao *frmReportFechamentoComissao = nullptr;
 
@@ -16,31 +16,10 @@ TfrmReportFechamentoComissao::TfrmReportFechamentoComissao(QObject *owner) : Tfr
     d.name = QStringLiteral("FechamentoComissao");
     d.caption = QStringLiteral("RELATÓRIO DE COMISSÕES");
     d.page.margins(10, 10, 6, 6);
+    LayoutComissoes(d, QStringLiteral("FECHAMENTO DE COMISSÕES"),
+                    {{QStringLiteral("Tipo (C)omissão (M)anutenção"), QStringLiteral("TIPO_COM"), 92, 60}},
+                    QStringLiteral("ChildBand2"));
     const double w = d.page.printableWidth();
-    rpt::Band &t = PadraoRelatorio::CabecalhoPadrao(d, QStringLiteral("RAZAO"), false);
-    t.height = 20;
-    rpt::Element *periodo = t.element(QStringLiteral("qrlblTituloPeriodo"));
-    periodo->y = 13;
-    t.addText(QStringLiteral("FECHAMENTO DE COMISSÕES"), 0, 6.5, w - 45, 6).bold().center().size(13);
-
-    const QList<Coluna> colunas{
-        {QStringLiteral("Nr."), QStringLiteral("NUM_BORDERO"), 0, 20, {}, rpt::Align::Right},
-        {QStringLiteral("Data"), QStringLiteral("DATA_DOC"), 26, 24},
-        {QStringLiteral("Valor Cheque"), QStringLiteral("VALOR_CHEQUE"), 52, 32, MascaraReal, rpt::Align::Right},
-        {QStringLiteral("Tipo (C)omissão (M)anutenção"), QStringLiteral("TIPO_COM"), 92, 60}};
-    rpt::Block &b = d.addBlock(QStringLiteral("Comissoes"), QStringLiteral("ClienteRelatorio"));
-    rpt::Group &g = b.addGroup(QStringLiteral("Vendedor"), QStringLiteral("NOM_VEN"));
-    rpt::Band &gh = g.addHeader(QStringLiteral("Cabecalho"), 7);
-    gh.addText(QStringLiteral("Vendedor :"), 0, 1.5, 22, 5).bold();
-    gh.addField(QStringLiteral("NOM_VEN"), 22, 1.5, 120, 5).bold();
-    PadraoRelatorio::TitulosColunas(g.header, QStringLiteral("ChildBand2"), colunas);
-    PadraoRelatorio::DetalheColunas(b, QStringLiteral("Detalhes"), colunas);
-    rpt::Band &gf = g.addFooter(QStringLiteral("Rodape"), 7);
-    gf.addLine(52, 0.5, 32, 0);
-    gf.addText(QStringLiteral("Total :"), 0, 1.5, 14, 4.5).bold();
-    gf.addMemo(QStringLiteral("[COUNT()] Movimentos"), 14, 1.5, 36, 4.5).bold();
-    Total(gf, QStringLiteral("SUM(VALOR_CHEQUE)"), 52, 1.5, 32, MascaraReal);
-
     rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 40);
     s.addLine(0, 0.5, w, 0);
     s.addText(QStringLiteral("Resumo"), 0, 1.5, 40, 4.5).bold();

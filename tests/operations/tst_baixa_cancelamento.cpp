@@ -6,6 +6,7 @@
 #include "operations/untControleCancelamentoBaixa.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/TMoneyEdit.h"
+#include "tests/support/TelaTeste.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TitulosFixture.h"
 
@@ -23,27 +24,9 @@ namespace {
 const QDate kHoje(2024, 5, 10);
 sql::Database &db() { return Dados->Conexao; }
 
-template <class T>
-T *filho(QObject *o, const char *nome)
-{
-    T *w = o->findChild<T *>(QLatin1String(nome));
-    if (!w)
-        qFatal("no child %s", nome);
-    return w;
-}
-
-void digita(QWidget *box, const QString &texto)
-{
-    box->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    if (auto *m = qobject_cast<QLineEdit *>(box))
-        m->selectAll();
-    QTest::keyClicks(box, texto);
-    QTest::keyClick(box, Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
-
 } // namespace
+
+using namespace tela;
 
 class TestBaixaCancelamento : public QObject {
     Q_OBJECT
@@ -118,16 +101,7 @@ void TestBaixaCancelamento::cancelaUmEDepoisTodos()
     exibe(QStringLiteral("10052024"), QStringLiteral("10052024"));
     QCOMPARE(grade()->model()->rowCount(), 2);
 
-    grade()->setCurrentIndex(grade()->model()->index(0, 1));
-    {
-        QWidget *vp = grade()->viewport();
-        const QPoint p = grade()->visualRect(grade()->currentIndex()).center();
-        QTest::mouseClick(vp, Qt::LeftButton, {}, p);
-        QTest::mousePress(vp, Qt::LeftButton, {}, p);
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, p, vp->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(vp, &dbl);
-        QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
-    }
+    duploClique(grade(), 0);
     QCOMPARE(filho<TMoneyEdit>(m_f.get(), "crrncedtValor")->value(), 300.0);
     m_dlg->expectQuestion(QStringLiteral("Confirma o cancelamento desta baixa?"), dlg::Button::Yes);
     cancela->click();

@@ -14,6 +14,7 @@
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/TMoneyEdit.h"
 #include "registers/TComboEdit.h"
+#include "tests/support/TelaTeste.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TitulosFixture.h"
 
@@ -30,32 +31,6 @@ namespace {
 const QDate kHoje(2024, 5, 10);
 sql::Database &db() { return Dados->Conexao; }
 
-template <class T>
-T *filho(QObject *o, const char *nome)
-{
-    T *w = o->findChild<T *>(QLatin1String(nome));
-    if (!w)
-        qFatal("no child %s", nome);
-    return w;
-}
-
-void digita(QWidget *box, const QString &texto)
-{
-    box->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    if (auto *m = qobject_cast<QLineEdit *>(box))
-        m->selectAll();
-    QTest::keyClicks(box, texto);
-    QTest::keyClick(box, Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
-
-void clica(QTableView *grade, int linha, int coluna)
-{
-    const QModelIndex i = grade->model()->index(linha, coluna);
-    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(i).center());
-}
-
 QAction *acao(QMenu *m, const char *nome)
 {
     for (QAction *a : m->actions())
@@ -65,6 +40,8 @@ QAction *acao(QMenu *m, const char *nome)
 }
 
 } // namespace
+
+using namespace tela;
 
 class TestBaixaGeral : public QObject {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
 #include "platform/widgets/TMoneyEdit.h"
+#include "tests/support/TelaTeste.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TitulosFixture.h"
 
@@ -28,26 +29,6 @@ namespace {
 const QDate kHoje(2024, 5, 10);
 sql::Database &db() { return Dados->Conexao; }
 
-template <class T>
-T *filho(QObject *o, const char *nome)
-{
-    T *w = o->findChild<T *>(QLatin1String(nome));
-    if (!w)
-        qFatal("no child %s", nome);
-    return w;
-}
-
-void digita(QWidget *box, const QString &texto)
-{
-    box->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    if (auto *m = qobject_cast<QLineEdit *>(box))
-        m->selectAll();
-    QTest::keyClicks(box, texto);
-    QTest::keyClick(box, Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
-
 LinhaComissao linha(double valor, const char *tipo, bool pagar)
 {
     LinhaComissao l;
@@ -58,6 +39,8 @@ LinhaComissao linha(double valor, const char *tipo, bool pagar)
 }
 
 } // namespace
+
+using namespace tela;
 
 class TestComissao : public QObject {
     Q_OBJECT
@@ -203,7 +186,7 @@ void TestComissao::telaPagaEOfereceFechamento()
 
     // every row ticked, then the last one unticked
     t.pppmnMenu()->actions().at(0)->trigger();
-    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(grade->model()->index(3, 0)).center());
+    clica(grade, 3, 0);
     QCOMPARE(filho<TMoneyEdit>(&t, "crrncedtTotalGeral")->value(), 2300.0);
     QCOMPARE(filho<TMoneyEdit>(&t, "crrncedtTotalComissao")->value(), 40.0);
     QCOMPARE(filho<TMoneyEdit>(&t, "crrncedtTotalManutencao")->value(), 4.0);

@@ -8,6 +8,7 @@
 #include "operations/untControleDevedores.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/TMoneyEdit.h"
+#include "tests/support/TelaTeste.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TitulosFixture.h"
 
@@ -23,42 +24,9 @@ namespace {
 const QDate kHoje(2024, 5, 10);
 sql::Database &db() { return Dados->Conexao; }
 
-template <class T>
-T *filho(QObject *o, const char *nome)
-{
-    T *w = o->findChild<T *>(QLatin1String(nome));
-    if (!w)
-        qFatal("no child %s", nome);
-    return w;
-}
-
-void digita(QWidget *box, const QString &texto)
-{
-    box->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    if (auto *m = qobject_cast<QLineEdit *>(box))
-        m->selectAll();
-    QTest::keyClicks(box, texto);
-    QTest::keyClick(box, Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
-
-void duploClique(QTableView *grade, int linha)
-{
-    const QModelIndex i = grade->model()->index(linha, 1);
-    grade->setCurrentIndex(i);
-    // press, release, press, double click, as the window system delivers them
-    QWidget *vp = grade->viewport();
-    const QPoint p = grade->visualRect(i).center();
-    QTest::mouseClick(vp, Qt::LeftButton, {}, p);
-    QTest::mousePress(vp, Qt::LeftButton, {}, p);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, p, vp->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(vp, &dbl);
-    QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
-    QCoreApplication::processEvents();
-}
-
 } // namespace
+
+using namespace tela;
 
 class TestDevedores : public QObject {
     Q_OBJECT
