@@ -10,6 +10,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
 #include <QElapsedTimer>
@@ -128,6 +129,11 @@ void TestBorderoServidor::oitoEstacoesEDoisCadastros()
     const QString caminho = m_servidor.dir() + QStringLiteral("/Bddados8.gdb");
     QVERIFY(QFile::copy(TestDatabase::templatePath(), caminho));
     QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner);
+    // This case measures contention, not the disk: without forced writes a commit costs no
+    // synchronous page write, and the thousand stores take seconds instead of minutes. Without
+    // gfix the case only runs longer.
+    QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-write"),
+                                               QStringLiteral("async"), caminho});
     constexpr double kLimite = 100000000;
     {
         sql::Database d;
@@ -138,6 +144,8 @@ void TestBorderoServidor::oitoEstacoesEDoisCadastros()
     }
 
     constexpr int kEstacoes = 8, kCadastros = 2, kVezes = 100;
+    QElapsedTimer total;
+    total.start();
     std::atomic<int> prontas{0};
     std::mutex trava;
     QStringList erros;               // anything but a refusal for contention
@@ -242,8 +250,6 @@ void TestBorderoServidor::oitoEstacoesEDoisCadastros()
         }
     };
 
-    QElapsedTimer total;
-    total.start();
     std::vector<std::thread> threads;
     for (int e = 0; e < kEstacoes; ++e)
         threads.emplace_back(estacao, e);
