@@ -4,6 +4,7 @@
 #include "kernel/Rounding.h"
 #include "core/untDados.h"
 #include "operations/ArredondamentoCaixa.h"
+#include "operations/Concorrencia.h"
 #include "platform/sql/Sql.h"
 
 #include <QRandomGenerator>
@@ -58,28 +59,11 @@ FalhaBordero alteradoPorOutro()
     return FalhaBordero(MsgDados::AlteradoOutroUsuario, true);
 }
 
-// The server's code of a wait on a locked row that ran out of time (isc_lock_timeout).
-constexpr long kEsperaEsgotada = 335544510L;
-
-bool esperaEsgotada(const sql::Error &e)
-{
-    return e.gdsCodes().contains(kEsperaEsgotada) || e.gdsCode() == kEsperaEsgotada;
-}
-
 // Another workstation held or kept changing the rows every store updates (the counter, the
 // client's credit) for longer than the store waits: nothing was stored and the user tries again.
 FalhaBordero ocupadoPorOutro(bool novo)
 {
     return FalhaBordero(novo ? MsgBordero::NovoNaoGravadoConcorrencia : MsgBordero::NaoGravadoConcorrencia, false);
-}
-
-// Pause before the next attempt after an update conflict: doubling from 5 ms up to 400 ms, with
-// a random part so that workstations that collided do not collide again in step.
-void esperaAntesDeTentar(int tentativa)
-{
-    const int teto = std::min(400, 5 << std::min(tentativa - 1, 7));
-    const int ms = teto / 2 + int(QRandomGenerator::global()->bounded(teto / 2 + 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 // Update conflicts a store takes before it gives up (about three seconds of pauses); a wait on a

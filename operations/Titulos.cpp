@@ -2,6 +2,7 @@
 
 #include "kernel/Clock.h"
 #include "core/untDados.h"
+#include "operations/Concorrencia.h"
 #include "platform/sql/Sql.h"
 
 #include <map>
@@ -65,7 +66,8 @@ void passo(sql::UpdateKind tipo, F &&f)
 
 // Runs `f` in a transaction of its own and commits it. Another workstation holding the same row
 // (the title, or the client's credit) makes the server refuse the later write once the first
-// commits: the change then starts again from the top, and the title's state decides anew.
+// commits: the change then starts again from the top after a pause, and the title's state
+// decides anew. A wait that ran out of the lock timeout gives up at once.
 // Returns false when the title was no longer in the state named (nothing written).
 template <class F>
 bool EmTransacao(sql::Database &db, F &&f)
@@ -85,10 +87,10 @@ bool EmTransacao(sql::Database &db, F &&f)
             throw;
         } catch (const sql::Error &e) {
             tr.rollback();
-            if (e.isUpdateConflict() && tentativa < kTentativas)
-                continue;
-            throw falha(e, sql::UpdateKind::Modify);
+            if (!e.isUpdateConflict() || esperaEsgotada(e) || tentativa >= kTentativas)
+                throw falha(e, sql::UpdateKind::Modify);
         }
+        esperaAntesDeTentar(tentativa);
     }
 }
 
