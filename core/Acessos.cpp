@@ -8,6 +8,7 @@
 #include "platform/sql/Sql.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,7 +16,21 @@
 #include <QSet>
 #include <QToolBar>
 
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
+#include <vector>
+
 namespace {
+
+// The wait cursor while the password checks run.
+struct CursorDeEspera {
+    CursorDeEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorDeEspera() { QApplication::restoreOverrideCursor(); }
+    CursorDeEspera(const CursorDeEspera &) = delete;
+    CursorDeEspera &operator=(const CursorDeEspera &) = delete;
+};
 
 // Tool-bar buttons of the items that run the same action.
 const QHash<int, QString> &botoesPorChave()
@@ -62,6 +77,7 @@ struct Direitos {
     int usuario = 0;
     bool administrador = false;
     QHash<int, QString> acesso;   // CHAVE -> ACESSO of the user's rows, as read and as inserted
+    QSet<QAction *> decididos;    // items shown or hidden by a row so far
 };
 
 void mostraItem(QAction *a, bool visivel)
@@ -70,30 +86,60 @@ void mostraItem(QAction *a, bool visivel)
     a->setEnabled(visivel);
 }
 
+// The row of a key the user has none for yet, created with its default unless another
+// workstation created it meanwhile (the same user's first login on two stations at once); the
+// access the row holds afterwards.
+QString criaLinha(const Direitos &d, int chave, const QString &descricao)
+{
+    const QString padrao = (!d.administrador && ChaveRestrita(chave)) ? QStringLiteral("N")
+                                                                      : QStringLiteral("S");
+    const QVariantMap p = {{QStringLiteral("CHAVE"), chave},
+                           {QStringLiteral("DESCRICAO"), descricao},
+                           {QStringLiteral("ACESSO"), padrao},
+                           {QStringLiteral("ID_USUARIO"), d.usuario}};
+    try {
+        // A row that exists is left as it stands: its access may already have been decided.
+        conexao().execute(QStringLiteral("merge into MODULOS M using RDB$DATABASE "
+                                         "on M.ID_USUARIO = :ID_USUARIO and M.CHAVE = :CHAVE "
+                                         "when not matched then insert (CHAVE, DESCRICAO, ACESSO, ID_USUARIO) "
+                                         "values (:CHAVE, :DESCRICAO, :ACESSO, :ID_USUARIO)"),
+                          p);
+    } catch (const sql::Error &e) {
+        // Inserted by the other station after this one looked: its row stands.
+        if (!e.isUniqueViolation())
+            throw;
+    }
+    const QVariant v = conexao().scalar(
+        QStringLiteral("select ACESSO from MODULOS where ID_USUARIO = :ID_USUARIO and CHAVE = :CHAVE"),
+        {{QStringLiteral("ID_USUARIO"), d.usuario}, {QStringLiteral("CHAVE"), chave}});
+    return v.toString().trimmed();
+}
+
 void aplica(const QList<QAction *> &filhos, Direitos &d)
 {
     for (QAction *a : filhos) {
         int chave = 0;
         if (chaveDoItem(a, &chave)) {
             auto it = d.acesso.constFind(chave);
-            if (it != d.acesso.constEnd()) {
-                mostraItem(a, it.value() == QLatin1String("S"));
-            } else {
-                const QString acesso = (!d.administrador && ChaveRestrita(chave)) ? QStringLiteral("N")
-                                                                                 : QStringLiteral("S");
-                Executa(Dados->ClienteApoio,
-                        QStringLiteral("insert into MODULOS (CHAVE, DESCRICAO, ACESSO, ID_USUARIO) "
-                                       "values (:CHAVE, :DESCRICAO, :ACESSO, :ID_USUARIO)"),
-                        {{QStringLiteral("CHAVE"), chave},
-                         {QStringLiteral("DESCRICAO"), a->statusTip()},
-                         {QStringLiteral("ACESSO"), acesso},
-                         {QStringLiteral("ID_USUARIO"), d.usuario}});
-                d.acesso.insert(chave, acesso);
-                mostraItem(a, acesso == QLatin1String("S"));
-            }
+            if (it == d.acesso.constEnd())
+                it = d.acesso.insert(chave, criaLinha(d, chave, a->statusTip()));
+            mostraItem(a, it.value() == QLatin1String("S"));
+            d.decididos.insert(a);
         }
         if (a->menu())
             aplica(a->menu()->actions(), d);
+    }
+}
+
+// After a failure: every item not yet decided is hidden and disabled.
+void fechaRestantes(const QList<QAction *> &filhos, const QSet<QAction *> &decididos)
+{
+    for (QAction *a : filhos) {
+        int chave = 0;
+        if (chaveDoItem(a, &chave) && !decididos.contains(a))
+            mostraItem(a, false);
+        if (a->menu())
+            fechaRestantes(a->menu()->actions(), decididos);
     }
 }
 
@@ -165,23 +211,32 @@ void oculta(const QList<QAction *> &filhos, QWidget *barra)
 
 void aplicaAcessos(const QList<QAction *> &raiz, QWidget *barra, int usuario)
 {
-    conexao();
     Direitos d;
     d.usuario = usuario;
-    Abre(Dados->ClienteAuxiliar,
-         QStringLiteral("Select \"ADMIN\" from USUARIOS where CODIGO = :P1"),
-         {{QStringLiteral("P1"), usuario}});
-    d.administrador = !Dados->ClienteAuxiliar->isEmpty() &&
-                      Dados->ClienteAuxiliar->field(0).asString().trimmed() == QLatin1String("1");
-    Abre(Dados->ClienteAuxiliar,
-         QStringLiteral("Select ACESSO, CHAVE from MODULOS where ID_USUARIO =:P1"),
-         {{QStringLiteral("P1"), usuario}});
-    sql::Channel *ch = Dados->ClienteAuxiliar;
-    for (ch->first(); !ch->eof(); ch->next())
-        d.acesso.insert(ch->field(QStringLiteral("CHAVE")).asInteger(),
-                        ch->field(QStringLiteral("ACESSO")).asString().trimmed());
-
-    aplica(raiz, d);
+    try {
+        conexao();
+        Abre(Dados->ClienteAuxiliar,
+             QStringLiteral("Select \"ADMIN\" from USUARIOS where CODIGO = :P1"),
+             {{QStringLiteral("P1"), usuario}});
+        d.administrador = !Dados->ClienteAuxiliar->isEmpty() &&
+                          Dados->ClienteAuxiliar->field(0).asString().trimmed() == QLatin1String("1");
+        Abre(Dados->ClienteAuxiliar,
+             QStringLiteral("Select ACESSO, CHAVE from MODULOS where ID_USUARIO =:P1"),
+             {{QStringLiteral("P1"), usuario}});
+        sql::Channel *ch = Dados->ClienteAuxiliar;
+        for (ch->first(); !ch->eof(); ch->next())
+            d.acesso.insert(ch->field(QStringLiteral("CHAVE")).asInteger(),
+                            ch->field(QStringLiteral("ACESSO")).asString().trimmed());
+        aplica(raiz, d);
+    } catch (...) {
+        // Fails closed: what was not decided stays out of reach, then the error is told.
+        fechaRestantes(raiz, d.decididos);
+        QSet<QAction *> itens;
+        itensDoMenu(raiz, itens);
+        mostraTodosBotoes(barra, itens);
+        oculta(raiz, barra);
+        throw;
+    }
 
     QSet<QAction *> itens;
     itensDoMenu(raiz, itens);
@@ -272,6 +327,49 @@ bool ConfereSenhaUsuario(const Usuario &u, const QString &digitada)
                            {QStringLiteral("CODIGO"), u.Codigo}});
     }
     return true;
+}
+
+int PrimeiroQueConfere(const QList<Usuario> &usuarios, const QString &digitada)
+{
+    const int n = int(usuarios.size());
+    if (n == 0)
+        return -1;
+    std::optional<CursorDeEspera> espera;
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        espera.emplace();
+    // Each check of a protected password costs tens of milliseconds by design; the rows are
+    // shared among the cores, and the first match in list order wins.
+    std::vector<char> confere(size_t(n), 0);
+    std::atomic<int> proximo{0};
+    std::atomic<int> achado{n};
+    auto trabalha = [&] {
+        for (;;) {
+            const int i = proximo.fetch_add(1);
+            if (i >= n || i > achado.load())
+                return;
+            if (ConfereSenha(usuarios[i].Senha, digitada)) {
+                confere[size_t(i)] = 1;
+                int atual = achado.load();
+                while (i < atual && !achado.compare_exchange_weak(atual, i)) {
+                }
+            }
+        }
+    };
+    const int nucleos = int(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (int t = 1; t < std::min(nucleos, n); ++t)
+        threads.emplace_back(trabalha);
+    trabalha();
+    for (std::thread &t : threads)
+        t.join();
+    for (int i = 0; i < n; ++i) {
+        if (!confere[size_t(i)])
+            continue;
+        if (!SenhaProtegida(usuarios[i].Senha))
+            ConfereSenhaUsuario(usuarios[i], digitada);   // rewrites it hashed
+        return i;
+    }
+    return -1;
 }
 
 void MaiusculasAoDigitar(QLineEdit *e)

@@ -56,6 +56,11 @@ QList<Usuario> LeUsuarios();
 // and matches is rewritten at once in the protected form.
 bool ConfereSenhaUsuario(const Usuario &u, const QString &digitada);
 
+// The first of `usuarios` (in their order) whose password is `digitada`, or -1. The rows are
+// checked in parallel on every core, under a wait cursor when a screen is up; a clear-text row
+// that matches is rewritten in the protected form, as ConfereSenhaUsuario does.
+int PrimeiroQueConfere(const QList<Usuario> &usuarios, const QString &digitada);
+
 // Letters typed into the box become upper case.
 void MaiusculasAoDigitar(QLineEdit *e);
 

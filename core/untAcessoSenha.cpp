@@ -11,7 +11,6 @@
 
 namespace {
 const QString MsgSenhaIncorreta = QStringLiteral("Senha incorreta, digite novamente.");
-const QString MsgNaoAdministrador = QStringLiteral("Usuário não é administrador, digite novamente.");
 
 RespondedorAutorizacao &respondedor()
 {
@@ -56,20 +55,17 @@ void TfrmAcessoSenha::btbtnOkClick()
         Recusa(MsgSenhaIncorreta);
         return;
     }
-    // Passwords are unique among users, so the first row that matches is the one.
-    const QList<acesso::Usuario> usuarios = acesso::LeUsuarios();
-    for (const acesso::Usuario &u : usuarios) {
-        if (!acesso::ConfereSenhaUsuario(u, senha))
-            continue;
-        if (u.Admin != QLatin1String("1")) {
-            Recusa(MsgNaoAdministrador);
-            return;
-        }
-        Sessao().Autorizado = true;
-        accept();
+    // Only an administrator's password authorises: the other rows are not checked at all.
+    QList<acesso::Usuario> administradores;
+    for (const acesso::Usuario &u : acesso::LeUsuarios())
+        if (u.Admin == QLatin1String("1"))
+            administradores << u;
+    if (acesso::PrimeiroQueConfere(administradores, senha) < 0) {
+        Recusa(MsgSenhaIncorreta);
         return;
     }
-    Recusa(MsgSenhaIncorreta);
+    Sessao().Autorizado = true;
+    accept();
 }
 
 void TfrmAcessoSenha::btbtnCancelarClick()

@@ -17,6 +17,8 @@ TfrmCadastroUsuario *frmCadastroUsuario = nullptr;
 namespace {
 const QString MsgCamposIncorretos = QStringLiteral("Existe campos que não foram preenchidos corretamente.");
 const QString MsgSenhaRepetida = QStringLiteral("Senha incorreta, informe novamente.");
+const QString MsgSomenteAdministrador =
+    QStringLiteral("Somente um administrador pode alterar um administrador ou dar esse direito a um usuário.");
 const QString CaptionIncluir = QStringLiteral("&Incluir");
 const QString CaptionGravar = QStringLiteral("&Gravar");
 }
@@ -26,6 +28,7 @@ TfrmCadastroUsuario::TfrmCadastroUsuario(QWidget *parent)
       ui(new Ui::TfrmCadastroUsuario)
 {
     ui->setupUi(this);
+    ui->edtSenha->setMaxLength(SenhaMaxima);
     ui->edtSenha->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     for (QLineEdit *e : {ui->edtNome, ui->edtFuncao, ui->edtSenha})
         acesso::MaiusculasAoDigitar(e);
@@ -92,6 +95,9 @@ void TfrmCadastroUsuario::FormActivate()
     ui->btbtnCancelar->setEnabled(false);
     ui->pnlDados->setEnabled(false);
     ui->btbtnIncluir->setFocus(Qt::OtherFocusReason);
+    // The Administrador box is for administrators to tick.
+    m_administrador = acesso::UsuarioAdministrador();
+    ui->chckbxAdministrador->setEnabled(m_administrador);
     AbreLista();
 }
 
@@ -117,6 +123,12 @@ void TfrmCadastroUsuario::dbgrdDadosDblClick()
     if (!ch->isActive() || ch->isEmpty() || !i.isValid())
         return;
     ch->setRecNo(i.row());
+    const bool linhaAdministrador = ch->field(QStringLiteral("ADMIN")).asString().trimmed() == QLatin1String("1");
+    if (linhaAdministrador && !m_administrador
+        && ch->field(QStringLiteral("CODIGO")).asInteger() != Sessao().UsuarioCodigo) {
+        dlg::ShowMessage(MsgSomenteAdministrador);
+        return;
+    }
     ui->edtNome->setText(ch->field(QStringLiteral("NOME")).asString());
     ui->edtFuncao->setText(ch->field(QStringLiteral("FUNCAO")).asString());
     ui->edtSenha->clear();
@@ -139,24 +151,37 @@ void TfrmCadastroUsuario::Grava()
     const QString nome = ui->edtNome->text();
     const QString funcao = ui->edtFuncao->text();
     const QString senha = ui->edtSenha->text();
-    if (nome.trimmed().isEmpty() || funcao.trimmed().isEmpty() || senha.size() < 3) {
+    if (nome.trimmed().isEmpty() || funcao.trimmed().isEmpty() || !SenhaAceita(senha)) {
         dlg::ShowMessage(MsgCamposIncorretos);
         ui->edtNome->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!ConfereTextosGravaveis({ui->edtNome, ui->edtFuncao}))
         return;
+    // Who may give or take the administrator's right, or change an administrator, is read
+    // from the database at the moment of the save.
+    const bool administrador = acesso::UsuarioAdministrador();
+    QString adminAntes = QStringLiteral("0");
+    const QList<acesso::Usuario> usuarios = acesso::LeUsuarios();
+    for (const acesso::Usuario &u : usuarios)
+        if (m_modo == Modo::Alteracao && u.Codigo == m_codigoAlterado)
+            adminAntes = u.Admin == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+    const QString adminDepois = ui->chckbxAdministrador->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    const bool proprio = m_modo == Modo::Alteracao && m_codigoAlterado == Sessao().UsuarioCodigo;
+    if (!administrador && (adminDepois != adminAntes || (adminAntes == QLatin1String("1") && !proprio))) {
+        dlg::ShowMessage(MsgSomenteAdministrador);
+        return;
+    }
     // The password must not be another user's: the row being changed does not count, so a user
     // can be saved again with the same password.
-    const QList<acesso::Usuario> usuarios = acesso::LeUsuarios();
-    for (const acesso::Usuario &u : usuarios) {
-        if (m_modo == Modo::Alteracao && u.Codigo == m_codigoAlterado)
-            continue;
-        if (ConfereSenha(u.Senha, senha)) {
-            dlg::ShowMessage(MsgSenhaRepetida);
-            ui->edtSenha->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    QList<acesso::Usuario> outros;
+    for (const acesso::Usuario &u : usuarios)
+        if (!(m_modo == Modo::Alteracao && u.Codigo == m_codigoAlterado))
+            outros << u;
+    if (acesso::PrimeiroQueConfere(outros, senha) >= 0) {
+        dlg::ShowMessage(MsgSenhaRepetida);
+        ui->edtSenha->setFocus(Qt::OtherFocusReason);
+        return;
     }
 
     sql::Channel *ch = Dados->ClienteAuxiliar;
@@ -171,8 +196,7 @@ void TfrmCadastroUsuario::Grava()
         ch->field(QStringLiteral("NOME")).setValue(nome);
         ch->field(QStringLiteral("FUNCAO")).setValue(funcao);
         ch->field(QStringLiteral("SENHA")).setValue(HashSenha(senha));
-        ch->field(QStringLiteral("ADMIN")).setValue(ui->chckbxAdministrador->isChecked() ? QStringLiteral("1")
-                                                                                         : QStringLiteral("0"));
+        ch->field(QStringLiteral("ADMIN")).setValue(adminDepois);
         if (m_modo == Modo::Inclusao)
             ch->field(QStringLiteral("ACESSO")).setValue(QString(84, QLatin1Char('1')));
     } catch (...) {
@@ -184,7 +208,29 @@ void TfrmCadastroUsuario::Grava()
     if (ch->state() != sql::ChannelState::Browse)
         return;   // the data module's post handler already told the user
     Dados->ErroGrave = false;
-    if (ch->applyUpdates(-1) > 0 && Dados->ErroGrave) {
+    // The row and, for an administrator who stops being one, the rights that only
+    // administrators keep (users, rights, updates) land together.
+    sql::Transaction tr(Dados->Conexao);
+    ch->setTransaction(&tr);
+    int recusadas = 0;
+    try {
+        recusadas = ch->applyUpdates(-1);
+        if (recusadas == 0 && adminAntes == QLatin1String("1") && adminDepois != QLatin1String("1")) {
+            sql::Statement st(Dados->Conexao,
+                              QStringLiteral("update MODULOS set ACESSO = 'N' where ID_USUARIO = :P1 "
+                                             "and CHAVE in (54, 55, 56)"),
+                              &tr);
+            st.bind(QStringLiteral("P1"), m_codigoAlterado);
+            st.execute();
+        }
+        if (recusadas == 0)
+            tr.commit();
+    } catch (...) {
+        ch->setTransaction(nullptr);
+        throw;
+    }
+    ch->setTransaction(nullptr);
+    if (recusadas > 0 && Dados->ErroGrave) {
         reject();
         return;
     }

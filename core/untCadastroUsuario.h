@@ -55,6 +55,7 @@ private:
 
     std::unique_ptr<Ui::TfrmCadastroUsuario> ui;
     sql::ChannelModel *m_modelo = nullptr;
+    bool m_administrador = false;   // the logged-in user, when the screen opened
     Modo m_modo = Modo::Nenhum;
     int m_codigoAlterado = 0;   // CODIGO of the row being changed
 };

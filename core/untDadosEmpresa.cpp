@@ -1,4 +1,5 @@
 #include "core/untDadosEmpresa.h"
+#include "platform/widgets/Telefone.h"
 
 #include "ui_untDadosEmpresa.h"
 
@@ -59,6 +60,9 @@ TfrmDadosEmpresa::TfrmDadosEmpresa(QWidget *owner)
     : QDialog(owner), m_ui(std::make_unique<Ui::TfrmDadosEmpresa>())
 {
     m_ui->setupUi(this);
+    // Telephones of 10 or 11 digits, in their usual form.
+    for (QLineEdit *t : {m_ui->mskedtTelefone1, m_ui->mskEdtTelefone2, m_ui->mskedtFax})
+        CaixaTelefone(t);
     setObjectName(QStringLiteral("frmDadosEmpresa"));
     m_ui->cmbbxEstado->lineEdit()->setMaxLength(2);
 

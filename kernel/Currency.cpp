@@ -1,9 +1,32 @@
 #include "kernel/Currency.h"
 
+#include "kernel/Locale.h"
+
 #include <cmath>
+
+CurrencyRangeError::CurrencyRangeError(const QString &message)
+    : std::range_error(message.toUtf8().constData())
+{
+}
+
+bool Currency::fits(long double value)
+{
+    if (!std::isfinite(value))
+        return false;
+    const long double scaled = std::nearbyint(value * static_cast<long double>(Scale));
+    return std::fabs(scaled) <= static_cast<long double>(MaxRaw);
+}
 
 Currency Currency::fromDouble(long double value)
 {
+    if (!fits(value)) {
+        const QString texto = std::isfinite(value)
+                                  ? Locale::FormatFloat(QStringLiteral("#,##0.00"), double(value))
+                                  : QStringLiteral("inválido");
+        throw CurrencyRangeError(
+            QStringLiteral("O valor %1 está fora do limite dos valores monetários "
+                           "(de -99.999.999.999.999,9999 a 99.999.999.999.999,9999).").arg(texto));
+    }
     // Scale in extended precision, then round half to even on the scaled value.
     long double scaled = value * static_cast<long double>(Scale);
     long double fl = std::floor(scaled);

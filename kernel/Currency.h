@@ -4,14 +4,28 @@
 #include <QMetaType>
 #include <QString>
 #include <cstdint>
+#include <stdexcept>
+
+// An amount that the money type (the NUMERIC(18,4) of the money columns) cannot hold.
+class CurrencyRangeError : public std::range_error {
+public:
+    explicit CurrencyRangeError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
 
 class Currency {
 public:
     static constexpr int64_t Scale = 10000;
+    // The largest amount of the money columns, NUMERIC(18,4): 99.999.999.999.999,9999.
+    static constexpr int64_t MaxRaw = 999999999999999999LL;
+    static constexpr int IntegerDigits = 14;
 
     constexpr Currency() = default;
     // Rounds to four decimals, halves to even (the banker's rounding of the money type).
+    // Throws CurrencyRangeError for an amount beyond MaxRaw either way, or one that is no number.
     static Currency fromDouble(long double value);
+    // True when fromDouble takes the amount.
+    static bool fits(long double value);
     static constexpr Currency fromRaw(int64_t tenThousandths) { Currency c; c.m_raw = tenThousandths; return c; }
 
     constexpr int64_t raw() const { return m_raw; }

@@ -1,4 +1,5 @@
 #include "registers/untCadastroCliente.h"
+#include "platform/widgets/Telefone.h"
 
 #include "ui_untCadastroCliente.h"
 
@@ -63,6 +64,9 @@ TfrmCadastroCliente::TfrmCadastroCliente(QWidget *parent)
     : TfrmCadastroPadrao(parent, definicao()), ui(new Ui::TfrmCadastroCliente), m_timer(new QTimer(this))
 {
     ui->setupUi(this);
+    // Telephones of 10 or 11 digits, in their usual form.
+    for (QLineEdit *t : {ui->mskedtTelefone1, ui->mskedtTelefone2, ui->mskedtFax, ui->mskedtTelAvalista1, ui->mskedtTelAvalista2})
+        CaixaTelefone(t);
     Prepara();
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(500);

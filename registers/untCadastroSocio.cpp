@@ -1,4 +1,5 @@
 #include "registers/untCadastroSocio.h"
+#include "platform/widgets/Telefone.h"
 
 #include "ui_untCadastroSocio.h"
 
@@ -36,6 +37,9 @@ TfrmCadastroSocio::TfrmCadastroSocio(QWidget *parent)
     : TfrmCadastroPadrao(parent, definicao()), ui(new Ui::TfrmCadastroSocio)
 {
     ui->setupUi(this);
+    // Telephones of 10 or 11 digits, in their usual form.
+    for (QLineEdit *t : {ui->mskedtTelefone1, ui->mskedtTelefone2})
+        CaixaTelefone(t);
     Prepara();
     SoDigitos(ui->cmbbxCodigoEmpresa);
     Pinta(ui->mskedtDataCadastro, CorInfo);

@@ -1,4 +1,5 @@
 #include "registers/untCadastroVendedor.h"
+#include "platform/widgets/Telefone.h"
 
 #include "ui_untCadastroVendedor.h"
 
@@ -31,6 +32,9 @@ TfrmCadastroVendedor::TfrmCadastroVendedor(QWidget *parent)
     : TfrmCadastroPadrao(parent, definicao()), ui(new Ui::TfrmCadastroVendedor)
 {
     ui->setupUi(this);
+    // Telephones of 10 or 11 digits, in their usual form.
+    for (QLineEdit *t : {ui->mskedtTelefone1, ui->mskedtTelefone2})
+        CaixaTelefone(t);
     Prepara();
     AoSair(ui->mskedtCpf, [this] { mskedtCpfExit(); });
 }

@@ -165,7 +165,7 @@ void CriaBancoDados(const QString &path, const QString &adminName, const QString
     const QString senha = adminPassword.toUpper();
     if (nome.isEmpty() || nome.size() > 20)
         throw sql::Error(QStringLiteral("O nome do administrador deve ter de 1 a 20 caracteres."));
-    if (senha.size() < 3 || senha.size() > 10)
+    if (!SenhaAceita(senha))
         throw sql::Error(QStringLiteral("A senha do administrador deve ter de 3 a 10 caracteres."));
     const QString hash = HashSenha(senha);
     criaArquivo(path, dbPassword, [&](sql::Database &db) {

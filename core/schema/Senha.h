@@ -3,6 +3,15 @@
 // does not start with "$argon2" is a password kept in the clear by an earlier installation.
 #include <QString>
 
+// The one rule for user passwords, shared by the database creation, the users screen and the
+// login boxes: 3 to 10 characters (what the login box takes; the hash column holds any).
+constexpr int SenhaMinima = 3;
+constexpr int SenhaMaxima = 10;
+inline bool SenhaAceita(const QString &senha)
+{
+    return senha.size() >= SenhaMinima && senha.size() <= SenhaMaxima;
+}
+
 // Hash string of `senha` (at most 127 characters long). Throws std::runtime_error when out of memory.
 QString HashSenha(const QString &senha);
 

@@ -20,9 +20,8 @@ QString defaultFormat(const QString &prefix, int decimals)
 TMoneyEdit::TMoneyEdit(QWidget *parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Digits, one decimal separator, a sign in front; thousands dots only when pasted.
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^\\s*-?[0-9.]*(,[0-9]*)?\\s*$")), this));
+    setValidator(new QRegularExpressionValidator(this));
+    updateValidator();
     connect(this, &QLineEdit::returnPressed, this, &TMoneyEdit::commitTyped);
     refreshText();
 }
@@ -63,6 +62,31 @@ void TMoneyEdit::setMaxValue(double v)
     setValue(m_value);
 }
 
+void TMoneyEdit::updateValidator()
+{
+    // Digits (at most integerDigits before the comma), one decimal separator, a sign in front
+    // where negatives are allowed; thousands dots only when pasted.
+    const QString re = QStringLiteral("^\\s*%1\\.*(?:[0-9]\\.*){0,%2}(,[0-9]*)?\\s*$")
+                           .arg(m_allowNegative ? QStringLiteral("-?") : QString())
+                           .arg(m_integerDigits);
+    static_cast<QRegularExpressionValidator *>(const_cast<QValidator *>(validator()))
+        ->setRegularExpression(QRegularExpression(re));
+}
+
+void TMoneyEdit::setIntegerDigits(int digits)
+{
+    m_integerDigits = qBound(1, digits, 14);
+    updateValidator();
+    setValue(m_value);
+}
+
+void TMoneyEdit::setAllowNegative(bool on)
+{
+    m_allowNegative = on;
+    updateValidator();
+    setValue(m_value);
+}
+
 void TMoneyEdit::setZeroEmpty(bool on)
 {
     m_zeroEmpty = on;
@@ -76,6 +100,9 @@ double TMoneyEdit::normalise(double v) const
     v = Locale::RoundHalfAway(v, m_decimals);
     if (m_max != m_min)
         v = qBound(m_min, v, m_max);
+    // The largest amount the digits of the box can show.
+    const double limite = std::pow(10.0, m_integerDigits) - std::pow(10.0, -m_decimals);
+    v = qBound(m_allowNegative ? -limite : 0.0, v, limite);
     if (v == 0.0)
         v = 0.0; // no negative zero
     return v;

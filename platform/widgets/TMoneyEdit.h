@@ -6,6 +6,9 @@
 // (",0.00" by default: "1.234,56"; the screens use "R$ ,0.00", "% ,0.00" ...); in focus it shows
 // the plain number ("1234,56") for editing. Typing '.' or ',' puts the decimal comma.
 // With minValue != maxValue the value is kept inside [minValue, maxValue].
+// The box takes no more digits before the comma than `integerDigits` (14 by default, what the
+// money columns hold), and no minus sign when `allowNegative` is off (limits, face values,
+// rates); a value put in beyond those is kept inside them.
 #include <QLineEdit>
 
 class TMoneyEdit : public QLineEdit {
@@ -16,6 +19,8 @@ class TMoneyEdit : public QLineEdit {
     Q_PROPERTY(double minValue READ minValue WRITE setMinValue)
     Q_PROPERTY(double maxValue READ maxValue WRITE setMaxValue)
     Q_PROPERTY(bool zeroEmpty READ zeroEmpty WRITE setZeroEmpty)
+    Q_PROPERTY(int integerDigits READ integerDigits WRITE setIntegerDigits)
+    Q_PROPERTY(bool allowNegative READ allowNegative WRITE setAllowNegative)
 public:
     explicit TMoneyEdit(QWidget *parent = nullptr);
 
@@ -30,6 +35,10 @@ public:
     void setMaxValue(double v);
     bool zeroEmpty() const { return m_zeroEmpty; }   // show nothing for 0 when out of focus
     void setZeroEmpty(bool on);
+    int integerDigits() const { return m_integerDigits; }
+    void setIntegerDigits(int digits);
+    bool allowNegative() const { return m_allowNegative; }
+    void setAllowNegative(bool on);
 
     void clear();   // value 0
 
@@ -52,6 +61,7 @@ private:
     bool parseTyped(double &out) const;
     void commitTyped();
     void refreshText();
+    void updateValidator();
     QString editText() const;
 
     double m_value = 0.0;
@@ -63,4 +73,6 @@ private:
     double m_max = 0.0;
     bool m_zeroEmpty = false;
     bool m_editing = false;
+    int m_integerDigits = 14;
+    bool m_allowNegative = true;
 };

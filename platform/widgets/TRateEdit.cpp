@@ -3,4 +3,5 @@
 TRateEdit::TRateEdit(QWidget *parent) : TMoneyEdit(parent)
 {
     setDefaultFormatPrefix(QStringLiteral("% "));
+    setAllowNegative(false);   // a rate below zero means nothing
 }

@@ -6,6 +6,8 @@
 #include "app/untSplash.h"
 #include "core/Telas.h"
 #include "core/untAcesso.h"
+#include "core/untCadastroUsuario.h"
+#include "core/schema/Senha.h"
 #include "kernel/Clock.h"
 #include "kernel/Paths.h"
 #include "kernel/Sessao.h"
@@ -15,6 +17,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -130,6 +133,7 @@ private slots:
     void confirmacaoDeSaida();
     void loginCanceladoNoInicio();
     void direitosDoUsuario();
+    void administradorRebaixado();
     void barraDeStatusMostraDica();
     void sobre();
 
@@ -599,6 +603,55 @@ void TstPrincipal::direitosDoUsuario()
     QCOMPARE(Sessao().UsuarioCodigo, admin);
     QCOMPARE(estado(), (QStringList{"-", "-", "1", "Factoring", "49"}));
     QVERIFY(w.isVisible());
+    w.hide();
+}
+
+// An administrator demoted on the users screen no longer sees the users, rights and updates
+// items at the next login.
+void TstPrincipal::administradorRebaixado()
+{
+    TestDatabase tdb;
+    REQUIRE_TEST_DATABASE(tdb);
+    Dados->Conexao.execute(QStringLiteral("insert into USUARIOS (NOME, FUNCAO, SENHA, \"ADMIN\", ACESSO) "
+                                          "values ('CHEFE', 'GERENTE', :S, '1', '1')"),
+                           {{QStringLiteral("S"), HashSenha(QStringLiteral("CHF"))}});
+    auto restritos = [](TfrmPrincipal &w) {
+        QStringList r;
+        for (const int c : {54, 55, 56})
+            r << (w.AcaoPorChave(c)->isVisible() ? QString::number(c) : QStringLiteral("-"));
+        return r;
+    };
+    auto trocaPara = [](TfrmPrincipal &w, const QString &nome, const QString &senha) {
+        RespondeLogin(nome, senha);
+        w.Acao(QStringLiteral("tlbttnAlteraUsuario"))->trigger();
+        return QTest::qWaitFor([&] { return Sessao().Logado && Sessao().UsuarioNome == nome; }, 10000);
+    };
+    TfrmPrincipal w;
+    QVERIFY(MostraLogado(w));
+    QVERIFY(trocaPara(w, QStringLiteral("CHEFE"), QStringLiteral("CHF")));
+    QCOMPARE(restritos(w), (QStringList{"54", "55", "56"}));
+
+    // The administrator takes the right away on the users screen.
+    QVERIFY(trocaPara(w, TestDatabase::AdminNome, TestDatabase::AdminSenha));
+    {
+        TfrmCadastroUsuario f(&w);
+        f.show();
+        auto *m = f.dbgrdDados()->model();
+        int linha = -1;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->data(m->index(r, 0)).toString() == QLatin1String("CHEFE"))
+                linha = r;
+        QVERIFY(linha >= 0);
+        f.dbgrdDados()->setCurrentIndex(m->index(linha, 0));
+        f.dbgrdDadosDblClick();
+        f.chckbxAdministrador()->setChecked(false);
+        QTest::keyClicks(f.edtSenha(), QStringLiteral("CHF"));
+        QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+        QCOMPARE(f.btbtnIncluir()->text(), QStringLiteral("&Incluir"));
+    }
+    QVERIFY(trocaPara(w, QStringLiteral("CHEFE"), QStringLiteral("CHF")));
+    QCOMPARE(restritos(w), (QStringList{"-", "-", "-"}));
+    QVERIFY(!w.AcaoPorChave(54)->isEnabled());
     w.hide();
 }
 

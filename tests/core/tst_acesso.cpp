@@ -327,7 +327,7 @@ void TstAcesso::autorizacao_data()
     QTest::newRow("administrador minusculo") << QStringList{"chf"} << QStringList{""} << true;
     QTest::newRow("operador, depois administrador")
         << QStringList{"AAA", "CHF"}
-        << QStringList{"Usuário não é administrador, digite novamente.", ""} << true;
+        << QStringList{"Senha incorreta, digite novamente.", ""} << true;   // only administrators are checked
     QTest::newRow("senha errada")
         << QStringList{"ZZZ"} << QStringList{"Senha incorreta, digite novamente."} << false;
     QTest::newRow("senha curta")

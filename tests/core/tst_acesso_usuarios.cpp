@@ -4,6 +4,7 @@
 
 #include "core/schema/Senha.h"
 #include "core/untDados.h"
+#include "kernel/Sessao.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
@@ -56,6 +57,13 @@ void abreParaAlterar(TfrmCadastroUsuario &f, const QString &nome)
     f.dbgrdDadosDblClick();
 }
 
+void entra(const QString &nome)
+{
+    Sessao().Logado = true;
+    Sessao().UsuarioCodigo = usuarios().value(nome).codigo;
+    Sessao().UsuarioNome = nome;
+}
+
 void digita(TfrmCadastroUsuario &f, const QString &nome, const QString &funcao, const QString &senha)
 {
     f.edtNome()->clear();
@@ -81,6 +89,9 @@ private slots:
     void senhaDeOutroUsuario();
     void alteracaoMantemSenha();
     void exclusao();
+    void primeiroAdministradorMantemSenha();
+    void somenteAdministradorMexeEmAdministrador();
+    void rebaixadoPerdeChavesRestritas();
 
 private:
     std::unique_ptr<TestDatabase> tdb;
@@ -99,6 +110,8 @@ void TstAcessoUsuarios::init()
     semDialogos = std::make_unique<ScriptedDialogs>();
     insereUsuario("JOSE", HashSenha("JJJ"), "0");
     insereUsuario("ANTIGO", "CLARA", "1");   // kept in the clear by an earlier installation
+    // The screen is used by the administrator.
+    entra(TestDatabase::AdminNome);
 }
 
 void TstAcessoUsuarios::cleanup()
@@ -116,7 +129,8 @@ void TstAcessoUsuarios::estadoInicial()
     QVERIFY(!f.btbtnExcluir()->isEnabled());
     QVERIFY(!f.btbtnCancelar()->isEnabled());
     QVERIFY(!f.pnlDados()->isEnabled());
-    QCOMPARE(f.edtSenha()->maxLength(), 5);
+    QCOMPARE(f.edtSenha()->maxLength(), 10);   // as long as the login box takes
+    QVERIFY(f.chckbxAdministrador()->isEnabledTo(f.pnlDados()));
     auto *m = f.dbgrdDados()->model();
     QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Função"));
     QCOMPARE(m->rowCount(), 3);
@@ -291,6 +305,82 @@ void TstAcessoUsuarios::exclusao()
     QCOMPARE(linhaDe(f, "JOSE"), -1);
     // Its rights stay behind.
     QCOMPARE(Dados->Conexao.scalar("select count(*) from MODULOS where ID_USUARIO = :U", {{"U", jose}}).toInt(), 1);
+}
+
+// The administrator made with the database (a password of up to 10 characters, as the
+// creation tool takes) is edited on the screen and keeps that password.
+void TstAcessoUsuarios::primeiroAdministradorMantemSenha()
+{
+    Dados->Conexao.execute("update USUARIOS set SENHA = :S where NOME = :N",
+                           {{"S", HashSenha("SENHA123")}, {"N", TestDatabase::AdminNome}});
+    TfrmCadastroUsuario f;
+    f.show();
+    abreParaAlterar(f, TestDatabase::AdminNome);
+    QVERIFY(f.chckbxAdministrador()->isChecked());
+    digita(f, TestDatabase::AdminNome, "DIRETOR", "senha123");
+    QCOMPARE(f.edtSenha()->text(), QStringLiteral("SENHA123"));
+    QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+    const Linha a = usuarios().value(TestDatabase::AdminNome);
+    QCOMPARE(a.funcao, QStringLiteral("DIRETOR"));
+    QCOMPARE(a.admin, QStringLiteral("1"));
+    QVERIFY(ConfereSenha(a.senha, "SENHA123"));
+}
+
+// A user who is not an administrator cannot tick the box, nor change or delete an
+// administrator's row; the refusal holds at the save too, whatever the box says.
+void TstAcessoUsuarios::somenteAdministradorMexeEmAdministrador()
+{
+    entra("JOSE");
+    const QString msg = "Somente um administrador pode alterar um administrador ou dar esse direito a um usuário.";
+    TfrmCadastroUsuario f;
+    f.show();
+    QVERIFY(!f.chckbxAdministrador()->isEnabledTo(f.pnlDados()));
+    {
+        ScriptedDialogs s;
+        s.expectMessage(msg);
+        abreParaAlterar(f, "ANTIGO");
+        s.verifyDone();
+        QVERIFY(!f.pnlDados()->isEnabled());
+        QVERIFY(!f.btbtnExcluir()->isEnabled());
+    }
+    // A new user made an administrator by a box ticked anyway: refused, nothing stored.
+    QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+    digita(f, "INTRUSO", "CAIXA", "INT");
+    f.chckbxAdministrador()->setChecked(true);
+    {
+        ScriptedDialogs s;
+        s.expectMessage(msg);
+        QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+        s.verifyDone();
+    }
+    QVERIFY(!usuarios().contains("INTRUSO"));
+    // Its own row and plain users stay the user's to change.
+    f.chckbxAdministrador()->setChecked(false);
+    QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+    QCOMPARE(usuarios().value("INTRUSO").admin, QStringLiteral("0"));
+}
+
+// An administrator who stops being one loses the users, rights and updates items at once.
+void TstAcessoUsuarios::rebaixadoPerdeChavesRestritas()
+{
+    const int antigo = usuarios().value("ANTIGO").codigo;
+    for (const int chave : {1, 54, 55, 56})
+        Dados->Conexao.execute("insert into MODULOS (CHAVE, DESCRICAO, ACESSO, ID_USUARIO) values (:C, 'D', 'S', :U)",
+                               {{"C", chave}, {"U", antigo}});
+    TfrmCadastroUsuario f;
+    f.show();
+    abreParaAlterar(f, "ANTIGO");
+    f.chckbxAdministrador()->setChecked(false);
+    digita(f, "ANTIGO", "CAIXA", "CLARA");
+    QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
+    QCOMPARE(usuarios().value("ANTIGO").admin, QStringLiteral("0"));
+    sql::Statement st(Dados->Conexao, "select CHAVE, ACESSO from MODULOS where ID_USUARIO = :U order by CHAVE");
+    st.bind("U", antigo);
+    st.execute();
+    QStringList linhas;
+    while (st.fetch())
+        linhas << st.value(0).toString() + "=" + st.value(1).toString().trimmed();
+    QCOMPARE(linhas, (QStringList{"1=S", "54=N", "55=N", "56=N"}));
 }
 
 QTEST_MAIN(TstAcessoUsuarios)

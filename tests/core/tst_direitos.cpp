@@ -23,6 +23,10 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 namespace {
 // A main window built like the program's: items with "chave", hint and "botao", tool-bar
 // actions named tlbttn..., headers and separators without rights.
@@ -137,6 +141,8 @@ private slots:
     void ocultaItensEBotoes_data();
     void ocultaItensEBotoes();
     void atalhoOcultoNaoAge();
+    void primeiroLoginEmDuasEstacoes();
+    void falhaOcultaOQueFalta();
     void novaVersaoGanhaLinha();
     void telaDeDireitos();
     void telasRegistradas();
@@ -195,6 +201,60 @@ void TstDireitos::primeiroLogin()
     AplicaAcessos(k.menu, k.barra, u);
     QCOMPARE(direitos(u), linhas);
     QCOMPARE(k.ocultos(), ocultos);
+}
+
+// The same user's first login on two workstations at once: the other station's rows land
+// between this one's read and its inserts (held uncommitted meanwhile, then committed); every
+// item is still decided, by the row that stands.
+void TstDireitos::primeiroLoginEmDuasEstacoes()
+{
+    const int u = insereUsuario("NOVO", "0");
+    sql::Database outra;
+    outra.open(Dados->Conexao.params());
+    auto tr = std::make_unique<sql::Transaction>(outra);
+    for (const int chave : {12, 44, 54}) {
+        sql::Statement st(outra, "insert into MODULOS (CHAVE, DESCRICAO, ACESSO, ID_USUARIO) "
+                                 "values (:C, 'OUTRA', :A, :U)", tr.get());
+        st.bind("C", chave);
+        st.bind("A", chave == 12 ? "N" : "S");   // the other station's own decisions stand
+        st.bind("U", u);
+        st.execute();
+    }
+    std::thread confirma([&tr] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        tr->commit();
+    });
+    JanelaTeste j;
+    AplicaAcessos(j.menu, j.barra, u);   // waits on the other station's rows, then goes on
+    confirma.join();
+    tr.reset();
+    const QMap<int, QString> linhas = direitos(u);
+    QCOMPARE(linhas.keys(), (QList<int>{1, 12, 43, 44, 49, 54, 55, 56, 60}));
+    QCOMPARE(linhas.value(12), QStringLiteral("N"));
+    QCOMPARE(linhas.value(54), QStringLiteral("S"));
+    QCOMPARE(j.ocultos(), (QStringList{"12", "55", "56", "tlbttnCaixa"}));
+    outra.close();
+}
+
+// A failure half-way through the pass leaves nothing undecided in reach: the items not yet
+// decided are hidden and disabled, with their buttons, and the error reaches the caller.
+void TstDireitos::falhaOcultaOQueFalta()
+{
+    const int u = insereUsuario("NOVO", "1");
+    Dados->Conexao.execute("create exception RECUSA 'recusada'");
+    Dados->Conexao.execute("create trigger MODULOS_RECUSA for MODULOS before insert as "
+                           "begin if (new.CHAVE = 43) then exception RECUSA; end");
+    JanelaTeste j;
+    QVERIFY_THROWS_EXCEPTION(sql::Error, AplicaAcessos(j.menu, j.barra, u));
+    // Decided before the failure: shown. From the failing one on: hidden and disabled.
+    for (const int chave : {1, 60, 12})
+        QVERIFY2(j.itens.value(chave)->isVisible() && j.itens.value(chave)->isEnabled(), qPrintable(QString::number(chave)));
+    for (const int chave : {43, 44, 49, 54, 55, 56}) {
+        QVERIFY2(!j.itens.value(chave)->isVisible(), qPrintable(QString::number(chave)));
+        QVERIFY(!j.itens.value(chave)->isEnabled());
+    }
+    QVERIFY(!j.botoes.value("tlbttnCliente")->isVisible());
+    QVERIFY(j.botoes.value("tlbttnFactoring")->isVisible());
 }
 
 void TstDireitos::ocultaItensEBotoes_data()

@@ -4,6 +4,7 @@
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
+#include "platform/widgets/Telefone.h"
 #include "platform/widgets/TRateEdit.h"
 #include "platform/widgets/WheelToArrowFilter.h"
 
@@ -83,6 +84,9 @@ private slots:
     void moneyTyped();
     void moneySetValueAndFormats();
     void rateEdit();
+    void moneyWithoutNegatives();
+    void telephoneBox_data();
+    void telephoneBox();
 
     void maskTyped_data();
     void maskTyped();
@@ -212,6 +216,8 @@ void TestWidgets::moneyTyped_data()
     QTest::newRow("second comma ignored") << "3,5,5" << 3.55 << "R$ 3,55";
     QTest::newRow("letters refused") << "12a" << 12.0 << "R$ 12,00";
     QTest::newRow("empty") << "" << 0.0 << "R$ 0,00";
+    QTest::newRow("no more digits than the money columns hold")
+        << "1234567890123456" << 12345678901234.0 << "R$ 12.345.678.901.234,00";
 }
 
 void TestWidgets::moneyTyped()
@@ -268,6 +274,55 @@ void TestWidgets::moneySetValueAndFormats()
     QCOMPARE(m.value(), 0.0);
     m.setProperty("value", 12.345);
     QCOMPARE(m.property("value").toDouble(), 12.35);
+}
+
+void TestWidgets::moneyWithoutNegatives()
+{
+    TMoneyEdit m;
+    m.setAllowNegative(false);
+    m.setIntegerDigits(3);
+    int pos = 0;
+    for (QString t : {QStringLiteral("-1"), QStringLiteral("1234"), QStringLiteral("1.234")})
+        QCOMPARE(m.validator()->validate(t, pos), QValidator::Invalid);
+    for (QString t : {QStringLiteral("123,45"), QStringLiteral("1.23")})
+        QVERIFY(m.validator()->validate(t, pos) != QValidator::Invalid);
+    m.setValue(-7);
+    QCOMPARE(m.value(), 0.0);
+    m.setValue(5000);
+    QCOMPARE(m.value(), 999.99);
+}
+
+void TestWidgets::telephoneBox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("mobile, bare") << "11987654321" << "(11)98765-4321";
+    QTest::newRow("fixed line, bare") << "1133334444" << "(11)3333-4444";
+    QTest::newRow("mobile with signs") << "(11) 98765-4321" << "(11)98765-4321";
+    QTest::newRow("too short: as typed") << "98765" << "98765";
+    QTest::newRow("with an extension: as typed") << "3025-1001 R2" << "3025-1001 R2";
+}
+
+void TestWidgets::telephoneBox()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QWidget w;
+    auto *tel = new QLineEdit(&w);
+    CaixaTelefone(tel);
+    auto *next = new QLineEdit(&w);
+    next->move(0, 40);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    tel->setFocus();
+    QTest::keyClicks(tel, typed);
+    QTest::keyClick(tel, Qt::Key_Tab);
+    QCOMPARE(tel->text(), shown);
+    // A stored number comes back whole, whatever its form.
+    tel->setText(QStringLiteral("(11)98765-4321"));
+    QCOMPARE(tel->text(), QStringLiteral("(11)98765-4321"));
+    QCOMPARE(FormataTelefone(QStringLiteral("ramal 22")), QStringLiteral("ramal 22"));
 }
 
 void TestWidgets::rateEdit()
