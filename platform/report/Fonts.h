@@ -18,7 +18,7 @@ bool knownFamily(const QString &family);
 // True when `face` is installed (in Qt's font database).
 bool faceInstalled(const QString &face);
 
-// The QFont of a font specification, on the resolved face. A face the table names that is not
+// The QFont of a template's font settings (family, size, style), on the resolved face. A face the table names that is not
 // installed is said once per face on standard error.
 QFont reportFont(const FontSpec &f);
 
