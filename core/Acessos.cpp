@@ -5,6 +5,7 @@
 #include "core/untCadastroUsuario.h"
 #include "core/untControleAcesso.h"
 #include "core/untDados.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Sql.h"
 
 #include <QAction>
@@ -123,7 +124,9 @@ void aplica(const QList<QAction *> &filhos, Direitos &d)
             auto it = d.acesso.constFind(chave);
             if (it == d.acesso.constEnd())
                 it = d.acesso.insert(chave, criaLinha(d, chave, a->statusTip()));
-            mostraItem(a, it.value() == QLatin1String("S"));
+            // The users, rights and updates screens go by the administrator's flag alone: rows
+            // that an earlier installation created allowed open them to nobody else.
+            mostraItem(a, ChaveRestrita(chave) ? d.administrador : it.value() == QLatin1String("S"));
             d.decididos.insert(a);
         }
         if (a->menu())
@@ -249,6 +252,16 @@ void aplicaAcessos(const QList<QAction *> &raiz, QWidget *barra, int usuario)
 bool ChaveRestrita(int chave)
 {
     return chave == 54 || chave == 55 || chave == 56;
+}
+
+bool AbreSomenteAdministrador(const std::function<void()> &abre)
+{
+    if (!acesso::UsuarioAdministrador()) {
+        dlg::ShowMessage(QStringLiteral("Somente um administrador pode abrir esta tela."));
+        return false;
+    }
+    abre();
+    return true;
 }
 
 void AplicaAcessos(QMenuBar *menu, QWidget *barra, int usuario)
@@ -389,9 +402,9 @@ void MaiusculasAoDigitar(QLineEdit *e)
 void RegistraTelasAcesso()
 {
     Telas::Registra(QStringLiteral("TfrmCadastroUsuario"), [](QWidget *owner) {
-        ExecutaModal<TfrmCadastroUsuario>(owner, &frmCadastroUsuario);
+        AbreSomenteAdministrador([owner] { ExecutaModal<TfrmCadastroUsuario>(owner, &frmCadastroUsuario); });
     });
     Telas::Registra(QStringLiteral("TfrmControleAcesso"), [](QWidget *owner) {
-        ExecutaModal<TfrmControleAcesso>(owner, &frmControleAcesso);
+        AbreSomenteAdministrador([owner] { ExecutaModal<TfrmControleAcesso>(owner, &frmControleAcesso); });
     });
 }

@@ -11,6 +11,7 @@
 #include "kernel/Sessao.h"
 
 #include <QList>
+#include <functional>
 #include <QString>
 
 class QAction;
@@ -29,9 +30,14 @@ void AplicaAcessos(QMenu *item, QWidget *barra, int usuario = Sessao().UsuarioCo
 void OcultaBotoes(QMenuBar *menu, QWidget *barra);
 void OcultaBotoes(QMenu *item, QWidget *barra);
 
-// The keys whose rows a user who is not an administrator gets hidden at first login: the users
-// screen, the rights screen and the update scripts.
+// The keys that only a logged-in administrator opens, whatever the user's rows say: the users
+// screen, the rights screen and the update scripts. A non-administrator's rows for them are
+// created hidden.
 bool ChaveRestrita(int chave);
+
+// Opens a screen of a restricted key: for an administrator `abre` runs; anybody else is told
+// that only administrators open it, and nothing opens. True when it opened.
+bool AbreSomenteAdministrador(const std::function<void()> &abre);
 
 // Registers "TfrmCadastroUsuario" and "TfrmControleAcesso" in the screen registry (core/Telas.h).
 void RegistraTelasAcesso();

@@ -1,6 +1,7 @@
 #include "core/untAtualizaSistema.h"
 #include "ui_untAtualizaSistema.h"
 
+#include "core/Acessos.h"
 #include "core/AtualizaSistema.h"
 #include "core/Telas.h"
 #include "core/untBackup.h"
@@ -115,6 +116,8 @@ void TfrmAtualizaSistema::btbtnFecharClick() { close(); }
 void RegistraTelasUtilitarios()
 {
     Telas::Registra(QStringLiteral("TfrmAtualizaSistema"),
-                    [](QWidget *owner) { ExecutaModal<TfrmAtualizaSistema>(owner); });
+                    [](QWidget *owner) {
+                        AbreSomenteAdministrador([owner] { ExecutaModal<TfrmAtualizaSistema>(owner); });
+                    });
     Telas::Registra(QStringLiteral("TfrmBackup"), [](QWidget *owner) { ExecutaModal<TfrmBackup>(owner); });
 }

@@ -2,11 +2,13 @@
 
 #include "ui_untControleAcesso.h"
 
+#include "core/Acessos.h"
 #include "core/untDados.h"
 #include "platform/sql/Channel.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -31,11 +33,44 @@ public:
         const QWidget *w = opt.widget;
         QStyle *estilo = w ? w->style() : QApplication::style();
         estilo->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+        const QString valor = index.data(Qt::DisplayRole).toString().trimmed();
+        if (valor != QLatin1String("S") && valor != QLatin1String("N")) {
+            // an item that no row grants: its text, no box to switch
+            p->drawText(opt.rect, Qt::AlignCenter, valor);
+            return;
+        }
         const QPoint pos = opt.rect.topLeft() + QPoint(10, 1);
         p->drawPixmap(pos, TfrmControleAcesso::Imagem(0));
-        const bool oculto = index.data(Qt::DisplayRole).toString().trimmed() == QLatin1String("N");
-        p->drawPixmap(pos, TfrmControleAcesso::Imagem(oculto ? 2 : 1));
+        p->drawPixmap(pos, TfrmControleAcesso::Imagem(valor == QLatin1String("N") ? 2 : 1));
     }
+};
+
+// The rows of the items that only administrators open (users, rights, updates) are shown as
+// such: their rows decide nothing, so they have no box to switch.
+class ModeloAcessos : public QIdentityProxyModel {
+public:
+    ModeloAcessos(sql::Channel *acessos, QObject *parent) : QIdentityProxyModel(parent), m_acessos(acessos) {}
+    bool restrita(int linha) const
+    {
+        const int c = m_acessos->fieldIndex(QStringLiteral("CHAVE"));
+        return m_acessos->isActive() && c >= 0 && linha >= 0 && linha < m_acessos->recordCount()
+               && ChaveRestrita(m_acessos->valueAt(linha, c).toInt());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.isValid() && restrita(index.row())) {
+            if (role == Qt::DisplayRole && index.column() == ColunaLiberado)
+                return QStringLiteral("Adm.");
+            if (role == Qt::DisplayRole && index.column() == ColunaDescricao)
+                return QIdentityProxyModel::data(index, role).toString() + QStringLiteral(" (somente administradores)");
+            if (role == Qt::ToolTipRole)
+                return QStringLiteral("Somente administradores abrem esta tela, qualquer que seja o acesso do usuário.");
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    sql::Channel *m_acessos;
 };
 } // namespace
 
@@ -86,7 +121,10 @@ TfrmControleAcesso::TfrmControleAcesso(QWidget *parent)
     m_modelo = new sql::ChannelModel(SQLAcessos, this);
     m_modelo->setColumns({QStringLiteral("DESCRICAO"), QStringLiteral("ACESSO")},
                          {QStringLiteral("Nome do Modulo"), QStringLiteral("Liberado")});
-    ui->dbgrdDados->setModel(m_modelo);
+    auto *restritas = new ModeloAcessos(SQLAcessos, this);
+    restritas->setSourceModel(m_modelo);
+    m_restritas = restritas;
+    ui->dbgrdDados->setModel(restritas);
     ui->dbgrdDados->setItemDelegateForColumn(ColunaLiberado, new LiberadoDelegate(ui->dbgrdDados));
     ui->dbgrdDados->setColumnWidth(ColunaDescricao, 760);
     ui->dbgrdDados->setColumnWidth(ColunaLiberado, 55);
@@ -158,18 +196,23 @@ void TfrmControleAcesso::btbtnExibirAcessoClick()
     m_modelo->reload();
     ui->dbgrdDados->setEnabled(true);
     if (m_modelo->rowCount() > 0)
-        ui->dbgrdDados->setCurrentIndex(m_modelo->index(0, ColunaLiberado));
+        ui->dbgrdDados->setCurrentIndex(ui->dbgrdDados->model()->index(0, ColunaLiberado));
 }
 
 void TfrmControleAcesso::Atualiza(int linha)
 {
     if (linha >= 0 && linha < m_modelo->rowCount())
-        ui->dbgrdDados->setCurrentIndex(m_modelo->index(linha, ColunaLiberado));
+        ui->dbgrdDados->setCurrentIndex(ui->dbgrdDados->model()->index(linha, ColunaLiberado));
+}
+
+bool TfrmControleAcesso::Restrita(int linha) const
+{
+    return static_cast<const ModeloAcessos *>(m_restritas)->restrita(linha);
 }
 
 void TfrmControleAcesso::Alterna(int linha)
 {
-    if (!SQLAcessos->isActive() || linha < 0 || linha >= SQLAcessos->recordCount())
+    if (!SQLAcessos->isActive() || linha < 0 || linha >= SQLAcessos->recordCount() || Restrita(linha))
         return;
     SQLAcessos->setRecNo(linha);
     const QString atual = SQLAcessos->field(QStringLiteral("ACESSO")).asString().trimmed();
@@ -185,6 +228,8 @@ void TfrmControleAcesso::MarcaTodos(const QString &acesso)
     if (!SQLAcessos->isActive())
         return;
     for (SQLAcessos->first(); !SQLAcessos->eof(); SQLAcessos->next()) {
+        if (Restrita(SQLAcessos->recNo()))
+            continue;
         SQLAcessos->edit();
         SQLAcessos->field(QStringLiteral("ACESSO")).setValue(acesso);
         SQLAcessos->post();

@@ -54,9 +54,11 @@ private:
     void Alterna(int linha);
     void MarcaTodos(const QString &acesso);
     void Atualiza(int linha);
+    bool Restrita(int linha) const;   // a row of an item that only administrators open
 
     std::unique_ptr<Ui::TfrmControleAcesso> ui;
     sql::ChannelModel *m_modelo = nullptr;
+    QObject *m_restritas = nullptr;     // the grid's model: m_modelo with those rows marked
     QMenu *m_popup = nullptr;
 };
 

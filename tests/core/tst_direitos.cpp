@@ -5,6 +5,7 @@
 #include "core/untControleAcesso.h"
 
 #include "core/Telas.h"
+#include "core/untAtualizaSistema.h"
 #include "core/untCadastroUsuario.h"
 
 #include "kernel/Sessao.h"
@@ -145,6 +146,9 @@ private slots:
     void falhaOcultaOQueFalta();
     void novaVersaoGanhaLinha();
     void telaDeDireitos();
+    void restritasPeloAdministrador_data();
+    void restritasPeloAdministrador();
+    void telaDeDireitosNaoConcedeRestritas();
     void telasRegistradas();
 
 private:
@@ -232,7 +236,8 @@ void TstDireitos::primeiroLoginEmDuasEstacoes()
     QCOMPARE(linhas.keys(), (QList<int>{1, 12, 43, 44, 49, 54, 55, 56, 60}));
     QCOMPARE(linhas.value(12), QStringLiteral("N"));
     QCOMPARE(linhas.value(54), QStringLiteral("S"));
-    QCOMPARE(j.ocultos(), (QStringList{"12", "55", "56", "tlbttnCaixa"}));
+    // The other station's "S" for the users screen opens it to no one but an administrator.
+    QCOMPARE(j.ocultos(), (QStringList{"12", "54", "55", "56", "tlbttnCaixa"}));
     outra.close();
 }
 
@@ -265,8 +270,9 @@ void TstDireitos::ocultaItensEBotoes_data()
     QTest::newRow("clientes pela chave") << QList<int>{44} << QStringList{"44", "tlbttnCliente"};
     QTest::newRow("historico de cheques") << QList<int>{60} << QStringList{"60", "tlbttnHistCheque"};
     QTest::newRow("historico do cheque nao tem botao") << QList<int>{43} << QStringList{"43"};
+    // An administrator keeps the users screen whatever its row says.
     QTest::newRow("varios") << QList<int>{1, 12, 54}
-                            << QStringList{"1", "12", "54", "tlbttnCaixa", "tlbttnFactoring"};
+                            << QStringList{"1", "12", "tlbttnCaixa", "tlbttnFactoring"};
 }
 
 void TstDireitos::ocultaItensEBotoes()
@@ -385,10 +391,115 @@ void TstDireitos::telaDeDireitos()
     QCOMPARE(direitos(u), esperado);
 }
 
+// Rows that an earlier installation created allowed ("S") for every user, or rows that deny an
+// administrator: the users, rights and updates screens follow the administrator's flag alone.
+void TstDireitos::restritasPeloAdministrador_data()
+{
+    QTest::addColumn<QString>("admin");
+    QTest::addColumn<QString>("acesso");
+    QTest::addColumn<QStringList>("ocultos");
+    QTest::newRow("operador com linhas liberadas") << "0" << "S" << QStringList{"54", "55", "56"};
+    QTest::newRow("sem indicacao com linhas liberadas") << "" << "S" << QStringList{"54", "55", "56"};
+    QTest::newRow("administrador com linhas negadas") << "1" << "N" << QStringList{};
+}
+
+void TstDireitos::restritasPeloAdministrador()
+{
+    QFETCH(QString, admin);
+    QFETCH(QString, acesso);
+    QFETCH(QStringList, ocultos);
+    const int u = insereUsuario("ANTIGO", admin);
+    for (int c : {1, 12, 43, 44, 49, 60})
+        defineDireito(u, c, "S");
+    for (int c : {54, 55, 56})
+        defineDireito(u, c, acesso);
+    JanelaTeste j;
+    AplicaAcessos(j.menu, j.barra, u);
+    QCOMPARE(j.ocultos(), ocultos);
+    for (int c : {54, 55, 56})
+        QCOMPARE(j.itens.value(c)->isEnabled(), ocultos.isEmpty());
+
+    // Logged in, the screens themselves open for the administrator only.
+    Telas::Limpa();
+    RegistraTelasAcesso();
+    RegistraTelasUtilitarios();
+    Sessao().UsuarioCodigo = u;
+    Sessao().Logado = true;
+    for (const QString &classe : {QString("TfrmCadastroUsuario"), QString("TfrmControleAcesso"),
+                                  QString("TfrmAtualizaSistema")}) {
+        QString aberta;
+        QTimer::singleShot(0, [&aberta] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                aberta = d->objectName();
+                d->done(0);
+            }
+        });
+        ScriptedDialogs respostas;
+        if (!ocultos.isEmpty())
+            respostas.expectMessage("Somente um administrador pode abrir esta tela.");
+        QVERIFY(Telas::Abre(classe, nullptr));
+        if (ocultos.isEmpty()) {
+            QVERIFY2(!aberta.isEmpty(), qPrintable(classe));
+        } else {
+            QVERIFY2(aberta.isEmpty(), qPrintable(classe));
+            respostas.verifyDone();
+        }
+        QCoreApplication::processEvents();
+    }
+    Sessao().Logado = false;
+    Sessao().UsuarioCodigo = 0;
+    Telas::Limpa();
+}
+
+// The rights screen shows those three rows as the administrator's and switches none of them,
+// neither by a click, nor by space, nor by "Marcar Todos" / "Desmarcar Todos".
+void TstDireitos::telaDeDireitosNaoConcedeRestritas()
+{
+    const int u = insereUsuario("OPERADOR", "0");
+    defineDireito(u, 12, "S");
+    defineDireito(u, 54, "N");
+    defineDireito(u, 56, "S");
+    TfrmControleAcesso f;
+    f.show();
+    f.cmbbxUsuario()->setCurrentIndex(f.cmbbxUsuario()->findText("OPERADOR"));
+    QTest::mouseClick(f.btbtnExibirAcesso(), Qt::LeftButton);
+    QTableView *g = f.dbgrdDados();
+    QCOMPARE(g->model()->rowCount(), 3);
+    QHash<int, int> linhaDa;
+    for (int r = 0; r < 3; ++r)
+        linhaDa.insert(g->model()->data(g->model()->index(r, 0)).toString().mid(1, 2).toInt(), r);
+    for (int c : {54, 56}) {
+        const int r = linhaDa.value(c);
+        QCOMPARE(g->model()->data(g->model()->index(r, 1)).toString(), QStringLiteral("Adm."));
+        QVERIFY(g->model()->data(g->model()->index(r, 0)).toString().endsWith("(somente administradores)"));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, 1)).center());
+        g->setCurrentIndex(g->model()->index(r, 1));
+        QTest::keyClick(g, Qt::Key_Space);
+    }
+    const int r12 = linhaDa.value(12);
+    QCOMPARE(g->model()->data(g->model()->index(r12, 1)).toString().trimmed(), QStringLiteral("S"));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r12, 1)).center());
+    QCOMPARE(g->model()->data(g->model()->index(r12, 1)).toString().trimmed(), QStringLiteral("N"));
+    f.PopupMenu()->actions().at(0)->trigger();   // Marcar Todos
+    QTest::mouseClick(f.btbtnGravar(), Qt::LeftButton);
+    QCOMPARE(direitos(u), (QMap<int, QString>{{12, "S"}, {54, "N"}, {56, "S"}}));
+    QTest::mouseClick(f.btbtnExibirAcesso(), Qt::LeftButton);
+    f.PopupMenu()->actions().at(1)->trigger();   // Desmarcar Todos
+    QTest::mouseClick(f.btbtnGravar(), Qt::LeftButton);
+    QCOMPARE(direitos(u), (QMap<int, QString>{{12, "N"}, {54, "N"}, {56, "S"}}));
+}
+
 void TstDireitos::telasRegistradas()
 {
     Telas::Limpa();
     RegistraTelasAcesso();
+    // The users and rights screens open for a logged-in administrator.
+    Sessao().UsuarioCodigo = insereUsuario("CHEFE", "1");
+    Sessao().Logado = true;
+    auto sai = qScopeGuard([] {
+        Sessao().Logado = false;
+        Sessao().UsuarioCodigo = 0;
+    });
     for (const QString &classe : {QString("TfrmCadastroUsuario"), QString("TfrmControleAcesso")}) {
         QString aberta;
         QTimer::singleShot(0, [&aberta] {
