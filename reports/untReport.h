@@ -79,12 +79,13 @@ void ExecutaLayout(QObject *owner, Layout *&global, Call &&call)
 // Building blocks of the management layouts (A4, millimetres).
 namespace PadraoRelatorio {
 
+// Every member has a default, so a column lists only the members it sets.
 struct Coluna {
-    QString titulo;
-    QString expressao;          // the detail value: a field or an expression
+    QString titulo{};
+    QString expressao{};        // the detail value: a field or an expression
     double x = 0;
     double largura = 20;
-    QString mascara;            // "#,0.00" for money columns
+    QString mascara{};          // "#,0.00" for money columns
     rpt::Align alinhamento = rpt::Align::Left;
 };
 

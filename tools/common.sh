@@ -35,8 +35,11 @@ install_missing() {
 }
 
 build() {
-  if [ ! -f "$BUILD/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # Under CI (CI=true) a compiler warning fails the build.
+  local options=()
+  if [ "${CI:-}" = true ]; then options+=(-DMERIVANE_WERROR=ON); fi
+  if [ ! -f "$BUILD/build.ninja" ] || [ ${#options[@]} -gt 0 ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
   fi
   # Forms and Q_OBJECT headers added since the last build are picked up by Qt's code
   # generators only when their stamps are gone; regenerating is quick.
