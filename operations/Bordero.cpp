@@ -716,15 +716,23 @@ ResultadoRecalculo RecalculaBordero(sql::Database &db, Bordero &b, const CachePa
     return RecalculaBordero(b, fonte, cache, feriados);
 }
 
-QList<ItemBordero> GeraParcelas(int quantidade, double valorBruto, Currency fator, double liquidoParcela,
+QList<ItemBordero> GeraParcelas(int quantidade, double valorBruto, Currency fator, double valorLiquido,
                                 const QDate &lancamento, const QString &docCliente,
                                 const QString &nomeCliente, int primeiroItem)
 {
     QList<ItemBordero> itens;
     if (quantidade <= 0)
         return itens;
-    const Currency parcela = Currency::fromDouble(static_cast<long double>(valorBruto) / quantidade);
+    // Gross and net split in cents; the last instalment takes what the rounded shares leave.
+    const long double bruto = ArredondaCaixa(valorBruto), liquido = ArredondaCaixa(valorLiquido);
+    const long double cotaBruta = ArredondaCaixa(bruto / quantidade);
+    const long double cotaLiquida = ArredondaCaixa(liquido / quantidade);
     for (int i = 1; i <= quantidade; ++i) {
+        const bool ultima = i == quantidade;
+        const Currency parcela =
+            Currency::fromDouble(ultima ? ArredondaCaixa(bruto - cotaBruta * (quantidade - 1)) : cotaBruta);
+        const Currency parcelaLiquida =
+            Currency::fromDouble(ultima ? ArredondaCaixa(liquido - cotaLiquida * (quantidade - 1)) : cotaLiquida);
         ItemBordero it;
         it.ITEM_BORDERO = primeiroItem + i - 1;
         it.PARCELA = i;
@@ -736,7 +744,7 @@ QList<ItemBordero> GeraParcelas(int quantidade, double valorBruto, Currency fato
         it.NUM_DOCUMENTO = QStringLiteral(" ");
         it.TEL_CLIENTE = QString();
         it.VALOR_CHEQUE = parcela;
-        it.VALOR_LIQUIDO = Currency::fromDouble(liquidoParcela);
+        it.VALOR_LIQUIDO = parcelaLiquida;
         it.DATA_LANCAMENTO = lancamento;
         it.DATA_VENCIMENTO = lancamento.addDays(30 * i);
         it.DATA_COMPENSA = it.DATA_VENCIMENTO;

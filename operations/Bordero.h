@@ -205,9 +205,10 @@ ResultadoRecalculo RecalculaBordero(Bordero &b, FontePrecificacao &fonte, const 
 // The same against the database, as the screen runs it: the holidays read once as well.
 ResultadoRecalculo RecalculaBordero(sql::Database &db, Bordero &b, const CacheParametros &cache);
 
-// The items of an instalment plan: `quantidade` rows of gross / count and net per instalment,
-// due 30, 60 ... days after the launch date, numbered from `primeiroItem`.
-QList<ItemBordero> GeraParcelas(int quantidade, double valorBruto, Currency fator, double liquidoParcela,
+// The items of an instalment plan: `quantidade` rows sharing the gross and the net value in cents
+// (the last row takes the cents the others leave, so the rows add up to both), due 30, 60 ...
+// days after the launch date, numbered from `primeiroItem`.
+QList<ItemBordero> GeraParcelas(int quantidade, double valorBruto, Currency fator, double valorLiquido,
                                 const QDate &lancamento, const QString &docCliente,
                                 const QString &nomeCliente, int primeiroItem);
 

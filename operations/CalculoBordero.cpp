@@ -120,6 +120,11 @@ ResultadoPrecificacao CalculaValorLiquidoReduzido(const DocumentoCalculo &doc, F
     return CalculaValorLiquidoReduzido(doc, p, mudaDiaUtil, adValorem, calendario);
 }
 
+namespace {
+// A document's net as its row shows it: in cents, so the totals add what the rows show.
+Currency liquidoEmCentavos(long double liquido) { return Currency::fromDouble(ArredondaCaixa(liquido)); }
+}
+
 std::optional<Currency> PrecificaLinhaCalculo(sql::Database &db, const DocumentoCalculo &doc,
                                               const QString &codigoCliente, const QString &mudaDiaUtil)
 {
@@ -129,8 +134,7 @@ std::optional<Currency> PrecificaLinhaCalculo(sql::Database &db, const Documento
         throw std::runtime_error("Informe o cliente para calcular o Ad Valorem.");
     FontePrecificacaoBanco fonte(db);
     FeriadosBanco feriados(db);
-    return Currency::fromDouble(
-        CalculaValorLiquidoReduzido(doc, fonte, mudaDiaUtil, codigoCliente.trimmed(), feriados).Liquido);
+    return liquidoEmCentavos(CalculaValorLiquidoReduzido(doc, fonte, mudaDiaUtil, codigoCliente.trimmed(), feriados).Liquido);
 }
 
 QDate DataCompensacaoSimulacao(bool fora, const QDate &vencimento, const ParametrosPrecificacao &p,
@@ -180,8 +184,7 @@ TotaisCalculo RecalculaCalculo(CalculoBordero &c, FontePrecificacao &fonte, cons
             d.Cpmf = c.Cpmf;
             d.AdValorem = c.AdValorem;
             d.Iss = c.Iss;
-            i.VALOR_LIQUIDO = Currency::fromDouble(
-                CalculaValorLiquidoReduzido(d, p, mudaDiaUtil, adValorem, calendario).Liquido);
+            i.VALOR_LIQUIDO = liquidoEmCentavos(CalculaValorLiquidoReduzido(d, p, mudaDiaUtil, adValorem, calendario).Liquido);
         }
     }
     return SomaCalculo(c.Itens);

@@ -51,7 +51,7 @@ ResultadoPrecificacao CalculaValorLiquidoReduzido(const DocumentoCalculo &doc, F
                                                   const CalendarioFeriados &calendario);
 
 // The document line of the calculation screens priced against the database (PARAMETROS, the
-// client's ad valorem, the holidays): empty when a date is missing or the due date is not after
+// client's ad valorem, the holidays), its net in cents as the row shows it: empty when a date is missing or the due date is not after
 // the calculation's date. Throws std::runtime_error when Ad Valorem is ticked and the client code
 // is unknown.
 std::optional<Currency> PrecificaLinhaCalculo(sql::Database &db, const DocumentoCalculo &doc,
@@ -99,7 +99,7 @@ struct ItemCalculo {
     QString NUM_DOCUMENTO;
     QDate DATA_VENCIMENTO;
     Currency VALOR_CHEQUE;
-    Currency VALOR_LIQUIDO;        // four decimals
+    Currency VALOR_LIQUIDO;        // in cents, as the row shows it
     QString CHEQUE_FORA = QStringLiteral("N");
     QDate DATA_COMPENSA;
 };
@@ -123,7 +123,7 @@ struct TotaisCalculo {
 TotaisCalculo SomaCalculo(const QList<ItemCalculo> &itens);
 
 // Reprices every document with the calculation's date, rate and ticks (each its own CHEQUE_FORA,
-// due date and face value) and writes the new VALOR_LIQUIDO; DATA_COMPENSA stays. Returns the totals.
+// due date and face value) and writes the new VALOR_LIQUIDO in cents; DATA_COMPENSA stays. Returns the totals.
 TotaisCalculo RecalculaCalculo(CalculoBordero &c, FontePrecificacao &fonte, const QString &mudaDiaUtil,
                                const CalendarioFeriados &calendario);
 

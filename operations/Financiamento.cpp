@@ -11,6 +11,9 @@
 const QString MsgParcelaJaMudou = QStringLiteral(
     "Esta parcela foi recebida, cancelada ou excluída por outro usuário. A lista foi atualizada. Tecle <ENTER>.");
 
+const QString MsgParcelaSemValor = QStringLiteral(
+    "Há parcela com valor zerado. Informe o valor da parcela antes de gravar. Tecle <ENTER>.");
+
 const QString MsgOcupadoPorOutro = QStringLiteral(
     "A operação não foi gravada: outro usuário estava alterando os mesmos dados ao mesmo tempo. "
     "Os dados continuam na tela; tente gravar novamente.");
@@ -294,22 +297,22 @@ void ListaParcelasContrato::Insere(const ParcelaFinanciamento &parcela)
     Atual = pos;
 }
 
-Currency ListaParcelasContrato::ValorChequePrimeira() const
+Currency ListaParcelasContrato::ValorChequeAtual() const
 {
-    return Linhas.isEmpty() ? Currency() : Linhas.first().Dados.VALOR_CHEQUE;
+    return Atual >= 0 && Atual < Linhas.size() ? Linhas.at(Atual).Dados.VALOR_CHEQUE : Currency();
 }
 
-Currency ListaParcelasContrato::ValorLiquidoPrimeira() const
+Currency ListaParcelasContrato::ValorLiquidoAtual() const
 {
-    return Linhas.isEmpty() ? Currency() : Linhas.first().Dados.VALOR_LIQUIDO;
+    return Atual >= 0 && Atual < Linhas.size() ? Linhas.at(Atual).Dados.VALOR_LIQUIDO : Currency();
 }
 
-void ListaParcelasContrato::AlteraPrimeira(Currency valorCheque, Currency valorLiquido)
+void ListaParcelasContrato::AlteraAtual(Currency valorCheque, Currency valorLiquido)
 {
-    if (Linhas.isEmpty())
+    if (Atual < 0 || Atual >= Linhas.size())
         return;
-    Linhas.first().Dados.VALOR_CHEQUE = valorCheque;
-    Linhas.first().Dados.VALOR_LIQUIDO = valorLiquido;
+    Linhas[Atual].Dados.VALOR_CHEQUE = valorCheque;
+    Linhas[Atual].Dados.VALOR_LIQUIDO = valorLiquido;
 }
 
 TotaisContrato SomaFinanciamento(const ContratoFinanciamento &c)
@@ -378,6 +381,13 @@ std::optional<ContratoFinanciamento> CarregaFinanciamento(sql::Database &db, int
 
 TotaisContrato GravaFinanciamento(sql::Database &db, ContratoFinanciamento &c)
 {
+    // Each row is stored as the grid shows it, in cents; an instalment of nothing is refused.
+    for (ParcelaContrato &p : c.Parcelas.Linhas) {
+        p.Dados.VALOR_CHEQUE = Currency::fromDouble(ArredondaCaixa(p.Dados.VALOR_CHEQUE.toLongDouble()));
+        p.Dados.VALOR_LIQUIDO = Currency::fromDouble(ArredondaCaixa(p.Dados.VALOR_LIQUIDO.toLongDouble()));
+        if (!(p.Dados.VALOR_LIQUIDO.toLongDouble() > 0))
+            throw FalhaBordero(MsgParcelaSemValor, false);
+    }
     const TotaisContrato t = SomaFinanciamento(c);
     ContratoFinanciamento gravado = NaTransacao(db, sql::UpdateKind::Modify, [&](sql::Transaction &tr) {
         ContratoFinanciamento copia = c;

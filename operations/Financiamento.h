@@ -44,9 +44,9 @@ public:
 
     int Quantidade() const override { return Linhas.size(); }
     void Insere(const ParcelaFinanciamento &parcela) override;
-    Currency ValorChequePrimeira() const override;
-    Currency ValorLiquidoPrimeira() const override;
-    void AlteraPrimeira(Currency valorCheque, Currency valorLiquido) override;
+    Currency ValorChequeAtual() const override;
+    Currency ValorLiquidoAtual() const override;
+    void AlteraAtual(Currency valorCheque, Currency valorLiquido) override;
 };
 
 struct CabecalhoFinanciamento {
@@ -98,7 +98,7 @@ std::optional<ContratoFinanciamento> CarregaFinanciamento(sql::Database &db, int
 // Stores the contract, whose number was taken at Incluir (TomaNumeroBordero): header (TIPO "F"),
 // instalments (new, changed, removed), the client's credit and the two cash rows (ENTRADA/CHEQUE of
 // the instalments, SAIDA/FACTORING of the net), in one transaction. On success the contract in
-// memory is the stored one. Throws FalhaBordero with the system's text when the database refuses
+// memory is the stored one; its rows are kept in cents. Throws FalhaBordero with the system's text when the database refuses
 // any part (nothing is written then).
 TotaisContrato GravaFinanciamento(sql::Database &db, ContratoFinanciamento &c);
 
@@ -161,4 +161,5 @@ ResultadoBaixa BaixaParcela(sql::Database &db, int numero, int item, const QDate
 ResultadoBaixa CancelaBaixaParcela(sql::Database &db, int numero, int item);
 
 extern const QString MsgParcelaJaMudou;   // told to the workstation that lost the race
-extern const QString MsgOcupadoPorOutro;  // rows another workstation kept busy: nothing written
+extern const QString MsgOcupadoPorOutro;
+extern const QString MsgParcelaSemValor;  // a row whose instalment is 0,00: the contract is not stored  // rows another workstation kept busy: nothing written

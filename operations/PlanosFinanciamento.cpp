@@ -11,6 +11,8 @@ const QString MensagemDadosIncorretos =
     QStringLiteral("Verifique se todos os dados foram informados corretamente.");
 const QString MensagemQuantidadeParcelas =
     QStringLiteral("A quantidade de parcelas deve ser de pelo menos 1.");
+const QString MensagemParcelaZero = QStringLiteral(
+    "O valor da parcela ficou zerado. Verifique o valor financiado, a quantidade de parcelas e a taxa.");
 
 namespace {
 
@@ -58,6 +60,32 @@ void somaTotais(TotaisFinanciamento &t, const ListaParcelas &lista, long double 
     t.Quantidade = lista.Quantidade();
 }
 
+Currency centavos(long double v) { return Currency::fromDouble(ArredondaCaixa(v)); }
+
+// The amount the shares of a line split: V, or for a count typed with a fraction the part of V
+// its whole rows carry (N x V / Nt).
+long double valorRateado(const LinhaParcelas &l, int N)
+{
+    return N == l.Quantidade ? l.Valor : ArredondaCaixa(l.Valor * N / l.Quantidade);
+}
+
+// After the rows of a line: the row added last (the current one) takes the cents by which the
+// rounded shares miss or exceed the amount split; for "Simples" its instalment moves with it. The
+// totals follow.
+void fechaRateio(ListaParcelas &lista, TotaisFinanciamento &t, long double rateado, long double somaCotas,
+                 bool tambemParcela)
+{
+    const long double diferenca = ArredondaCaixa(rateado - somaCotas);
+    if (diferenca == 0)
+        return;
+    const Currency liquido = lista.ValorLiquidoAtual();
+    lista.AlteraAtual(centavos(lista.ValorChequeAtual().toLongDouble() + diferenca),
+                      tambemParcela ? centavos(liquido.toLongDouble() + diferenca) : liquido);
+    t.Liquido = ArredondaCaixa(t.Liquido + diferenca);
+    if (tambemParcela)
+        t.TotalReceber = ArredondaCaixa(t.TotalReceber + diferenca);
+}
+
 // (1 - (1 + i)^-N) / i, the present value of N level payments of 1; N when the rate is zero.
 long double fatorAnuidade(long double i, long double N)
 {
@@ -77,22 +105,22 @@ void ListaParcelasMemoria::Insere(const ParcelaFinanciamento &parcela)
     Atual = pos;
 }
 
-Currency ListaParcelasMemoria::ValorChequePrimeira() const
+Currency ListaParcelasMemoria::ValorChequeAtual() const
 {
-    return Linhas.isEmpty() ? Currency() : Linhas.first().VALOR_CHEQUE;
+    return Atual >= 0 && Atual < Linhas.size() ? Linhas.at(Atual).VALOR_CHEQUE : Currency();
 }
 
-Currency ListaParcelasMemoria::ValorLiquidoPrimeira() const
+Currency ListaParcelasMemoria::ValorLiquidoAtual() const
 {
-    return Linhas.isEmpty() ? Currency() : Linhas.first().VALOR_LIQUIDO;
+    return Atual >= 0 && Atual < Linhas.size() ? Linhas.at(Atual).VALOR_LIQUIDO : Currency();
 }
 
-void ListaParcelasMemoria::AlteraPrimeira(Currency valorCheque, Currency valorLiquido)
+void ListaParcelasMemoria::AlteraAtual(Currency valorCheque, Currency valorLiquido)
 {
-    if (Linhas.isEmpty())
+    if (Atual < 0 || Atual >= Linhas.size())
         return;
-    Linhas.first().VALOR_CHEQUE = valorCheque;
-    Linhas.first().VALOR_LIQUIDO = valorLiquido;
+    Linhas[Atual].VALOR_CHEQUE = valorCheque;
+    Linhas[Atual].VALOR_LIQUIDO = valorLiquido;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -153,9 +181,8 @@ void GeraParcelasSimples(const LinhaParcelas &l, ListaParcelas &lista, TotaisFin
 {
     exigeQuantidade(l.Quantidade);
     const int N = linhasDe(l.Quantidade);
-    const long double V = l.Valor;
-    const long double principal = V / l.Quantidade;
-    const long double P1 = l.ValorParcela;
+    const Currency cota = centavos(l.Valor / l.Quantidade);
+    const Currency parcela = centavos(l.ValorParcela);
     long double R = 0;
 
     QDate vencimento = l.Vencimento;
@@ -164,53 +191,47 @@ void GeraParcelasSimples(const LinhaParcelas &l, ListaParcelas &lista, TotaisFin
             vencimento = vencimento.addMonths(1);
         ParcelaFinanciamento p = novaParcela(l, vencimento, k, N);
         p.ITEM_BORDERO = lista.Quantidade() + 1;
-        p.VALOR_CHEQUE = Currency::fromDouble(principal);
-        R += ArredondaL(principal, 2);
-        p.VALOR_LIQUIDO = Currency::fromDouble(P1);
+        p.VALOR_CHEQUE = cota;
+        p.VALOR_LIQUIDO = parcela;
+        R += cota.toLongDouble();
         lista.Insere(p);
-        somaTotais(totais, lista, P1, principal);
+        somaTotais(totais, lista, parcela.toLongDouble(), cota.toLongDouble());
     }
-
-    // The cents the rounded shares miss (or exceed) go to the row at the top of the list.
-    if (V != R) {
-        const long double diferenca = V - R;
-        lista.AlteraPrimeira(Currency::fromDouble(lista.ValorChequePrimeira().toLongDouble() + diferenca),
-                             Currency::fromDouble(lista.ValorLiquidoPrimeira().toLongDouble() + diferenca));
-        totais.Liquido = ArredondaCaixa(totais.Liquido + diferenca);
-        totais.TotalReceber = ArredondaCaixa(totais.TotalReceber + diferenca);
-    }
+    fechaRateio(lista, totais, valorRateado(l, N), R, true);
 }
 
 void GeraParcelasComposto(const LinhaParcelas &l, ListaParcelas &lista, TotaisFinanciamento &totais)
 {
     exigeQuantidade(l.Quantidade);
-    const long double V = l.Valor;
-    const long double parcela = ArredondaL(l.ValorParcela, 2);
+    const Currency parcela = centavos(l.ValorParcela);
 
     if (l.Quantidade == 1) {
         ParcelaFinanciamento p = novaParcela(l, l.Vencimento, 1, 1);
         p.ITEM_BORDERO = lista.Quantidade() + 1;
-        p.VALOR_CHEQUE = Currency::fromDouble(V);
-        p.VALOR_LIQUIDO = Currency::fromDouble(parcela);
+        p.VALOR_CHEQUE = centavos(l.Valor);
+        p.VALOR_LIQUIDO = parcela;
         p.DIAS = l.Dias;
         lista.Insere(p);
-        somaTotais(totais, lista, parcela, V / l.Quantidade);
+        somaTotais(totais, lista, parcela.toLongDouble(), p.VALOR_CHEQUE.toLongDouble());
         return;
     }
 
     const int N = linhasDe(l.Quantidade);
-    const long double principal = V / l.Quantidade;
+    const Currency cota = centavos(l.Valor / l.Quantidade);
+    long double R = 0;
     QDate vencimento = l.Vencimento;
     for (int k = 1; k <= N; ++k) {
         if (k > 1)
             vencimento = vencimento.addMonths(1);
         ParcelaFinanciamento p = novaParcela(l, vencimento, k, N);
         p.ITEM_BORDERO = lista.Quantidade() + 1;
-        p.VALOR_CHEQUE = Currency::fromDouble(principal);
-        p.VALOR_LIQUIDO = Currency::fromDouble(parcela);
+        p.VALOR_CHEQUE = cota;
+        p.VALOR_LIQUIDO = parcela;
+        R += cota.toLongDouble();
         lista.Insere(p);
-        somaTotais(totais, lista, parcela, principal);
+        somaTotais(totais, lista, parcela.toLongDouble(), cota.toLongDouble());
     }
+    fechaRateio(lista, totais, valorRateado(l, N), R, false);
 }
 
 void GeraTabelaSac(int N, long double V, long double T, const LinhaParcelas &l, ListaParcelas &lista,
@@ -220,7 +241,9 @@ void GeraTabelaSac(int N, long double V, long double T, const LinhaParcelas &l, 
     // The monthly rate made yearly (x 12) and turned into the equivalent compound monthly rate.
     const long double r = (std::pow(1.0L + 12.0L * T / 100.0L, 1.0L / 12.0L) - 1.0L) * 100.0L;
     const long double A = V / N;
+    const Currency cota = centavos(A);
     long double S = V;
+    long double R = 0;
 
     QDate vencimento = l.Vencimento;
     for (int k = 1; k <= N; ++k) {
@@ -230,17 +253,19 @@ void GeraTabelaSac(int N, long double V, long double T, const LinhaParcelas &l, 
         p.ITEM_BORDERO = k;
         p.SALDO_INICIAL = static_cast<double>(S);
         p.AMORTIZACAO = static_cast<double>(A);
-        p.VALOR_CHEQUE = Currency::fromDouble(V / N);
+        p.VALOR_CHEQUE = cota;
         const long double J = S * r / 100.0L;
         p.JUROS = static_cast<double>(ArredondaMeioAcima(J, 3));
         p.SALDO_ATUALIZADO = static_cast<double>(ArredondaMeioAcima(S + J, 2));
-        const long double parcela = ArredondaMeioAcima(A + J, 2);
-        p.VALOR_LIQUIDO = Currency::fromDouble(parcela);
+        const Currency parcela = centavos(ArredondaMeioAcima(A + J, 2));
+        p.VALOR_LIQUIDO = parcela;
         S = S - A;
         p.SALDO_DEVEDOR = static_cast<double>(S);
+        R += cota.toLongDouble();
         lista.Insere(p);
-        somaTotais(totais, lista, parcela, V / N);
+        somaTotais(totais, lista, parcela.toLongDouble(), cota.toLongDouble());
     }
+    fechaRateio(lista, totais, V, R, false);
 }
 
 void GeraParcelasPriceSac(const LinhaParcelas &l, ListaParcelas &lista, TotaisFinanciamento &totais)
@@ -254,19 +279,39 @@ void GeraParcelasPriceSac(const LinhaParcelas &l, ListaParcelas &lista, TotaisFi
         return;
     }
 
-    const long double principal = l.Valor / l.Quantidade;
-    const long double parcela = CalculaPrestacaoPrice(l.Valor, l.Taxa, N);
+    const Currency cota = centavos(l.Valor / l.Quantidade);
+    const Currency parcela = centavos(CalculaPrestacaoPrice(l.Valor, l.Taxa, N));
+    long double R = 0;
     QDate vencimento = l.Vencimento;
     for (int k = 1; k <= N; ++k) {
         if (k > 1)
             vencimento = vencimento.addMonths(1);
         ParcelaFinanciamento p = novaParcela(l, vencimento, k, N);
         p.ITEM_BORDERO = lista.Quantidade() + 1;
-        p.VALOR_CHEQUE = Currency::fromDouble(principal);
-        p.VALOR_LIQUIDO = Currency::fromDouble(parcela);
+        p.VALOR_CHEQUE = cota;
+        p.VALOR_LIQUIDO = parcela;
+        R += cota.toLongDouble();
         lista.Insere(p);
-        somaTotais(totais, lista, parcela, principal);
+        somaTotais(totais, lista, parcela.toLongDouble(), cota.toLongDouble());
     }
+    fechaRateio(lista, totais, valorRateado(l, N), R, false);
+}
+
+// The instalment a line would give, as its rows will show it; zero refuses the line.
+static long double parcelaDaLinha(const LinhaParcelas &l)
+{
+    const int N = linhasDe(l.Quantidade);
+    switch (l.Plano) {
+    case PlanoFinanciamento::Simples:
+    case PlanoFinanciamento::Composto:
+        return ArredondaCaixa(l.ValorParcela);
+    case PlanoFinanciamento::Price:
+        return ArredondaCaixa(CalculaPrestacaoPrice(l.Valor, l.Taxa, N));
+    case PlanoFinanciamento::Sac:
+        // The last row has the least interest: its instalment is at least the amortisation.
+        return ArredondaMeioAcima(l.Valor / N, 2);
+    }
+    return 0;
 }
 
 ResultadoParcelas IncluiParcelas(const LinhaParcelas &l, ListaParcelas &lista, TotaisFinanciamento &totais)
@@ -278,6 +323,12 @@ ResultadoParcelas IncluiParcelas(const LinhaParcelas &l, ListaParcelas &lista, T
     }
     if (!(l.Quantidade >= 1)) {
         r.Mensagem = MensagemQuantidadeParcelas;
+        return r;
+    }
+    const bool geraLinhas = lista.Quantidade() == 0
+        || l.Plano == PlanoFinanciamento::Simples || l.Plano == PlanoFinanciamento::Composto;
+    if (geraLinhas && !(parcelaDaLinha(l) > 0)) {
+        r.Mensagem = MensagemParcelaZero;
         return r;
     }
     switch (l.Plano) {

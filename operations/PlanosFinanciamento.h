@@ -4,8 +4,10 @@
 // header totals. Plain code: the financing screen copies the line's boxes into LinhaParcelas,
 // lets these functions fill its instalment list and shows the totals.
 //
-// Box values (V, P1, the totals) keep two decimals, halves away from zero; row money fields are
-// Currency (four decimals, halves to even); the SAC columns are floats written as computed.
+// Box values (V, P1, the totals) keep two decimals, halves away from zero. A row's principal share
+// and instalment are kept in cents, as the grid shows them, so that what is shown is what is stored
+// and summed; the shares of a line add up to the amount financed, the last row generated taking the
+// cents the rounded shares miss or exceed. The SAC schedule columns are floats written as computed.
 #include "kernel/Currency.h"
 
 #include <QDate>
@@ -49,10 +51,10 @@ public:
     virtual ~ListaParcelas() = default;
     virtual int Quantidade() const = 0;
     virtual void Insere(const ParcelaFinanciamento &parcela) = 0;
-    // The principal share and instalment of the row at the top of the list, and their change.
-    virtual Currency ValorChequePrimeira() const = 0;
-    virtual Currency ValorLiquidoPrimeira() const = 0;
-    virtual void AlteraPrimeira(Currency valorCheque, Currency valorLiquido) = 0;
+    // The principal share and instalment of the current row (the row added last), and their change.
+    virtual Currency ValorChequeAtual() const = 0;
+    virtual Currency ValorLiquidoAtual() const = 0;
+    virtual void AlteraAtual(Currency valorCheque, Currency valorLiquido) = 0;
 };
 
 // The list held in memory.
@@ -63,9 +65,9 @@ public:
 
     int Quantidade() const override { return Linhas.size(); }
     void Insere(const ParcelaFinanciamento &parcela) override;
-    Currency ValorChequePrimeira() const override;
-    Currency ValorLiquidoPrimeira() const override;
-    void AlteraPrimeira(Currency valorCheque, Currency valorLiquido) override;
+    Currency ValorChequeAtual() const override;
+    Currency ValorLiquidoAtual() const override;
+    void AlteraAtual(Currency valorCheque, Currency valorLiquido) override;
 };
 
 // The header totals of the financing screen.
@@ -113,9 +115,11 @@ struct ResultadoParcelas {
 
 extern const QString MensagemDadosIncorretos;   // "Verifique se todos os dados foram informados corretamente."
 extern const QString MensagemQuantidadeParcelas;
+extern const QString MensagemParcelaZero;       // an instalment that would be 0,00
 
 // Generates the rows of the line into the list and moves the totals. Refused (nothing made) when
-// D1 is empty or V is not above zero, or when the count is below 1. PRICE and SAC generate only
+// D1 is empty or V is not above zero, when the count is below 1, or when the instalment would be
+// zero (for "Simples" and "Composto" the line's P1 as the box shows it). PRICE and SAC generate only
 // into an empty list; a further line is accepted without effect.
 ResultadoParcelas IncluiParcelas(const LinhaParcelas &linha, ListaParcelas &lista, TotaisFinanciamento &totais);
 // The rows of "PRICE", or of "SAC" through GeraTabelaSac (only into an empty list).

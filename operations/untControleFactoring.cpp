@@ -1155,6 +1155,8 @@ void TfrmControleFactoring::crrncedtQtdParcelaExit()
         ui->crrncedtFator->setValue(f->toDouble());
     else
         ui->crrncedtFator->clear();
+    // A count changed after the gross value: the net values follow the new factor.
+    crrncedtValorBrutoParcelaExit();
 }
 
 void TfrmControleFactoring::crrncedtValorBrutoParcelaExit()
@@ -1697,6 +1699,7 @@ bool TfrmControleFactoring::gravaBoleto()
 
 bool TfrmControleFactoring::gravaParcelas()
 {
+    crrncedtValorBrutoParcelaExit();   // the net values from the boxes as they stand
     const int quantidade = int(std::lround(ui->crrncedtQtdParcela->value()));
     const double bruto = ui->crrncedtValorBrutoParcela->value();
     const double fator = ui->crrncedtFator->value();
@@ -1707,7 +1710,7 @@ bool TfrmControleFactoring::gravaParcelas()
     }
     const int primeiro = ui->edtQtdDocumento->text().toInt() + 1;
     QList<ItemBordero> parcelas =
-        GeraParcelas(quantidade, bruto, Currency::fromDouble(fator), ui->crrncedtValorLiquidoParcela->value(),
+        GeraParcelas(quantidade, bruto, Currency::fromDouble(fator), liquido,
                      ui->dtedtLancamentoParcela->date(), m_cgccpf, ui->edtNomeEmpresa->text().trimmed(), primeiro);
     m_novoItem = true;
     for (ItemBordero &p : parcelas) {

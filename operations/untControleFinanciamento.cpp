@@ -273,7 +273,10 @@ TfrmControleFinanciamento::TfrmControleFinanciamento(QWidget *owner)
         a->setShortcut(QKeySequence(tecla));
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
-        connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
+        connect(a, &QAction::triggered, this, [this, slot] {
+            confirmaEdicaoGrade();
+            (this->*slot)();
+        });
         return a;
     };
     m_actIncluir = acao(QStringLiteral("actIncluir"), Qt::Key_F4, &TfrmControleFinanciamento::btbtnIncluirClick);
@@ -282,13 +285,20 @@ TfrmControleFinanciamento::TfrmControleFinanciamento(QWidget *owner)
     m_actLocalizar = acao(QStringLiteral("actLocalizar"), Qt::Key_F9, &TfrmControleFinanciamento::btbtnLocalizarClick);
     m_actCancelar = acao(QStringLiteral("actCancelar"), Qt::Key_F12, &TfrmControleFinanciamento::btbtnCancelarClick);
 
-    connect(ui->btbtnIncluir, &QPushButton::clicked, this, &TfrmControleFinanciamento::btbtnIncluirClick);
-    connect(ui->btbtnGravarBordero, &QPushButton::clicked, this, &TfrmControleFinanciamento::btbtnGravarBorderoClick);
-    connect(ui->btbtnExcluir, &QPushButton::clicked, this, &TfrmControleFinanciamento::btbtnExcluirClick);
-    connect(ui->btbtnLocalizar, &QPushButton::clicked, this, &TfrmControleFinanciamento::btbtnLocalizarClick);
-    connect(ui->btbtnCancelar, &QPushButton::clicked, this, &TfrmControleFinanciamento::btbtnCancelarClick);
-    connect(ui->btbtnFechar, &QPushButton::clicked, this, &TfrmControleFinanciamento::btbtnFecharClick);
-    connect(ui->btbtnGravar, &QPushButton::clicked, this, &TfrmControleFinanciamento::btbtnGravarClick);
+    // Every button first takes a cell edit still open in the grid.
+    auto botao = [this](QPushButton *b, void (TfrmControleFinanciamento::*slot)()) {
+        connect(b, &QPushButton::clicked, this, [this, slot] {
+            confirmaEdicaoGrade();
+            (this->*slot)();
+        });
+    };
+    botao(ui->btbtnIncluir, &TfrmControleFinanciamento::btbtnIncluirClick);
+    botao(ui->btbtnGravarBordero, &TfrmControleFinanciamento::btbtnGravarBorderoClick);
+    botao(ui->btbtnExcluir, &TfrmControleFinanciamento::btbtnExcluirClick);
+    botao(ui->btbtnLocalizar, &TfrmControleFinanciamento::btbtnLocalizarClick);
+    botao(ui->btbtnCancelar, &TfrmControleFinanciamento::btbtnCancelarClick);
+    botao(ui->btbtnFechar, &TfrmControleFinanciamento::btbtnFecharClick);
+    botao(ui->btbtnGravar, &TfrmControleFinanciamento::btbtnGravarClick);
     connect(ui->cmbbxCodigoEmpresa, &TComboEdit::buttonClick, this,
             &TfrmControleFinanciamento::cmbbxCodigoEmpresaButtonClick);
 
@@ -300,6 +310,7 @@ TfrmControleFinanciamento::TfrmControleFinanciamento(QWidget *owner)
     for (QWidget *w : {static_cast<QWidget *>(ui->cmbbxCodigoEmpresa), static_cast<QWidget *>(ui->crrncedtTaxa),
                        static_cast<QWidget *>(ui->crrncedtDespesaBancaria), static_cast<QWidget *>(ui->crrncedtOutraDespesa),
                        static_cast<QWidget *>(ui->crrncedtValor), static_cast<QWidget *>(ui->mskedtVencimento),
+                       static_cast<QWidget *>(ui->crrncedtParcela), static_cast<QWidget *>(ui->mskedtData),
                        static_cast<QWidget *>(ui->dbgrddados)})
         w->installEventFilter(this);
     m_conexaoFoco = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
@@ -367,6 +378,8 @@ bool TfrmControleFinanciamento::eventFilter(QObject *obj, QEvent *e)
                 crrncedtValorExit();
             else if (obj == ui->mskedtVencimento)
                 mskedtVencimentoExit();
+            else if (obj == ui->crrncedtParcela || obj == ui->mskedtData)
+                CalculaValorParcela();
         });
     }
     return QDialog::eventFilter(obj, e);
@@ -668,11 +681,11 @@ void TfrmControleFinanciamento::crrncedtTaxaExit()
     if (nova == m_taxaEntrada)
         return;
     AutorizaAdministrador(this);
-    if (!Sessao().Autorizado) {
+    if (!Sessao().Autorizado)
         ui->crrncedtTaxa->setValue(m_taxaEntrada);
-        return;
-    }
-    m_taxaEntrada = nova;
+    else
+        m_taxaEntrada = nova;
+    CalculaValorParcela();
 }
 
 void TfrmControleFinanciamento::crrncedtDespesaBancariaExit()
@@ -697,23 +710,31 @@ void TfrmControleFinanciamento::rdgrpTipoCalculoClick()
     const bool comParcela = Plano() == PlanoFinanciamento::Simples || Plano() == PlanoFinanciamento::Composto;
     ui->lblValorParcela->setVisible(comParcela);
     ui->crrncedtValorParcela->setVisible(comParcela);
+    CalculaValorParcela();
+}
+
+// "Valor 1º Parcela" and "Dias" from the boxes as they stand, whatever order they were filled in:
+// run when the amount, the count, the rate, a date or the plan is left or changed, and at Gravar.
+void TfrmControleFinanciamento::CalculaValorParcela()
+{
+    ui->crrncedtDias->clear();
+    if (!ui->mskedtVencimento->isEmpty() && ui->mskedtVencimento->date().isValid())
+        ui->crrncedtDias->setValue(CalculaDias(ui->mskedtVencimento->date(), ui->mskedtData->date()));
+    if (const std::optional<long double> p1 = ::CalculaValorParcela(
+            Plano(), ui->crrncedtValor->value(), ui->crrncedtParcela->value(), ui->crrncedtTaxa->value()))
+        ui->crrncedtValorParcela->setValue(double(*p1));
 }
 
 void TfrmControleFinanciamento::crrncedtValorExit()
 {
-    const double V = ui->crrncedtValor->value();
-    if (const std::optional<long double> p1 =
-            CalculaValorParcela(Plano(), V, ui->crrncedtParcela->value(), ui->crrncedtTaxa->value()))
-        ui->crrncedtValorParcela->setValue(double(*p1));
-    if (ui->crrncedtTotalReceber->value() + V > m_limiteCredito)
+    CalculaValorParcela();
+    if (ui->crrncedtTotalReceber->value() + ui->crrncedtValor->value() > m_limiteCredito)
         dlg::ShowMessage(QStringLiteral("Limite de crédito do cliente foi ultrapassado"));
 }
 
 void TfrmControleFinanciamento::mskedtVencimentoExit()
 {
-    ui->crrncedtDias->clear();
-    if (!ui->mskedtVencimento->isEmpty())
-        ui->crrncedtDias->setValue(CalculaDias(ui->mskedtVencimento->date(), ui->mskedtData->date()));
+    CalculaValorParcela();
 }
 
 bool TfrmControleFinanciamento::IncluiParcelas()
@@ -736,6 +757,7 @@ bool TfrmControleFinanciamento::IncluiParcelas()
         ui->mskedtVencimento->setFocus();
         return false;
     }
+    CalculaValorParcela();
     LinhaParcelas l;
     l.Plano = Plano();
     l.Valor = ui->crrncedtValor->value();
@@ -794,6 +816,21 @@ void TfrmControleFinanciamento::atualizaGrade(int linhaAtual)
     } else {
         m_contrato.Parcelas.Atual = m_contrato.Parcelas.Linhas.isEmpty() ? -1 : 0;
     }
+}
+
+void TfrmControleFinanciamento::confirmaEdicaoGrade()
+{
+    // The grid holds no widgets of its own: a widget at the current cell is its open editor.
+    QTableView *g = ui->dbgrddados;
+    const QModelIndex i = g->currentIndex();
+    QWidget *editor = i.isValid() ? g->indexWidget(i) : nullptr;
+    QAbstractItemDelegate *d = g->itemDelegateForIndex(i);
+    if (!editor || !d)
+        return;
+    emit d->commitData(editor);
+    emit d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (!m_contrato.Parcelas.Linhas.isEmpty())
+        totaisPeloInvariante();
 }
 
 void TfrmControleFinanciamento::totaisPeloInvariante()

@@ -42,6 +42,7 @@ public:
     void RenumeraParcelas();
     void OpcoesImpressao(const QString &NumBordero);
     bool IncluiParcelas();
+    void CalculaValorParcela();
 
 public slots:
     void FormShow();
@@ -79,6 +80,7 @@ private:
     int codigoAtendente() const;
     void atualizaGrade(int linhaAtual = -1);
     void totaisPeloInvariante();
+    void confirmaEdicaoGrade();   // an open cell edit of the grid is taken and the totals rebuilt
     void mostraFalha(const FalhaBordero &f);
     template <class F> bool protegido(F &&f);
 

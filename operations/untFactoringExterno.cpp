@@ -187,7 +187,7 @@ void TfrmFactoringExterno::Habilita(bool editando, bool carregado)
     m_actIncluir->setEnabled(!editando);
     m_actGravar->setEnabled(editando);
     m_actExcluir->setEnabled(editando && carregado);
-    m_actLocalizar->setEnabled(!editando);
+    m_actLocalizar->setEnabled(!carregado);   // a new calculation may still look another one up
     m_actCancelar->setEnabled(true);
     ui->btbtnFechar->setEnabled(!carregado);
 }

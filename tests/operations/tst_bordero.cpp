@@ -389,7 +389,7 @@ void TestBordero::exclusao()
 
 void TestBordero::parcelas()
 {
-    const QList<ItemBordero> p = GeraParcelas(5, 1000, M(0.2215), 221.5, D("01/03/2023"),
+    const QList<ItemBordero> p = GeraParcelas(5, 1000, M(0.2215), 1107.5, D("01/03/2023"),
                                               QStringLiteral("11222333000101"), QStringLiteral("CLIENTE UM"), 1);
     QCOMPARE(p.size(), 5);
     QList<QDate> vencimentos;

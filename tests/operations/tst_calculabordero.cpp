@@ -39,6 +39,7 @@ private slots:
     void init();
     void cleanup();
     void simulacaoComoUsuario();
+    void totalSomaAsLinhas();
     void avisosDaLinha_data();
     void avisosDaLinha();
     void telaRegistrada();
@@ -185,6 +186,33 @@ void TestCalculaBordero::simulacaoComoUsuario()
                  .toInt(), 0);
     QCOMPARE(db().scalar(QStringLiteral("select count(*) from ITEM_BORDERO")).toInt(), 0);
     QCOMPARE(db().scalar(QStringLiteral("select count(*) from ITEM_CALCBORDERO")).toInt(), 0);
+}
+
+void TestCalculaBordero::totalSomaAsLinhas()
+{
+    // Two documents of 1.234,56 at 4 % a month priced for 17 days: 1.206,65 each, and the total
+    // on the screen and on the sheet is what the rows show added.
+    db().execute(QStringLiteral("update TAXAS set VALOR = 4 where CODIGO = 'A'"));
+    abre();
+    TfrmCalculaBordero *f = m_f.get();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);   // Data
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);   // the client look-up
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);   // the client read
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTaxa")->value(), 4.0);
+    documento(QStringLiteral("17032023"), QStringLiteral("1234,56"));
+    documento(QStringLiteral("17032023"), QStringLiteral("1234,56"));
+    QAbstractItemModel *m = filho<QTableView>(f, "dbgrddados")->model();
+    QCOMPARE(m->rowCount(), 2);
+    int coluna = 0;
+    while (coluna < m->columnCount() && m->headerData(coluna, Qt::Horizontal).toString() != QString::fromUtf8("Liquído"))
+        ++coluna;
+    for (int r = 0; r < 2; ++r)
+        QCOMPARE(m->index(r, coluna).data().toString(), QStringLiteral("R$ 1.206,65"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalLiquido")->value(), 2413.30);
+    rpt::CapturePreviews previas;
+    QTest::mouseClick(filho<QPushButton>(f, "btbtnImprimir"), Qt::LeftButton);
+    QCOMPARE(previas.count(), 1);
+    QVERIFY(QString(previas.last().text()).contains(QStringLiteral("R$ 2.413,30")));
 }
 
 void TestCalculaBordero::avisosDaLinha_data()

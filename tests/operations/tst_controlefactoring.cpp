@@ -174,6 +174,7 @@ private slots:
     void avisosDeVencimentoEValor_data();
     void avisosDeVencimentoEValor();
     void parcelamento();
+    void parcelamentoEmCentavos();
     void exportacaoFalhaNaoDesfaz();
     void clienteRecusado_data();
     void clienteRecusado();
@@ -1192,6 +1193,48 @@ void TestControleFactoring::parcelamento()
     QCOMPARE(db().scalar(QStringLiteral("select TOTAL_BORDERO from BORDERO")).toDouble(), 1000.0);
     QCOMPARE(db().scalar(QStringLiteral("select PAGO_BORDERO from BORDERO")).toDouble(), 1080.0);
     QCOMPARE(conta(QStringLiteral("select count(*) from ITEM_BORDERO where FATOR = 0.36 and PARCELA = 3")), 1);
+}
+
+void TestControleFactoring::parcelamentoEmCentavos()
+{
+    // 3 instalments of a gross 1.000,01 at factor 0,3457, typed along the page (Enter from box to
+    // box): the rows split both amounts in cents and the stored bordero holds what the screen shows.
+    db().execute(QStringLiteral("insert into TABELA_FATOR (PARCELA, FATOR) values (3, 0.3457)"));
+    abre();
+    novo();
+    TfrmControleFactoring *f = m_f.get();
+    digita(filho<QWidget>(f, "cmbbxCodigoEmpresa"), QStringLiteral("1"));
+    QTest::mouseClick(filho<QCheckBox>(f, "chckbxParcelamento"), Qt::LeftButton);
+    QWidget *qtd = filho<QWidget>(f, "crrncedtQtdParcela");
+    qtd->setFocus(Qt::MouseFocusReason);
+    for (const QString &texto : {QStringLiteral("3"), QStringLiteral("1000,01"), QStringLiteral("01032023"), QString()}) {
+        QWidget *w = QApplication::focusWidget();
+        QTest::keyClicks(w, texto);
+        QTest::keyClick(w, Qt::Key_Return);   // the last Enter presses Gravar
+        QCoreApplication::processEvents();
+    }
+    const QList<ItemBordero> &itens = f->BorderoAtual().Itens;
+    QCOMPARE(itens.size(), 3);
+    Currency bruto, liquido;
+    for (const ItemBordero &i : itens) {
+        bruto += i.VALOR_CHEQUE;
+        liquido += i.VALOR_LIQUIDO;
+    }
+    QCOMPARE(bruto.toPlainString(), QStringLiteral("1000.0100"));
+    QCOMPARE(liquido.toPlainString(), QStringLiteral("1037.1100"));
+    QCOMPARE(itens[0].VALOR_LIQUIDO.toPlainString(), QStringLiteral("345.7000"));
+    QCOMPARE(itens[2].VALOR_LIQUIDO.toPlainString(), QStringLiteral("345.7100"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalReceber")->value(), 1000.01);
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtLiquido")->value(), 1037.11);
+
+    m_respostaMensagem = 0;
+    m_dlg->expectQuestion(QStringLiteral("NOTA PROMISSÓRIA"), dlg::Button::No);
+    QTest::keyClick(f, Qt::Key_F5);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(db().scalar(QStringLiteral("select TOTAL_BORDERO from BORDERO")).toDouble(), 1000.01);
+    QCOMPARE(db().scalar(QStringLiteral("select PAGO_BORDERO from BORDERO")).toDouble(), 1037.11);
+    QCOMPARE(ToCurrency(db().scalar(QStringLiteral("select sum(VALOR_LIQUIDO) from ITEM_BORDERO")).toDouble()), 1037.11);
+    QCOMPARE(db().scalar(QStringLiteral("select VALOR from CAIXA where ENT_SAI = 'SAIDA'")).toDouble(), 1037.11);
 }
 
 void TestControleFactoring::exportacaoFalhaNaoDesfaz()

@@ -21,7 +21,9 @@
 #include "platform/widgets/TMaskEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
 #include "reports/untEmissaoNotaPromissoria.h"
+#include "kernel/Locale.h"
 #include "tests/support/ApoioTelas.h"
+#include "tests/support/TelaTeste.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -106,6 +108,9 @@ private slots:
     void init();
     void cleanup();
     void novoContratoComoUsuario();
+    void contratoEmQualquerOrdem_data();
+    void contratoEmQualquerOrdem();
+    void celulaEditadaEF5();
     void incluirECancelarGastaONumero();
     void contratoGuardadoAlterado();
     void exclusaoDeLinhas_data();
@@ -287,6 +292,172 @@ void TestControleFinanciamento::novoContratoComoUsuario()
     QCOMPARE(filho<TMoneyEdit>(f, "crrncedtDespesaBancaria")->value(), 10.0);
     QCOMPARE(filho<TMoneyEdit>(f, "crrncedtLiquido")->value(), -10.0);
     QCOMPARE(filho<QLineEdit>(f, "edtNumBordero")->text(), QStringLiteral("2"));
+}
+
+// Types `texto` into the box that has the focus and presses Enter, as the tab order leads.
+void naSequencia(const QString &texto)
+{
+    QWidget *w = QApplication::focusWidget();
+    QVERIFY(w);
+    if (!texto.isEmpty())
+        QTest::keyClicks(w, texto);
+    QTest::keyClick(w, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+void TestControleFinanciamento::contratoEmQualquerOrdem_data()
+{
+    QTest::addColumn<int>("plano");
+    QTest::addColumn<QString>("ordem");
+    QTest::addColumn<QStringList>("parcelas");   // instalments 1, 2, 3
+    QTest::addColumn<QString>("total");
+    const QStringList ordens = {QStringLiteral("valor, qtd, taxa"), QStringLiteral("qtd, valor, taxa"),
+                                QStringLiteral("taxa primeiro"), QStringLiteral("data por ultimo")};
+    const QStringList parcelas[4] = {{"353,33", "353,33", "353,34"},
+                                     {"346,75", "346,75", "346,75"},
+                                     {"346,75", "346,75", "346,75"},
+                                     {"351,42", "345,39", "339,36"}};
+    const QString totais[4] = {"1.060,00", "1.040,25", "1.040,25", "1.036,17"};
+    for (int plano = 0; plano < 4; ++plano)
+        for (const QString &ordem : ordens)
+            QTest::addRow("plano %d, %s", plano, qPrintable(ordem)) << plano << ordem << parcelas[plano] << totais[plano];
+}
+
+void TestControleFinanciamento::contratoEmQualquerOrdem()
+{
+    // 1.000,00 in 3 instalments at 2 % (the client's rate is 1 %), first due 31/03, typed in
+    // different orders: the same rows on the screen, in the database, the cash book and the
+    // definitive document, the shares adding up to 1.000,00.
+    QFETCH(int, plano);
+    QFETCH(QString, ordem);
+    QFETCH(QStringList, parcelas);
+    QFETCH(QString, total);
+    db().execute(QStringLiteral("update TAXAS set VALOR = 1 where CODIGO = 'A'"));
+    InstalaRespondedorAutorizacao([] { return true; });
+    rpt::CapturePreviews previas;
+    abre();
+    TfrmControleFinanciamento *f = m_f.get();
+    QTest::keyClick(f, Qt::Key_F4);
+    digita(filho<QWidget>(f, "cmbbxCodigoEmpresa"), QStringLiteral("1"));
+    const char *radios[] = {"rdbtnSimples", "rdbtnComposto", "rdbtnPrice", "rdbtnSac"};
+    auto *radio = filho<QRadioButton>(f, radios[plano]);
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));   // on the button's circle
+    QVERIFY(radio->isChecked());
+    auto *taxa = filho<QWidget>(f, "crrncedtTaxa");
+    auto *gravar = filho<QPushButton>(f, "btbtnGravar");
+    auto clica = [](QWidget *w) {
+        QTest::mouseClick(w, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    auto linhaNaOrdem = [&](const QString &vencimento) {
+        clica(filho<QWidget>(f, "mskedtDocumento"));
+        naSequencia(QString());            // N.º Documento
+        naSequencia(vencimento);           // Vencimento
+        naSequencia(QStringLiteral("1000"));   // Valor Financiado
+        naSequencia(QStringLiteral("3"));      // Qtd. Parc.
+    };
+    if (ordem == QLatin1String("valor, qtd, taxa")) {
+        linhaNaOrdem(QStringLiteral("31032023"));
+        digita(taxa, QStringLiteral("2"));
+        clica(gravar);
+    } else if (ordem == QLatin1String("qtd, valor, taxa")) {
+        digita(filho<QWidget>(f, "mskedtVencimento"), QStringLiteral("31032023"));
+        digita(filho<QWidget>(f, "crrncedtParcela"), QStringLiteral("3"));
+        digita(filho<QWidget>(f, "crrncedtValor"), QStringLiteral("1000"));
+        digita(taxa, QStringLiteral("2"));
+        clica(gravar);
+    } else if (ordem == QLatin1String("taxa primeiro")) {
+        digita(taxa, QStringLiteral("2"));
+        linhaNaOrdem(QStringLiteral("31032023"));
+        QCOMPARE(QApplication::focusWidget(), gravar);
+        naSequencia(QString());            // Enter on Gravar
+    } else {
+        digita(taxa, QStringLiteral("2"));
+        linhaNaOrdem(QStringLiteral("30032023"));
+        digita(filho<QWidget>(f, "mskedtVencimento"), QStringLiteral("31032023"));
+        clica(gravar);
+    }
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTaxa")->value(), 2.0);
+
+    // The grid, newest first.
+    QAbstractItemModel *m = filho<QTableView>(f, "dbgrddados")->model();
+    QCOMPARE(m->rowCount(), 3);
+    const QStringList cotas = {"333,33", "333,33", "333,34"};
+    const QStringList vencimentos = {"31/03/2023", "30/04/2023", "30/05/2023"};
+    for (int item = 1; item <= 3; ++item) {
+        const int r = 3 - item;
+        QCOMPARE(m->index(r, 0).data().toInt(), item);
+        QCOMPARE(m->index(r, 2).data().toString(), vencimentos[item - 1]);
+        QCOMPARE(m->index(r, 3).data().toString(), cotas[item - 1]);
+        QCOMPARE(m->index(r, 8).data().toString(), parcelas[item - 1]);
+    }
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtLiquido")->text(), QStringLiteral("R$ 1.000,00"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtTotalReceber")->text(), QStringLiteral("R$ ") + total);
+
+    // F5: the definitive document, no additive term, no notes.
+    m_respostaMensagem = 2;
+    if (plano != 3)
+        m_dlg->expectQuestion(QStringLiteral("Deseja imprimir o TERMO ADITIVO?"), dlg::Button::No);
+    m_dlg->expectQuestion(QStringLiteral("NOTA PROMISSÓRIA"), dlg::Button::No);
+    QTest::keyClick(f, Qt::Key_F5);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(previas.count(), 1);
+    QVERIFY2(previas.documents[0].text().contains(QStringLiteral("Total : ") + total), qPrintable(previas.documents[0].text()));
+
+    auto moeda = [](const QVariant &v) { return Locale::FormatFloat(QStringLiteral("#,0.00"), v.toDouble()); };
+    sql::Statement i(db(), QStringLiteral("select ITEM_BORDERO, VALOR_CHEQUE, VALOR_LIQUIDO from ITEM_BORDERO "
+                                          "where NUM_BORDERO = 1 order by ITEM_BORDERO"));
+    i.execute();
+    for (int item = 1; item <= 3; ++item) {
+        QVERIFY(i.fetch());
+        QCOMPARE(i.value(0).toInt(), item);
+        QCOMPARE(moeda(i.value(1)), cotas[item - 1]);
+        QCOMPARE(moeda(i.value(2)), parcelas[item - 1]);
+        QCOMPARE(ToCurrency(i.value(2).toDouble()), i.value(2).toDouble());   // cents, nothing below
+    }
+    QVERIFY(!i.fetch());
+    i.close();
+    QCOMPARE(moeda(db().scalar(QStringLiteral("select TOTAL_BORDERO from BORDERO where NUM_BORDERO = 1"))), total);
+    QCOMPARE(moeda(db().scalar(QStringLiteral("select sum(VALOR_LIQUIDO) from ITEM_BORDERO"))), total);
+    QCOMPARE(db().scalar(QStringLiteral("select PAGO_BORDERO from BORDERO where NUM_BORDERO = 1")).toDouble(), 1000.0);
+    QCOMPARE(moeda(db().scalar(QStringLiteral("select VALOR from CAIXA where NUM_BORDERO = 1 and ENT_SAI = 'ENTRADA'"))), total);
+    QCOMPARE(db().scalar(QStringLiteral("select VALOR from CAIXA where NUM_BORDERO = 1 and ENT_SAI = 'SAIDA'")).toDouble(), 1000.0);
+    QCOMPARE(credito("DISPONIVEL"), 49000.0);
+}
+
+void TestControleFinanciamento::celulaEditadaEF5()
+{
+    // An instalment typed into its cell and F5 pressed before leaving it: the store takes it.
+    const int numero = guardado(PlanoFinanciamento::Simples, 1200, 3);   // 3 x 424.00
+    abre();
+    localiza(numero);
+    TfrmControleFinanciamento *f = m_f.get();
+    auto *grade = filho<QTableView>(f, "dbgrddados");
+    tela::clica(grade, 0, 8);
+    QTest::keyClick(grade, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(grade, QStringLiteral("5"));
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grade);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("500,00"));
+    m_dlg->expectQuestion(QStringLiteral("NOTA PROMISSÓRIA"), dlg::Button::No);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(db().scalar(QStringLiteral("select VALOR_LIQUIDO from ITEM_BORDERO where ITEM_BORDERO = 1")).toDouble(), 500.0);
+    QCOMPARE(db().scalar(QStringLiteral("select TOTAL_BORDERO from BORDERO")).toDouble(), 1348.0);
+    QCOMPARE(db().scalar(QStringLiteral("select VALOR from CAIXA where ENT_SAI = 'ENTRADA'")).toDouble(), 1348.0);
+
+    // An instalment of 0,00 is not stored.
+    localiza(numero);
+    tela::clica(grade, 0, 8);
+    QTest::keyClicks(grade, QStringLiteral("0"));
+    editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("0"));
+    m_dlg->expectMessageBox(MsgParcelaSemValor, dlg::Icon::Stop);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(db().scalar(QStringLiteral("select TOTAL_BORDERO from BORDERO")).toDouble(), 1348.0);
 }
 
 void TestControleFinanciamento::incluirECancelarGastaONumero()
@@ -540,6 +711,7 @@ void TestControleFinanciamento::recebimentoComoUsuario()
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     auto *grade = filho<QTableView>(&f, "dbgrddados");
+    QCOMPARE(filho<QPushButton>(&f, "btbtnFechar")->text(), QStringLiteral("Fechar"));
     QVERIFY(!filho<QWidget>(&f, "grpbxRecebimento")->isEnabled());
     // A number that is not a contract loads nothing.
     db().execute(QStringLiteral("insert into BORDERO (NUM_BORDERO, COD_CLIENTE, TIPO) values (40, 1, 'B')"));

@@ -138,6 +138,8 @@ void TestFactoringExterno::calculoComoUsuario()
     QVERIFY(!f->actGravar()->isEnabled());
     QTest::keyClick(f, Qt::Key_F4);
     QVERIFY(f->Editando());
+    QVERIFY(filho<QPushButton>(f, "btbtnLocalizar")->isEnabled());   // F4 leaves "F9 - Localizar" on
+    QVERIFY(!filho<QPushButton>(f, "btbtnIncluir")->isEnabled());
     QCOMPARE(filho<QLineEdit>(f, "edtNumBordero")->text(), QString::number(contador));
     QCOMPARE(filho<TDateEdit>(f, "mskedtData")->date(), D("01/03/2023"));
     cliente();
@@ -157,8 +159,8 @@ void TestFactoringExterno::calculoComoUsuario()
     QCOMPARE(i1.NOM_CLIENTE, QStringLiteral("JOAO DA SILVA"));
     QCOMPARE(i1.NUM_DOCUMENTO, QStringLiteral("CH1"));
     QCOMPARE(i1.DATA_COMPENSA, D("12/03/2023"));   // due + 2 - 1
-    // 11 days at 0,1 %: 989; IOF 0,406479; ad valorem 5,50; ISS 0,275.
-    QCOMPARE(i1.VALOR_LIQUIDO, Currency::fromDouble(989 - 0.406479 - 5.5 - 0.275));
+    // 11 days at 0,1 %: 989; IOF 0,406479; ad valorem 5,50; ISS 0,275; the row in cents.
+    QCOMPARE(i1.VALOR_LIQUIDO, Currency::fromDouble(982.82));
     // Out of town, due 09/03 with 3 float days: compensation on 11/03.
     documento(QStringLiteral("52998224725"), QStringLiteral("CH2"), QStringLiteral("09032023"), QStringLiteral("500"), true);
     QCOMPARE(f->Calculo().Itens.size(), 2);

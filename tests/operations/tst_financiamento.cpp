@@ -97,10 +97,10 @@ void TestFinanciamento::planosComoGravados_data()
     QTest::addColumn<double>("principal1");    // VALOR_CHEQUE / VALOR_LIQUIDO of ITEM_BORDERO 1
     QTest::addColumn<double>("parcela1");
     QTest::addColumn<QString>("documento1");
-    // The rounding cent goes to the row generated last (item 3).
-    QTest::newRow("Simples") << 0 << 1000.0 << 3 << 1060.0 << 333.3333 << 353.33 << QStringLiteral("000001/1-3");
+    // Rows in cents; the rounding cent goes to the row generated last (item 3).
+    QTest::newRow("Simples") << 0 << 1000.0 << 3 << 1060.0 << 333.33 << 353.33 << QStringLiteral("000001/1-3");
     QTest::newRow("Composto") << 1 << 1000.0 << 2 << 1030.1 << 500.0 << 515.05 << QStringLiteral("000001/1-2");
-    QTest::newRow("PRICE") << 2 << 1000.0 << 2 << 1030.1 << 500.0 << 515.0495 << QStringLiteral("000001/1-2");
+    QTest::newRow("PRICE") << 2 << 1000.0 << 2 << 1030.1 << 500.0 << 515.05 << QStringLiteral("000001/1-2");
     QTest::newRow("SAC") << 3 << 1200.0 << 12 << 1341.1 << 100.0 << 121.71 << QStringLiteral("000001/1-12");
 }
 

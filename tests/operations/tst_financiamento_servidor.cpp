@@ -1,6 +1,7 @@
-// Two workstations receiving the same instalments at the same moment, through a Firebird server
-// on loopback: each instalment is received once, the other workstation is told, and the client's
-// credit gets each principal share back once.
+// Financing contracts on a Firebird server on loopback: contracts of every plan stored with rows,
+// header and cash book agreeing to the cent; and two workstations receiving the same instalments
+// at the same moment: each instalment is received once, the other workstation is told, and the
+// client's credit gets each principal share back once.
 #include "kernel/Currency.h"
 #include "operations/Financiamento.h"
 #include "platform/sql/Sql.h"
@@ -19,6 +20,7 @@ class TestFinanciamentoServidor : public QObject {
 
 private slots:
     void initTestCase();
+    void centavosConferem();
     void duasEstacoesMesmaParcela();
 };
 
@@ -26,6 +28,56 @@ void TestFinanciamentoServidor::initTestCase()
 {
     if (!m_servidor.start())
         QSKIP(qPrintable("Firebird server not available: " + m_servidor.error()));
+}
+
+void TestFinanciamentoServidor::centavosConferem()
+{
+    const QString caminho = m_servidor.dir() + QStringLiteral("/Centavos.gdb");
+    QFile::remove(caminho);
+    QVERIFY(QFile::copy(TestDatabase::templatePath(), caminho));
+    QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner);
+    sql::Database d;
+    d.open(m_servidor.params(caminho));
+    d.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, LIMITE_CREDITO, DISPONIVEL, "
+                             "SALDO_DEVEDOR) values (1, 'CLIENTE UM', '11222333000181', 'A', 100000, 100000, 0)"));
+    const struct { double valor; int parcelas; } casos[] = {{1000.00, 3}, {30000.00, 24}, {1000.01, 7}};
+    for (int plano = 0; plano < 4; ++plano)
+        for (const auto &caso : casos) {
+            ContratoFinanciamento c;
+            c.Cabecalho.NUM_BORDERO = TomaNumeroBordero(d);
+            c.Cabecalho.DATA_BORDERO = QDate(2023, 3, 1);
+            c.Cabecalho.Plano = PlanoFinanciamento(plano);
+            c.Cabecalho.COD_CLIENTE = 1;
+            c.Cabecalho.NomeCliente = QStringLiteral("CLIENTE UM");
+            c.Cabecalho.TAXA = 2;
+            LinhaParcelas l;
+            l.Plano = PlanoFinanciamento(plano);
+            l.Valor = caso.valor;
+            l.Quantidade = caso.parcelas;
+            l.Taxa = 2;
+            l.Vencimento = QDate(2023, 4, 1);
+            l.Data = c.Cabecalho.DATA_BORDERO;
+            l.NumBordero = c.Cabecalho.NUM_BORDERO;
+            l.ValorParcela = CalculaValorParcela(l.Plano, l.Valor, l.Quantidade, l.Taxa).value_or(0);
+            l.NomCliente = c.Cabecalho.NomeCliente;
+            TotaisFinanciamento t;
+            QVERIFY(IncluiParcelas(l, c.Parcelas, t).Aceita);
+            const TotaisContrato g = GravaFinanciamento(d, c);
+            QCOMPARE(g.TotalReceber, double(t.TotalReceber));   // what the screen showed
+            QCOMPARE(g.Liquido, caso.valor);
+
+            const QString onde = QStringLiteral(" where NUM_BORDERO = %1").arg(c.Cabecalho.NUM_BORDERO);
+            auto valor = [&](const QString &sqlText) { return ToCurrency(d.scalar(sqlText + onde).toDouble()); };
+            const QString contexto = QStringLiteral("plano %1, %2 em %3").arg(plano).arg(caso.valor).arg(caso.parcelas);
+            QVERIFY2(valor(QStringLiteral("select TOTAL_BORDERO from BORDERO")) == g.TotalReceber, qPrintable(contexto));
+            QVERIFY2(valor(QStringLiteral("select sum(VALOR_LIQUIDO) from ITEM_BORDERO")) == g.TotalReceber, qPrintable(contexto));
+            QVERIFY2(valor(QStringLiteral("select sum(VALOR_CHEQUE) from ITEM_BORDERO")) == caso.valor, qPrintable(contexto));
+            QVERIFY2(valor(QStringLiteral("select PAGO_BORDERO from BORDERO")) == caso.valor, qPrintable(contexto));
+            QVERIFY2(valor(QStringLiteral("select sum(iif(ENT_SAI = 'ENTRADA', VALOR, 0)) from CAIXA")) == g.TotalReceber,
+                     qPrintable(contexto));
+            QVERIFY2(valor(QStringLiteral("select sum(iif(ENT_SAI = 'SAIDA', VALOR, 0)) from CAIXA")) == caso.valor,
+                     qPrintable(contexto));
+        }
 }
 
 void TestFinanciamentoServidor::duasEstacoesMesmaParcela()

@@ -1,6 +1,6 @@
 // Instalment plans of financing contracts: the rows of a line under each plan, their order in
-// the list, due dates, amounts, the rounding difference of "Simples", the header totals, and
-// the refusal of lines that cannot be generated.
+// the list, due dates, amounts kept in cents with the shares adding up to the amount financed,
+// the header totals, and the refusal of lines that cannot be generated.
 #include "operations/PlanosFinanciamento.h"
 
 #include <QtTest>
@@ -38,6 +38,8 @@ private slots:
     void simples();
     void simplesSemDiferenca();
     void simplesNoMeioDaLista();
+    void cotasSomamOValor_data();
+    void cotasSomamOValor();
     void composto();
     void price();
     void sac();
@@ -60,7 +62,7 @@ void TestPlanos::simples()
     QCOMPARE(lista.Linhas.size(), 3);
     // Newest first; the top row (ITEM_BORDERO 3) takes the cent the rounded shares miss.
     const int itens[] = {3, 2, 1};
-    const char *cheques[] = {"333.3433", "333.3333", "333.3333"};
+    const char *cheques[] = {"333.3400", "333.3300", "333.3300"};
     const char *parcelas[] = {"353.3400", "353.3300", "353.3300"};
     const char *vencimentos[] = {"28/03/2023", "28/02/2023", "31/01/2023"};
     for (int i = 0; i < 3; ++i) {
@@ -108,8 +110,8 @@ void TestPlanos::simplesSemDiferenca()
 void TestPlanos::simplesNoMeioDaLista()
 {
     // A second line added while the middle row is current: its rows go in above that row, the
-    // numbering goes on, the document counter restarts, and the cent lands on the top row, which
-    // belongs to the first line.
+    // numbering goes on, the document counter restarts, and the cent lands on the line's own last
+    // row, not on the top row of the first line.
     ListaParcelasMemoria lista;
     TotaisFinanciamento t;
     QVERIFY(IncluiParcelas(linha(PlanoFinanciamento::Simples, 300.00L, 3, 0), lista, t).Aceita);
@@ -124,13 +126,54 @@ void TestPlanos::simplesNoMeioDaLista()
         QCOMPARE(lista.Linhas[i].ITEM_BORDERO, itens[i]);
         QCOMPARE(lista.Linhas[i].NUM_DOCUMENTO, QStringLiteral("000123/") + QString::fromLatin1(documentos[i]));
     }
-    QCOMPARE(txt(lista.Linhas[0].VALOR_CHEQUE), QStringLiteral("100.0100"));
-    QCOMPARE(txt(lista.Linhas[0].VALOR_LIQUIDO), QStringLiteral("100.0100"));
-    QCOMPARE(txt(lista.Linhas[1].VALOR_CHEQUE), QStringLiteral("33.3333"));
-    QCOMPARE(txt(lista.Linhas[1].VALOR_LIQUIDO), QStringLiteral("33.3300"));
+    QCOMPARE(txt(lista.Linhas[0].VALOR_CHEQUE), QStringLiteral("100.0000"));
+    QCOMPARE(txt(lista.Linhas[0].VALOR_LIQUIDO), QStringLiteral("100.0000"));
+    QCOMPARE(txt(lista.Linhas[1].VALOR_CHEQUE), QStringLiteral("33.3400"));
+    QCOMPARE(txt(lista.Linhas[1].VALOR_LIQUIDO), QStringLiteral("33.3400"));
+    QCOMPARE(txt(lista.Linhas[2].VALOR_CHEQUE), QStringLiteral("33.3300"));
+    QCOMPARE(txt(lista.Linhas[2].VALOR_LIQUIDO), QStringLiteral("33.3300"));
     QCOMPARE(double(t.Liquido), 400.00);
     QCOMPARE(double(t.TotalReceber), 400.00);
     QCOMPARE(t.Quantidade, 6);
+}
+
+void TestPlanos::cotasSomamOValor_data()
+{
+    QTest::addColumn<int>("plano");
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<int>("quantidade");
+    for (int plano = 0; plano < 4; ++plano) {
+        QTest::addRow("1000,00 em 3, plano %d", plano) << plano << 1000.00 << 3;
+        QTest::addRow("30000,00 em 24, plano %d", plano) << plano << 30000.00 << 24;
+        QTest::addRow("1000,01 em 7, plano %d", plano) << plano << 1000.01 << 7;
+    }
+}
+
+void TestPlanos::cotasSomamOValor()
+{
+    // Every row in cents; the shares add up to the amount financed and the header totals are the
+    // sums of what the rows hold.
+    QFETCH(int, plano);
+    QFETCH(double, valor);
+    QFETCH(int, quantidade);
+    ListaParcelasMemoria lista;
+    TotaisFinanciamento t;
+    QVERIFY(IncluiParcelas(linha(PlanoFinanciamento(plano), valor, quantidade, 2), lista, t).Aceita);
+    QCOMPARE(lista.Linhas.size(), quantidade);
+    Currency cotas, parcelas;
+    for (const ParcelaFinanciamento &p : lista.Linhas) {
+        QVERIFY2(p.VALOR_CHEQUE.toPlainString().endsWith(QLatin1String("00")), qPrintable(txt(p.VALOR_CHEQUE)));
+        QVERIFY2(p.VALOR_LIQUIDO.toPlainString().endsWith(QLatin1String("00")), qPrintable(txt(p.VALOR_LIQUIDO)));
+        QVERIFY(p.VALOR_LIQUIDO.toDouble() > 0);
+        cotas += p.VALOR_CHEQUE;
+        parcelas += p.VALOR_LIQUIDO;
+    }
+    QCOMPARE(txt(cotas), txt(Currency::fromDouble(valor)));
+    QCOMPARE(txt(Currency::fromDouble(double(t.Liquido))), txt(cotas));
+    QCOMPARE(txt(Currency::fromDouble(double(t.TotalReceber))), txt(parcelas));
+    // The difference sits on the last row generated, the top of the list.
+    for (int i = 2; i < lista.Linhas.size(); ++i)
+        QCOMPARE(txt(lista.Linhas[i].VALOR_CHEQUE), txt(lista.Linhas[1].VALOR_CHEQUE));
 }
 
 void TestPlanos::composto()
@@ -178,13 +221,15 @@ void TestPlanos::price()
     const LinhaParcelas l = linha(PlanoFinanciamento::Price, 1000.00L, 3, 2);
     QVERIFY(IncluiParcelas(l, lista, t).Aceita);
     QCOMPARE(lista.Linhas.size(), 3);
-    for (const ParcelaFinanciamento &p : lista.Linhas) {
-        QCOMPARE(txt(p.VALOR_LIQUIDO), QStringLiteral("346.7547"));   // four decimals, not cents
-        QCOMPARE(txt(p.VALOR_CHEQUE), QStringLiteral("333.3333"));
-    }
+    // The level instalment in cents; the last row's share takes the missing cent.
+    for (const ParcelaFinanciamento &p : lista.Linhas)
+        QCOMPARE(txt(p.VALOR_LIQUIDO), QStringLiteral("346.7500"));
+    QCOMPARE(txt(lista.Linhas[0].VALOR_CHEQUE), QStringLiteral("333.3400"));
+    QCOMPARE(txt(lista.Linhas[1].VALOR_CHEQUE), QStringLiteral("333.3300"));
+    QCOMPARE(txt(lista.Linhas[2].VALOR_CHEQUE), QStringLiteral("333.3300"));
     QCOMPARE(lista.Linhas[0].ITEM_BORDERO, 3);
     QCOMPARE(double(t.TotalReceber), 1040.25);
-    QCOMPARE(double(t.Liquido), 999.99);
+    QCOMPARE(double(t.Liquido), 1000.00);
 
     // A second PRICE line for the same contract is accepted and adds nothing.
     QVERIFY(IncluiParcelas(l, lista, t).Aceita);
@@ -296,6 +341,7 @@ void TestPlanos::linhaRecusada_data()
         QTest::addRow("sem vencimento %d", plano) << plano << 1000.0 << 3.0 << true << dados;
         QTest::addRow("quantidade zero %d", plano) << plano << 1000.0 << 0.0 << false << MensagemQuantidadeParcelas;
         QTest::addRow("quantidade abaixo de um %d", plano) << plano << 1000.0 << 0.5 << false << MensagemQuantidadeParcelas;
+        QTest::addRow("parcela zerada %d", plano) << plano << 0.01 << 3.0 << false << MensagemParcelaZero;
     }
 }
 
@@ -334,8 +380,9 @@ void TestPlanos::taxaZero()
     TotaisFinanciamento t;
     QVERIFY(IncluiParcelas(linha(PlanoFinanciamento::Price, 1000.00L, 3, 0), lista, t).Aceita);
     for (const ParcelaFinanciamento &p : lista.Linhas)
-        QCOMPARE(txt(p.VALOR_LIQUIDO), QStringLiteral("333.3333"));
+        QCOMPARE(txt(p.VALOR_LIQUIDO), QStringLiteral("333.3300"));
     QCOMPARE(double(t.TotalReceber), 999.99);
+    QCOMPARE(double(t.Liquido), 1000.00);
 
     ListaParcelasMemoria sac;
     TotaisFinanciamento ts;
