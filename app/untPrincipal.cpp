@@ -13,6 +13,7 @@
 #include "core/untAcesso.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
+#include "core/schema/TotaisCaixa.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/Os.h"
 
@@ -393,6 +394,12 @@ void TfrmPrincipal::ExecutaExtensoes()
         } catch (...) {
             // The column exists already: the normal case after the first start.
         }
+    }
+    // The cash book's totals, which a database of an earlier version does not have yet.
+    try {
+        InstalaTotaisCaixa(Dados->Conexao);
+    } catch (const sql::Error &e) {
+        dlg::Stop(QStringLiteral("Não foi possível atualizar o banco de dados (totais do caixa):\n%1").arg(e.text()));
     }
 }
 

@@ -1,7 +1,14 @@
-// The cash book over a year of 200,000 CAIXA rows: opening one day as the screen does (its rows
-// and the nine balances) against the bare select of that day's rows, and the extract procedure
-// PROCESSA_CAIXA over the whole year against the bare select of the same rows. Medians of
-// several runs in the same process and database.
+// The cash book at a year and at ten years of rows (200,000 and 2,000,000 CAIXA rows, a year of
+// 200,000 each): opening one day of the month shown (its rows and the nine balances) against the
+// bare select of that day's rows; the first day of a newly chosen month (the balances before the
+// month too) against the same, and against summing every earlier row as the balances were summed
+// before the totals were kept; the extract procedure PROCESSA_CAIXA over the last year against
+// the bare select of the same rows. Medians of several runs in the same process and database.
+// The rows are loaded with the totals' trigger off and the totals then built as the upgrade of
+// an existing database builds them (that time is printed too).
+//
+//   bench_caixa [rows = 200000,2000000] [runs = 9]
+#include "core/schema/TotaisCaixa.h"
 #include "core/untDados.h"
 #include "operations/Caixa.h"
 #include "platform/sql/Sql.h"
@@ -17,8 +24,7 @@
 
 namespace {
 
-constexpr int kLinhas = 200000;
-constexpr int kRodadas = 9;
+int gRodadas = 9;
 
 double mediana(std::vector<double> v)
 {
@@ -29,7 +35,7 @@ double mediana(std::vector<double> v)
 double mede(const std::function<int()> &f, int &linhas)
 {
     std::vector<double> t;
-    for (int i = 0; i < kRodadas; ++i) {
+    for (int i = 0; i < gRodadas; ++i) {
         QElapsedTimer c;
         c.start();
         linhas = f();
@@ -53,47 +59,60 @@ int contaLinhas(sql::Database &db, const QString &sqlText, const QVariantMap &p)
     return n;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// 200,000 rows a year, ending on 31/12/2023, loaded by blocks on the server's side.
+void carrega(sql::Database &db, int linhas)
 {
-    QCoreApplication app(argc, argv);
+    const int anos = std::max(1, linhas / 200000);
+    const QDate inicio(2024 - anos, 1, 1);
+    const int dias = int(inicio.daysTo(QDate(2024, 1, 1)));
+    db.execute(QStringLiteral("alter trigger CAIXA_TOTAIS_AIUD inactive"));
+    constexpr int kBloco = 50000;
+    for (int feitas = 0; feitas < linhas; feitas += kBloco) {
+        sql::Transaction tr(db);
+        sql::Statement st(db, QStringLiteral(
+            "execute block (I0 integer = ?, N integer = ?, INICIO date = ?, DIAS integer = ?) as "
+            "declare i integer; begin i = I0; "
+            "while (i < I0 + N) do begin "
+            "insert into CAIXA (DATA, ENT_SAI, TIPO, VALOR, JUSTIFICATIVA, NUM_BORDERO) values ("
+            "dateadd(mod(i, DIAS) day to INICIO), iif(mod(i / 3, 2) = 0, 'ENTRADA', 'SAIDA'), "
+            "decode(mod(i, 4), 0, 'DINHEIRO', 1, 'CHEQUE', 2, 'FACTORING', 'DESPESA'), "
+            "10 + mod(i * 37, 5000) + mod(i, 100) / 100.0, 'LANCAMENTO ' || i, iif(mod(i, 7) = 0, i / 7, null)); "
+            "i = i + 1; end end"), &tr);
+        st.bind(0, feitas);
+        st.bind(1, std::min(kBloco, linhas - feitas));
+        st.bind(2, inicio);
+        st.bind(3, dias);
+        st.execute();
+        tr.commit();
+    }
+    db.execute(QStringLiteral("alter trigger CAIXA_TOTAIS_AIUD active"));
+}
+
+void roda(int linhas)
+{
     TestDatabase tdb;
     if (!tdb.isValid()) {
         std::fprintf(stderr, "no database: %s\n", qPrintable(tdb.error()));
-        return 1;
+        return;
     }
     sql::Database &db = Dados->Conexao;
-    static const char *const es[] = {"ENTRADA", "SAIDA"};
-    static const char *const tipos[] = {"DINHEIRO", "CHEQUE", "FACTORING", "DESPESA"};
-    {
-        QElapsedTimer c;
-        c.start();
-        sql::Transaction tr(db);
-        sql::Statement st(db, QStringLiteral("insert into CAIXA (DATA, ENT_SAI, TIPO, VALOR, JUSTIFICATIVA, NUM_BORDERO) "
-                                             "values (:D, :E, :T, :V, :J, :B)"),
-                          &tr);
-        const QDate inicio(2023, 1, 1);
-        for (int i = 0; i < kLinhas; ++i) {
-            st.bind(QStringLiteral("D"), inicio.addDays(i % 365));
-            st.bind(QStringLiteral("E"), QString::fromLatin1(es[(i / 3) % 2]));
-            st.bind(QStringLiteral("T"), QString::fromLatin1(tipos[i % 4]));
-            st.bind(QStringLiteral("V"), 10 + (i * 37) % 5000 + (i % 100) / 100.0);
-            st.bind(QStringLiteral("J"), QStringLiteral("LANCAMENTO %1").arg(i));
-            st.bind(QStringLiteral("B"), i % 7 == 0 ? QVariant(i / 7) : QVariant());
-            st.execute();
-        }
-        tr.commit();
-        std::printf("filled %d rows in %.0f ms\n", kLinhas, c.nsecsElapsed() / 1e6);
-    }
+    QElapsedTimer c;
+    c.start();
+    carrega(db, linhas);
+    const double carga = c.nsecsElapsed() / 1e6;
+    c.restart();
+    db.execute(QStringLiteral("delete from CAIXA_TOTAIS"));
+    InstalaTotaisCaixa(db);
+    const double totais = c.nsecsElapsed() / 1e6;
+    std::printf("\n%d rows: loaded in %.0f ms; totals built from every row (as at the first start of an existing "
+                "database) in %.0f ms\n", linhas, carga, totais);
 
-    const QDate dia(2023, 12, 15);
+    const QDate dia(2023, 12, 15), mes(2023, 12, 1);
     int n = 0;
     const double bareDia = mede([&] { return contaLinhas(db, QStringLiteral("select * from CAIXA where DATA = :P1"), {{QStringLiteral("P1"), dia}}); }, n);
     const int linhasDia = n;
-    // The screen reads the balances before the month once and then each day tab of the month;
-    // a month shown first pays for the earlier rows.
-    const SaldosAnteriores anteriores = CalculaSaldosAnteriores(db, QDate(2023, 12, 1));
+    // The screen reads the balances before the month once and then each day tab of the month.
+    const SaldosAnteriores anteriores = CalculaSaldosAnteriores(db, mes);
     const double abreDia = mede([&] {
         const QList<LinhaCaixa> l = CarregaDia(db, dia);
         CalculaSaldos(db, dia, anteriores);
@@ -104,11 +123,20 @@ int main(int argc, char **argv)
         CalculaSaldos(db, dia);
         return int(l.size());
     }, n);
-    const double anterioresMs = mede([&] { CalculaSaldosAnteriores(db, QDate(2023, 12, 1)); return 0; }, n);
-    std::printf("open one day of the month shown (%d rows, nine balances): median %.1f ms; bare select %.1f ms; ratio %.1f\n",
-                linhasDia, abreDia, bareDia, abreDia / bareDia);
-    std::printf("open the first day of a month (earlier balances read too): median %.1f ms, of which the earlier balances %.1f ms\n",
-                abreMes, anterioresMs);
+    const double anterioresMs = mede([&] { CalculaSaldosAnteriores(db, mes); return 0; }, n);
+    // What the balances before the month cost when every earlier row is summed.
+    const double todasAnteriores = mede([&] {
+        return contaLinhas(db, QStringLiteral(
+            "select sum(case ENT_SAI when 'ENTRADA' then iif(TIPO = 'DINHEIRO', VALOR, 0) "
+            "when 'SAIDA' then iif(TIPO in ('DINHEIRO', 'FACTORING', 'DESPESA'), -VALOR, 0) end), "
+            "sum(iif(TIPO = 'CHEQUE', decode(ENT_SAI, 'ENTRADA', VALOR, 'SAIDA', -VALOR, 0), 0)) "
+            "from CAIXA where DATA < :M"), {{QStringLiteral("M"), mes}});
+    }, n);
+    std::printf("open one day of the month shown (%d rows, nine balances): median %.1f ms; bare select %.1f ms; "
+                "ratio %.2f (target 3)\n", linhasDia, abreDia, bareDia, abreDia / bareDia);
+    std::printf("open the first day of a month: median %.1f ms (target 50), of which the balances before the month "
+                "%.2f ms; summing every earlier row instead %.1f ms (%.0fx)\n",
+                abreMes, anterioresMs, todasAnteriores, todasAnteriores / std::max(anterioresMs, 0.001));
 
     const QVariantMap ano{{QStringLiteral("I"), QDate(2023, 1, 1)}, {QStringLiteral("F"), QDate(2023, 12, 31)}};
     const double bareAno = mede([&] { return contaLinhas(db, QStringLiteral("select * from CAIXA where DATA >= :I and DATA <= :F order by DATA, ID"), ano); }, n);
@@ -116,7 +144,27 @@ int main(int argc, char **argv)
     const double proc = mede([&] {
         return contaLinhas(db, QStringLiteral("select * from PROCESSA_CAIXA(:I, :F, '')"), ano);
     }, n);
-    std::printf("PROCESSA_CAIXA over the year (%d rows): median %.1f ms; bare select %.1f ms (%d rows); ratio %.2f\n", n, proc,
-                bareAno, linhasAno, proc / bareAno);
-    return abreDia < 100 ? 0 : 2;
+    std::printf("PROCESSA_CAIXA over the last year (%d rows): median %.1f ms; bare select %.1f ms (%d rows); "
+                "ratio %.2f (target 1.5)\n", n, proc, bareAno, linhasAno, proc / bareAno);
+    const QStringList diferencas = ConfereTotaisCaixa(db);
+    std::printf("totals against a full recomputation: %s\n",
+                diferencas.isEmpty() ? "equal" : qPrintable(diferencas.first()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<int> tamanhos{200000, 2000000};
+    if (argc > 1) {
+        tamanhos.clear();
+        for (const QString &t : QString::fromLatin1(argv[1]).split(QLatin1Char(',')))
+            tamanhos.push_back(t.toInt());
+    }
+    if (argc > 2)
+        gRodadas = std::max(1, atoi(argv[2]));
+    for (int n : tamanhos)
+        roda(n);
+    return 0;
 }

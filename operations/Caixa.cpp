@@ -2,6 +2,7 @@
 
 #include "kernel/Clock.h"
 #include "core/untDados.h"
+#include "core/schema/TotaisCaixa.h"
 #include "platform/sql/Sql.h"
 
 namespace caixa {
@@ -22,6 +23,9 @@ const QStringList &Tipos()
 } // namespace caixa
 
 namespace {
+
+// Pending changes of the monthly totals above which showing a month consolidates them.
+constexpr int kPendentesConsolidar = 2000;
 
 QString texto(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toString().trimmed() : QString(); }
 Currency moeda(const QVariant &v) { return Currency::fromDouble(v.isValid() && !v.isNull() ? v.toDouble() : 0.0); }
@@ -77,23 +81,29 @@ QList<LinhaCaixa> CarregaDia(sql::Database &db, const QDate &dia)
 
 SaldosAnteriores CalculaSaldosAnteriores(sql::Database &db, const QDate &primeiroDia)
 {
-    // One pass over the earlier rows with as little work per row as the rules allow: cash in is
-    // ENTRADA/DINHEIRO, cash out SAIDA of DINHEIRO, FACTORING or DESPESA; cheques in and out are
-    // ENTRADA and SAIDA of CHEQUE. Any other row counts nowhere.
+    // The monthly totals before the month, with as little work per row as the rules allow: cash
+    // in is ENTRADA/DINHEIRO, cash out SAIDA of DINHEIRO, FACTORING or DESPESA; cheques in and
+    // out are ENTRADA and SAIDA of CHEQUE. Any other kind counts nowhere. The last column counts
+    // the changes not yet consolidated.
     sql::Statement st(db, QStringLiteral(
         "select sum(case ENT_SAI when 'ENTRADA' then iif(TIPO = 'DINHEIRO', VALOR, 0) "
         "when 'SAIDA' then iif(TIPO in ('DINHEIRO', 'FACTORING', 'DESPESA'), -VALOR, 0) end), "
-        "sum(iif(TIPO = 'CHEQUE', decode(ENT_SAI, 'ENTRADA', VALOR, 'SAIDA', -VALOR, 0), 0)) "
-        "from CAIXA where DATA < :M"));
+        "sum(iif(TIPO = 'CHEQUE', decode(ENT_SAI, 'ENTRADA', VALOR, 'SAIDA', -VALOR, 0), 0)), sum(P) "
+        "from (select ENT_SAI, TIPO, VALOR, 0 as P from CAIXA_TOTAIS where NIVEL = 'M' and DATA < :M "
+        "union all select ENT_SAI, TIPO, VALOR, 1 from CAIXA_TOTAIS_NOVOS where NIVEL = 'M' and DATA < :M)"));
     st.bind(QStringLiteral("M"), primeiroDia);
-    st.execute();
     SaldosAnteriores r;
     r.Mes = primeiroDia;
-    if (st.fetch()) {
+    int pendentes = 0;
+    if (st.executeOne()) {
         r.Dinheiro = moeda(st.value(0));
         r.Cheque = moeda(st.value(1));
+        pendentes = st.value(2).toInt();
     }
-    st.close();
+    // Many changes pending (a large import, a long day of several workstations): they are added
+    // to the totals now, so that the next months read few rows again.
+    if (pendentes > kPendentesConsolidar)
+        ConsolidaTotaisCaixa(db);
     return r;
 }
 
@@ -112,11 +122,18 @@ std::optional<SaldosCaixa> CalculaSaldos(sql::Database &db, const QDate &dia, co
     if (anteriores.Mes != mes)
         return CalculaSaldos(db, dia);
     // The sums S(direction, type, range) of the three ranges from the month on (M..D, D, after
-    // D), one line per direction and type, over the month's rows and the later ones only.
+    // D), one line per direction and type: the daily totals of the month and the monthly ones of
+    // the later months.
+    static const QString faixas = QStringLiteral(
+        "where NIVEL = 'D' and DATA >= :M and DATA <= :F or NIVEL = 'M' and DATA > :M");
     sql::Statement st(db, QStringLiteral(
-        "select ENT_SAI, TIPO, sum(iif(DATA <= :D, VALOR, 0)), sum(iif(DATA = :D, VALOR, 0)), "
-        "sum(iif(DATA > :D, VALOR, 0)) from CAIXA where DATA >= :M group by ENT_SAI, TIPO"));
+        "select ENT_SAI, TIPO, sum(iif(NIVEL = 'D' and DATA <= :D, VALOR, 0)), sum(iif(NIVEL = 'D' and DATA = :D, VALOR, 0)), "
+        "sum(iif(NIVEL = 'M' or DATA > :D, VALOR, 0)) from ("
+        "select NIVEL, DATA, ENT_SAI, TIPO, VALOR from CAIXA_TOTAIS %1 "
+        "union all select NIVEL, DATA, ENT_SAI, TIPO, VALOR from CAIXA_TOTAIS_NOVOS %1) "
+        "group by ENT_SAI, TIPO").arg(faixas));
     st.bind(QStringLiteral("M"), mes);
+    st.bind(QStringLiteral("F"), mes.addMonths(1).addDays(-1));
     st.bind(QStringLiteral("D"), dia);
     st.execute();
     static const QString chaves[] = {QStringLiteral("ENTRADA|DINHEIRO"), QStringLiteral("ENTRADA|CHEQUE"),
@@ -128,7 +145,7 @@ std::optional<SaldosCaixa> CalculaSaldos(sql::Database &db, const QDate &dia, co
         for (int k = 0; k < 6; ++k)
             if (chave == chaves[k])
                 for (int f = 0; f < 3; ++f)
-                    somas[k][f] = moeda(st.value(2 + f));
+                    somas[k][f] += moeda(st.value(2 + f));
     }
     auto S = [&](int soma, int faixa) { return somas[soma][faixa]; };
     enum { ED, EC, SD, SC, SF, SX };

@@ -151,23 +151,18 @@ Currency CarregaAdValoremCliente(sql::Database &db, const QString &codigoCliente
         throw std::runtime_error("Código de cliente inválido.");
     sql::Statement st(db, QStringLiteral("Select AD_VALOREM from CLIENTES where CODIGO = :P1"));
     st.bind(QStringLiteral("P1"), codigo);
-    st.execute();
-    if (!st.fetch())
+    if (!st.executeOne())
         throw std::runtime_error("Cliente não encontrado.");
-    const Currency r = comoMoeda(st.value(0));
-    st.close();
-    return r;
+    return comoMoeda(st.value(0));
 }
 
 std::optional<Currency> CarregaFator(sql::Database &db, int parcela)
 {
     sql::Statement st(db, QStringLiteral("Select * from TABELA_FATOR where PARCELA =:P1"));
     st.bind(QStringLiteral("P1"), parcela);
-    st.execute();
     std::optional<Currency> r;
-    if (st.fetch())
+    if (st.executeOne())
         r = comoMoeda(st.value(QStringLiteral("FATOR")));
-    st.close();
     return r;
 }
 
@@ -231,10 +226,24 @@ bool FeriadosBanco::EhFeriado(const QDate &data) const
 {
     sql::Statement st(*m_db, QStringLiteral("Select DATA from FERIADOS where DATA = :P1"));
     st.bind(QStringLiteral("P1"), data.toString(QStringLiteral("dd/MM")));
+    return st.executeOne();
+}
+
+FeriadosLidos::FeriadosLidos(sql::Database &db)
+{
+    sql::Statement st(db, QStringLiteral("Select DATA from FERIADOS"));
     st.execute();
-    const bool achou = st.fetch();
-    st.close();
-    return achou;
+    while (st.fetch()) {
+        QString d = st.value(0).toString();
+        while (d.endsWith(QLatin1Char(' ')))
+            d.chop(1);
+        m_dias.insert(d);
+    }
+}
+
+bool FeriadosLidos::EhFeriado(const QDate &data) const
+{
+    return m_dias.contains(data.toString(QStringLiteral("dd/MM")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -389,6 +398,37 @@ ResultadoPrecificacao CalculaValorLiquido(const DocumentoPrecificacao &doc,
 {
     return CalculaValorLiquido(doc, parametros, CacheParametros::De(parametros), adValoremCliente,
                                calendario);
+}
+
+ParametrosPrecificacao FontePrecificacaoLote::Parametros()
+{
+    if (!m_parametros)
+        m_parametros = CarregaParametros(*m_db);
+    return *m_parametros;
+}
+
+Currency FontePrecificacaoLote::AdValoremCliente(const QString &codigo)
+{
+    const auto it = m_adValorem.constFind(codigo);
+    if (it != m_adValorem.constEnd())
+        return *it;
+    const Currency v = CarregaAdValoremCliente(*m_db, codigo);
+    m_adValorem.insert(codigo, v);
+    return v;
+}
+
+QList<ResultadoPrecificacao> CalculaValoresLiquidos(sql::Database &db, const QList<DocumentoPrecificacao> &docs,
+                                                    const CacheParametros &cache)
+{
+    QList<ResultadoPrecificacao> r;
+    if (docs.isEmpty())
+        return r;
+    r.reserve(docs.size());
+    FontePrecificacaoLote fonte(db);
+    const FeriadosLidos feriados(db);
+    for (const DocumentoPrecificacao &d : docs)
+        r.append(CalculaValorLiquido(d, fonte, cache, feriados));
+    return r;
 }
 
 ResultadoPrecificacao CalculaValorLiquido(const DocumentoPrecificacao &doc, FontePrecificacao &fonte,

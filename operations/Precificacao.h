@@ -10,6 +10,7 @@
 #include "kernel/Currency.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -117,6 +118,17 @@ private:
     sql::Database *m_db;
 };
 
+// The holidays read once for a set of pricings (one select of FERIADOS), each day then tested as
+// the per-day look-up tests it: its "dd/mm" text equal to a DATA, trailing blanks ignored.
+class FeriadosLidos : public CalendarioFeriados {
+public:
+    explicit FeriadosLidos(sql::Database &db);
+    bool EhFeriado(const QDate &data) const override;
+
+private:
+    QSet<QString> m_dias;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Pricing of one document
 
@@ -198,6 +210,25 @@ public:
 private:
     sql::Database *m_db;
 };
+
+// PARAMETROS read once, at the first pricing, and each client's ad valorem once, for a set of
+// documents priced together (a bordero's items, a repricing).
+class FontePrecificacaoLote : public FontePrecificacao {
+public:
+    explicit FontePrecificacaoLote(sql::Database &db) : m_db(&db) {}
+    ParametrosPrecificacao Parametros() override;
+    Currency AdValoremCliente(const QString &codigo) override;
+
+private:
+    sql::Database *m_db;
+    std::optional<ParametrosPrecificacao> m_parametros;
+    QHash<QString, Currency> m_adValorem;
+};
+
+// Prices a set of documents as CalculaValorLiquido prices each, with PARAMETROS and the holidays
+// read once and the ad valorem of each client once.
+QList<ResultadoPrecificacao> CalculaValoresLiquidos(sql::Database &db, const QList<DocumentoPrecificacao> &docs,
+                                                    const CacheParametros &cache);
 
 // Prices one document reading PARAMETROS (and the client's ad valorem when its flag is set)
 // from the source, as the screen does per document.

@@ -1,6 +1,7 @@
 #include "core/schema/CriaBanco.h"
 
 #include "core/schema/Senha.h"
+#include "core/schema/TotaisCaixa.h"
 #include "platform/sql/Sql.h"
 
 #include <QCryptographicHash>
@@ -147,6 +148,7 @@ void ExecutaScript(sql::Database &db, const QString &scriptText)
 QString ScriptPrincipal() { return leRecurso(QStringLiteral("principal.sql")); }
 QString ScriptExterno() { return leRecurso(QStringLiteral("externo.sql")); }
 QString ScriptIniciais() { return leRecurso(QStringLiteral("iniciais.sql")); }
+QString ScriptTotaisCaixa() { return leRecurso(QStringLiteral("totais_caixa.sql")); }
 
 QString VersaoEsquema()
 {
@@ -154,6 +156,7 @@ QString VersaoEsquema()
     h.addData(ScriptPrincipal().toUtf8());
     h.addData(ScriptExterno().toUtf8());
     h.addData(ScriptIniciais().toUtf8());
+    h.addData(ScriptTotaisCaixa().toUtf8());
     h.addData(QByteArray(kVersaoLinhasIniciais));
     return QString::fromLatin1(h.result().toHex().left(16));
 }
@@ -170,7 +173,9 @@ void CriaBancoDados(const QString &path, const QString &adminName, const QString
     const QString hash = HashSenha(senha);
     criaArquivo(path, dbPassword, [&](sql::Database &db) {
         ExecutaScript(db, ScriptPrincipal());
+        ExecutaScript(db, ScriptTotaisCaixa());
         ExecutaScript(db, ScriptIniciais());
+        RecalculaTotaisCaixa(db);
         db.execute(QStringLiteral("INSERT INTO USUARIOS (NOME, FUNCAO, SENHA, \"ADMIN\", ACESSO) "
                                   "VALUES (:NOME, :FUNCAO, :SENHA, '1', :ACESSO)"),
                    {{QStringLiteral("NOME"), nome},
@@ -182,5 +187,9 @@ void CriaBancoDados(const QString &path, const QString &adminName, const QString
 
 void CriaBancoExterno(const QString &path, const QString &dbPassword)
 {
-    criaArquivo(path, dbPassword, [](sql::Database &db) { ExecutaScript(db, ScriptExterno()); });
+    criaArquivo(path, dbPassword, [](sql::Database &db) {
+        ExecutaScript(db, ScriptExterno());
+        ExecutaScript(db, ScriptTotaisCaixa());
+        RecalculaTotaisCaixa(db);
+    });
 }

@@ -30,6 +30,7 @@ QStringList DivideScript(const QString &scriptText);
 QString ScriptPrincipal();   // tables, keys, generators, triggers, procedures of the main database
 QString ScriptExterno();     // the external cash-book database
 QString ScriptIniciais();    // the first rows of a main database (without the administrator)
+QString ScriptTotaisCaixa(); // the cash book's totals and the procedures that read them (both databases)
 
 // A short fingerprint of the schema and of the first rows (changes whenever either changes).
 QString VersaoEsquema();

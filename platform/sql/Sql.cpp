@@ -723,6 +723,7 @@ struct Statement::Impl {
     bool cursorOpen = false;
     bool singleton = false;      // EXECUTE PROCEDURE / RETURNING: one row from execute
     bool singletonPending = false;
+    bool oneRow = false;         // the current run took its row with the execute (executeOne)
     bool hasRow = false;
     std::vector<QVariant> cache; // the row's values when read before the transaction ended
     bool cached = false;
@@ -796,12 +797,14 @@ struct Statement::Impl {
         }
         cursorOpen = false;
         singletonPending = false;
+        oneRow = false;
         hasRow = false;
         cached = false;
     }
 
     void prepare();
-    void run();
+    void run(bool one);
+    void execute(bool one);
     void describeOutput();
     void bindAll();
     void bindOne(int i);
@@ -1518,6 +1521,20 @@ void Statement::clearBindings()
 
 void Statement::execute()
 {
+    d->execute(false);
+}
+
+bool Statement::executeOne()
+{
+    d->execute(true);
+    if (d->singleton || d->oneRow)
+        return fetch();
+    return false; // not a statement that returns rows
+}
+
+void Statement::Impl::execute(bool one)
+{
+    Statement::Impl *const d = this;
     d->requireAlive();
     // a prepared statement may hold the table the DDL changes
     if (d->stmtType == isc_info_sql_stmt_ddl) {
@@ -1527,7 +1544,7 @@ void Statement::execute()
     }
     for (;;) {
         try {
-            d->run();
+            d->run(one);
             return;
         } catch (const Error &e) {
             if (!d->retryWriting(e))
@@ -1536,7 +1553,7 @@ void Statement::execute()
     }
 }
 
-void Statement::Impl::run()
+void Statement::Impl::run(bool one)
 {
     Statement::Impl *const d = this;
     d->closeCursor();
@@ -1548,7 +1565,23 @@ void Statement::Impl::run()
         d->bindAll();
         const XSQLDA *inda = d->in->sqld > 0 ? d->in : nullptr;
         const ushort dialect = ushort(d->dbi->params.dialect);
-        if (d->singleton) {
+        const bool select = d->stmtType == isc_info_sql_stmt_select || d->stmtType == isc_info_sql_stmt_select_for_upd;
+        if (one && select) {
+            // the server runs the select, takes its row and checks there is no second one
+            const ISC_STATUS r = isc_dsql_execute2(st, d->trHandle(), &d->stmt, dialect, inda, d->out);
+            // no row: the server reports the end of the stream
+            const bool semLinha = r == 100 || (st[0] == 1 && st[1] == isc_stream_eof);
+            if (!semLinha)
+                check(st);
+            d->oneRow = true;
+            d->singletonPending = !semLinha;
+            d->delivered = d->singletonPending;
+            if (d->singletonPending && !d->shared && !d->reading) {
+                d->readRow(d->cache);
+                d->cached = true;
+            }
+            d->finishOwn(true);
+        } else if (d->singleton) {
             isc_dsql_execute2(st, d->trHandle(), &d->stmt, dialect, inda, d->out);
             check(st);
             if (!d->shared)
@@ -1582,7 +1615,7 @@ void Statement::Impl::run()
 bool Statement::fetch()
 {
     d->requireAlive();
-    if (d->singleton) {
+    if (d->singleton || d->oneRow) {
         bool had = d->singletonPending;
         d->singletonPending = false;
         d->hasRow = had;

@@ -123,6 +123,11 @@ public:
     void clearBindings();
 
     void execute();                      // runs the statement; a select is opened for fetch()
+    // Runs a statement known to return at most one row (a select by key, an aggregate without
+    // GROUP BY, a RETURNING) and takes its row in the same call to the server: true when there
+    // is a row, which value() then reads (fetch() returns false after it). A select that finds
+    // a second row fails with the server's "multiple rows in singleton select".
+    bool executeOne();
     bool fetch();                        // next row; false at the end
     int columnCount() const;
     const FieldInfo &column(int i) const;

@@ -29,6 +29,7 @@ private slots:
     void parametrosFeriadosFatorCliente();
     void semParametros();
     void dadosGravadosEntreDocumentos();
+    void conjuntoLidoUmaVez();
 };
 
 void TestPrecificacaoBanco::parametrosFeriadosFatorCliente()
@@ -146,6 +147,60 @@ void TestPrecificacaoBanco::semParametros()
     db.open(sql::ConnectParams::fromFile(tdb.dataIni()));
     db.execute(QStringLiteral("delete from PARAMETROS"));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, CarregaParametros(db));
+}
+
+
+// A set of documents of several clients, across holidays and weekends, priced with one read of
+// each datum gives what each document priced with its own reads gives, to the last digit.
+void TestPrecificacaoBanco::conjuntoLidoUmaVez()
+{
+    TestDatabase tdb(semDados());
+    REQUIRE_TEST_DATABASE(tdb);
+    sql::Database db;
+    db.open(sql::ConnectParams::fromFile(tdb.dataIni()));
+    db.execute(QStringLiteral("update PARAMETROS set DIA_MINIMO = 5, IOF_COBRAR = 1.5, CPMF_COBRAR = 0.38, "
+                              "ISS_COBRAR = 5, DIAS_DOC_DENTRO = 1, DIAS_DOC_DENTRO_MAIOR = 2, DIAS_DOC_FORA = 3, "
+                              "DIAS_DOC_FORA_MAIOR = 4, VALOR_DOC_DENTRO = 500, VALOR_DOC_FORA = 500, "
+                              "DIAS_BOLETO = 1, DIAS_ADVALOREM = 30, MUDA_DIA_UTIL = 'S', CALCULO_VENCIMENTO = 'N', "
+                              "DIA_ADICIONAL = 1, VALOR_INFERIOR = 200, TAXA_INFERIOR = 0.5"));
+    for (const char *f : {"01/01", "21/04", "01/05", "07/09", "12/10", "02/11", "15/11", "25/12"})
+        db.execute(QStringLiteral("insert into FERIADOS (DATA, DES_FER) values (:D, 'F')"),
+                   {{QStringLiteral("D"), QString::fromLatin1(f)}});
+    db.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, AD_VALOREM) values (7, 'A', '1', 1.25)"));
+    db.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, AD_VALOREM) values (8, 'B', '2', 0.7)"));
+    const CacheParametros cache = CacheParametros::De(CarregaParametros(db));
+
+    QList<DocumentoPrecificacao> docs;
+    for (int i = 0; i < 400; ++i) {
+        DocumentoPrecificacao d;
+        d.DataBordero = D("20/12/2023");
+        d.Vencimento = d.DataBordero.addDays(1 + (i * 7) % 150);
+        d.TaxaBordero = 2.5L + (i % 3) / 2.0L;
+        d.Valor = Currency::fromDouble(50 + (i * 137) % 3000 + (i % 100) / 100.0);
+        d.Fora = i % 5 == 0;
+        d.Iof = i % 2 == 0;
+        d.Cpmf = i % 3 == 0;
+        d.AdValorem = i % 4 != 0;
+        d.Iss = i % 6 == 0;
+        d.Boleto = i % 7 == 0;
+        d.Composto = i % 9 == 0;
+        d.CodigoCliente = i % 2 ? QStringLiteral("7") : QStringLiteral("8");
+        docs << d;
+    }
+    const QList<ResultadoPrecificacao> juntos = CalculaValoresLiquidos(db, docs, cache);
+    QCOMPARE(juntos.size(), docs.size());
+    FontePrecificacaoBanco fonte(db);
+    FeriadosBanco feriados(db);
+    for (int i = 0; i < docs.size(); ++i) {
+        const ResultadoPrecificacao um = CalculaValorLiquido(docs[i], fonte, cache, feriados);
+        QVERIFY2(um.Liquido == juntos[i].Liquido && um.Dias == juntos[i].Dias && um.Iof == juntos[i].Iof &&
+                     um.AdValorem == juntos[i].AdValorem && um.Cpmf == juntos[i].Cpmf && um.Iss == juntos[i].Iss,
+                 qPrintable(QString::number(i)));
+    }
+    // a client that does not exist fails as the per-document read does
+    docs[3].AdValorem = true;
+    docs[3].CodigoCliente = QStringLiteral("99");
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, CalculaValoresLiquidos(db, docs, cache));
 }
 
 QTEST_GUILESS_MAIN(TestPrecificacaoBanco)

@@ -95,7 +95,7 @@ void TstEsquema::primeirasLinhas()
     sql::Database &db = Dados->Conexao;
 
     QCOMPARE(db.scalar("select count(*) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
-                       "and RDB$VIEW_BLR is null").toInt(), 29);
+                       "and RDB$VIEW_BLR is null").toInt(), 31); // 29 and the cash book's two of totals
     QCOMPARE(linhas(db, "select COD_BORDERO, COD_CALCBORDERO, COD_ATENDENTE, COD_VENDEDOR, "
                         "COD_MOTIVODIVIDA, COD_FUNCIONARIO, COD_SOCIO from CONTADOR"),
              (QList<QVariantList>{{0, 1, 0, 0, 0, 0, 0}}));
@@ -348,7 +348,8 @@ void TstEsquema::bancoExterno()
     sql::Database ext;
     ext.open(sql::ConnectParams::fromFile(tdb.file("DATAEXTERNA.INI")));
     QCOMPARE(ext.params().database, arquivo);
-    QCOMPARE(ext.scalar("select count(*) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0").toInt(), 1);
+    // CAIXA and its two tables of totals
+    QCOMPARE(ext.scalar("select count(*) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0").toInt(), 3);
     const int id1 = ext.scalar("insert into CAIXA (VALOR, ENT_SAI) values (1, 'ENTRADA') returning ID").toInt();
     const int id2 = ext.scalar("insert into CAIXA (VALOR, ENT_SAI) values (2, 'SAIDA') returning ID").toInt();
     QVERIFY(id2 > id1);

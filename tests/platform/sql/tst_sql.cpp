@@ -31,6 +31,7 @@ private slots:
     void connectParamsFromLines();
     void dataIniOpensEmbeddedAndBadPathFails();
     void statementsReturningRows();
+    void statementsOfOneRow();
     void transactions();
     void closedDatabaseInvalidatesStatements();
 };
@@ -391,6 +392,59 @@ void TstSql::statementsReturningRows()
     QCOMPARE(s->db.primaryKey("CHILD"), QStringList{"ID"});
     s->db.execute("recreate table SEMCHAVE (A integer)");
     QVERIFY(s->db.primaryKey("SEMCHAVE").isEmpty());
+}
+
+void TstSql::statementsOfOneRow()
+{
+    s->db.execute("recreate table UM (ID integer not null primary key, V varchar(10), B blob sub_type 1)");
+    s->db.execute("insert into UM values (1, 'um', 'texto longo')");
+    s->db.execute("insert into UM values (2, 'dois', null)");
+    // read by key, in the attachment's read transaction and in a caller's one
+    Statement sel(s->db, "select V, B from UM where ID = :ID");
+    sel.bind("ID", 1);
+    QVERIFY(sel.executeOne());
+    QCOMPARE(sel.value(0).toString(), QString("um"));
+    QCOMPARE(sel.value(1).toString(), QString("texto longo"));
+    QVERIFY(!sel.fetch());
+    QVERIFY_THROWS_EXCEPTION(Error, sel.value(0));
+    sel.bind("ID", 3);
+    QVERIFY(!sel.executeOne());
+    QVERIFY_THROWS_EXCEPTION(Error, sel.value(0));
+    // the same statement still runs as a cursor
+    sel.bind("ID", 2);
+    sel.execute();
+    QVERIFY(sel.fetch());
+    QCOMPARE(sel.value(0).toString(), QString("dois"));
+    QVERIFY(!sel.fetch());
+    {
+        Transaction tr(s->db);
+        Statement agg(s->db, "select count(*), sum(ID) from UM", &tr);
+        QVERIFY(agg.executeOne());
+        QCOMPARE(agg.value(1).toInt(), 3);
+        s->db.execute("insert into UM values (3, 'tres', null)"); // committed meanwhile: read committed
+        QVERIFY(agg.executeOne());
+        QCOMPARE(agg.value(0).toInt(), 3);
+        tr.commit();
+    }
+    // a second row is an error, not a silent first row
+    Statement varias(s->db, "select ID from UM");
+    QVERIFY_THROWS_EXCEPTION(Error, varias.executeOne());
+    // a select that writes runs in a transaction of its own, committed, its row kept
+    s->db.execute("create or alter procedure GRAVA_UM (X integer) returns (N integer) as begin "
+                  "insert into UM (ID, V) values (:X, 'proc'); select count(*) from UM into :N; suspend; end");
+    Statement grava(s->db, "select N from GRAVA_UM(:X)");
+    grava.bind("X", 10);
+    QVERIFY(grava.executeOne());
+    QCOMPARE(grava.value(0).toInt(), 4);
+    QCOMPARE(s->db.scalar("select V from UM where ID = 10").toString(), QString("proc"));
+    // RETURNING and EXECUTE PROCEDURE take the same path; DML without rows gives false
+    Statement ins(s->db, "insert into UM (ID, V) values (:ID, 'r') returning ID * 10");
+    ins.bind("ID", 11);
+    QVERIFY(ins.executeOne());
+    QCOMPARE(ins.value(0).toInt(), 110);
+    Statement upd(s->db, "update UM set V = 'x' where ID = 11");
+    QVERIFY(!upd.executeOne());
+    QCOMPARE(upd.rowsAffected(), 1);
 }
 
 void TstSql::transactions()

@@ -1,0 +1,121 @@
+#include "core/schema/TotaisCaixa.h"
+
+#include "core/schema/CriaBanco.h"
+#include "kernel/Currency.h"
+#include "platform/sql/Sql.h"
+
+#include <QMap>
+#include <QStringList>
+
+namespace {
+
+// The rows of CAIXA that count, as the trigger adds them.
+const char kLinhasCaixa[] =
+    "select DATA, trim(trailing from ENT_SAI) as ES, trim(trailing from TIPO) as TP, "
+    "cast(VALOR as numeric(18,4)) as V from CAIXA "
+    "where DATA is not null and ENT_SAI is not null and TIPO is not null and VALOR is not null";
+
+bool existeRelacao(sql::Database &db, const char *nome)
+{
+    sql::Statement st(db, QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :N"));
+    st.bind(QStringLiteral("N"), QString::fromLatin1(nome));
+    return st.executeOne();
+}
+
+void executa(sql::Database &db, sql::Transaction &tr, const QString &texto)
+{
+    sql::Statement st(db, texto, &tr);
+    st.execute();
+}
+
+QString chave(const QVariant &nivel, const QVariant &data, const QVariant &es, const QVariant &tp)
+{
+    return nivel.toString() + QLatin1Char(' ') + data.toDate().toString(Qt::ISODate) + QLatin1Char(' ') +
+           es.toString() + QLatin1Char(' ') + tp.toString();
+}
+
+} // namespace
+
+bool TotaisCaixaInstalados(sql::Database &db)
+{
+    return existeRelacao(db, "CAIXA_TOTAIS");
+}
+
+void InstalaTotaisCaixa(sql::Database &db)
+{
+    if (!TotaisCaixaInstalados(db)) {
+        sql::Transaction tr(db);
+        for (const QString &comando : DivideScript(ScriptTotaisCaixa()))
+            executa(db, tr, comando);
+        tr.commit();
+    }
+    sql::Statement feito(db, QStringLiteral("select 1 from CAIXA_TOTAIS where NIVEL = 'X'"));
+    if (!feito.executeOne())
+        RecalculaTotaisCaixa(db);
+}
+
+void RecalculaTotaisCaixa(sql::Database &db)
+{
+    sql::Transaction tr(db, sql::Isolation::Snapshot, true);
+    executa(db, tr, QStringLiteral("delete from CAIXA_TOTAIS_NOVOS"));
+    executa(db, tr, QStringLiteral("delete from CAIXA_TOTAIS"));
+    executa(db, tr, QStringLiteral("insert into CAIXA_TOTAIS (NIVEL, DATA, ENT_SAI, TIPO, VALOR) "
+                                   "select 'D', DATA, ES, TP, sum(V) from (%1) group by DATA, ES, TP")
+                        .arg(QLatin1String(kLinhasCaixa)));
+    executa(db, tr, QStringLiteral("insert into CAIXA_TOTAIS (NIVEL, DATA, ENT_SAI, TIPO, VALOR) "
+                                   "select 'M', M, ENT_SAI, TIPO, sum(VALOR) from ("
+                                   "select dateadd(1 - extract(day from DATA) day to DATA) as M, ENT_SAI, TIPO, VALOR "
+                                   "from CAIXA_TOTAIS where NIVEL = 'D') group by M, ENT_SAI, TIPO"));
+    executa(db, tr, QStringLiteral("insert into CAIXA_TOTAIS (NIVEL, DATA, ENT_SAI, TIPO, VALOR) "
+                                   "values ('X', date '1900-01-01', '', '', 0)"));
+    tr.commit();
+}
+
+bool ConsolidaTotaisCaixa(sql::Database &db)
+{
+    sql::Transaction tr(db, sql::Isolation::Snapshot, false);
+    try {
+        executa(db, tr, QStringLiteral("execute procedure CAIXA_TOTAIS_CONSOLIDA"));
+        tr.commit();
+    } catch (const sql::Error &e) {
+        if (!e.isUpdateConflict())
+            throw;
+        tr.rollback();
+        return false;
+    }
+    return true;
+}
+
+QStringList ConfereTotaisCaixa(sql::Database &db)
+{
+    sql::Transaction tr(db, sql::Isolation::Snapshot, true, true);
+    auto le = [&](const QString &texto) {
+        QMap<QString, Currency> m;
+        sql::Statement st(db, texto, &tr);
+        st.execute();
+        while (st.fetch())
+            m[chave(st.value(0), st.value(1), st.value(2), st.value(3))] += Currency::fromDouble(st.value(4).toDouble());
+        return m;
+    };
+    const QMap<QString, Currency> mantidos = le(QStringLiteral(
+        "select NIVEL, DATA, ENT_SAI, TIPO, VALOR from CAIXA_TOTAIS where NIVEL in ('D', 'M') "
+        "union all select NIVEL, DATA, ENT_SAI, TIPO, VALOR from CAIXA_TOTAIS_NOVOS"));
+    const QMap<QString, Currency> calculados = le(QStringLiteral(
+        "select 'D', DATA, ES, TP, sum(V) from (%1) group by DATA, ES, TP "
+        "union all select 'M', dateadd(1 - extract(day from DATA) day to DATA), ES, TP, sum(V) from (%1) "
+        "group by 2, 3, 4").arg(QLatin1String(kLinhasCaixa)));
+    QStringList diferencas;
+    sql::Statement feito(db, QStringLiteral("select 1 from CAIXA_TOTAIS where NIVEL = 'X'"), &tr);
+    if (!feito.executeOne())
+        diferencas << QStringLiteral("os totais nunca foram calculados");
+    QStringList chaves = mantidos.keys() + calculados.keys();
+    chaves.removeDuplicates();
+    chaves.sort();
+    for (const QString &k : chaves) {
+        const Currency a = mantidos.value(k), b = calculados.value(k);
+        if (a != b)
+            diferencas << QStringLiteral("%1: %2 <> %3").arg(k, a.toPlainString(), b.toPlainString());
+    }
+    tr.commit();
+    return diferencas;
+}

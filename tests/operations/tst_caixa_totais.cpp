@@ -1,0 +1,367 @@
+// The cash book's totals per day and month: every way of writing CAIXA keeps them equal to a
+// full recomputation, the balances and the extract read from them equal the sums over every row,
+// a database of an earlier version gets them at start, and a rebuild killed half-way leaves
+// either the old totals or the new ones.
+#include "core/schema/TotaisCaixa.h"
+#include "core/untDados.h"
+#include "operations/Bordero.h"
+#include "operations/Caixa.h"
+#include "operations/ChequesDevolvidos.h"
+#include "platform/sql/Sql.h"
+#include "tests/support/FirebirdServer.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+namespace {
+
+sql::Database &db() { return Dados->Conexao; }
+
+int linha(sql::Database &d, const QVariant &data, const QVariant &es, const QVariant &tipo, const QVariant &valor)
+{
+    return d.scalar(QStringLiteral("insert into CAIXA (DATA, ENT_SAI, TIPO, VALOR, JUSTIFICATIVA) values (:D, :E, :T, :V, 'X') "
+                                   "returning ID"),
+                    {{QStringLiteral("D"), data}, {QStringLiteral("E"), es}, {QStringLiteral("T"), tipo}, {QStringLiteral("V"), valor}})
+        .toInt();
+}
+
+// The nine balances of a day summed over every CAIXA row, as the screen summed them before it
+// kept totals.
+QList<Currency> saldosDeTodasAsLinhas(sql::Database &d, const QDate &dia)
+{
+    const QDate m(dia.year(), dia.month(), 1);
+    auto S = [&](const char *es, const char *tipo, const char *faixa) {
+        sql::Statement st(d, QStringLiteral("select coalesce(sum(VALOR), 0) from CAIXA where ENT_SAI = :E and TIPO = :T and %1")
+                                 .arg(QLatin1String(faixa)));
+        st.bind(QStringLiteral("E"), QString::fromLatin1(es));
+        st.bind(QStringLiteral("T"), QString::fromLatin1(tipo));
+        for (const QString &p : st.parameterNames())
+            if (p == QLatin1String("M"))
+                st.bind(p, m);
+            else if (p == QLatin1String("D"))
+                st.bind(p, dia);
+        st.executeOne();
+        return Currency::fromDouble(st.value(0).toDouble());
+    };
+    const char *antes = "DATA < :M", *mes = "DATA >= :M and DATA <= :D", *hoje = "DATA = :D", *depois = "DATA > :D";
+    const Currency antDin = S("ENTRADA", "DINHEIRO", antes) - S("SAIDA", "FACTORING", antes) - S("SAIDA", "DESPESA", antes) -
+                            S("SAIDA", "DINHEIRO", antes);
+    const Currency antChe = S("ENTRADA", "CHEQUE", antes) - S("SAIDA", "CHEQUE", antes);
+    const Currency din = S("ENTRADA", "DINHEIRO", mes) - S("SAIDA", "FACTORING", mes) - S("SAIDA", "DESPESA", mes) -
+                         S("SAIDA", "DINHEIRO", mes) + antDin;
+    const Currency che = S("ENTRADA", "CHEQUE", mes) - S("SAIDA", "CHEQUE", mes) + antChe;
+    return {antDin, antChe, S("ENTRADA", "CHEQUE", mes), din, che, din + che,
+            S("ENTRADA", "CHEQUE", hoje) - S("SAIDA", "FACTORING", hoje),
+            S("ENTRADA", "CHEQUE", mes) - S("SAIDA", "FACTORING", mes) - S("SAIDA", "DESPESA", mes),
+            S("SAIDA", "DESPESA", depois)};
+}
+
+QList<Currency> saldosDaTela(sql::Database &d, const QDate &dia)
+{
+    const std::optional<SaldosCaixa> s = CalculaSaldos(d, dia);
+    if (!s)
+        return {};
+    return {s->SaldoDinheiroAnterior, s->SaldoChequeAnterior, s->MovimentoMes, s->SaldoDinheiro, s->SaldoCheque,
+            s->SaldoTotal, s->LucroDia, s->LucroMes, s->DespesaFutura};
+}
+
+// The extract's opening balances (cash, cheques) of a period, as the procedure summed every
+// earlier row before it read totals.
+QPair<double, double> aberturaDeTodasAsLinhas(sql::Database &d, const QDate &inicio, const QString &tipo)
+{
+    sql::Statement st(d, QStringLiteral(
+        "select coalesce(sum(case when trim(ENT_SAI) = 'ENTRADA' and trim(TIPO) = 'DINHEIRO' then VALOR else 0 end), 0) "
+        "- coalesce(sum(case when trim(ENT_SAI) = 'SAIDA' and trim(TIPO) in ('DINHEIRO', 'FACTORING', 'DESPESA') then VALOR else 0 end), 0), "
+        "coalesce(sum(case when trim(ENT_SAI) = 'ENTRADA' and trim(TIPO) = 'CHEQUE' then VALOR else 0 end), 0) "
+        "- coalesce(sum(case when trim(ENT_SAI) = 'SAIDA' and trim(TIPO) = 'CHEQUE' then VALOR else 0 end), 0) "
+        "from CAIXA where DATA < :I and (cast(:F as varchar(15)) = '' or upper(trim(TIPO)) = :F)"));
+    st.bind(QStringLiteral("I"), inicio);
+    st.bind(QStringLiteral("F"), tipo.trimmed().toUpper());
+    st.executeOne();
+    return {st.value(0).toDouble(), st.value(1).toDouble()};
+}
+
+// The first line's balances before its own movement, as the extract runs them.
+std::optional<QPair<double, double>> aberturaDoExtrato(sql::Database &d, const QDate &inicio, const QString &tipo)
+{
+    sql::Statement st(d, QStringLiteral("select first 1 SALDODIN - CAICREDIN + CAIDEBIDIN, SALDOCHE - CAICRECHE + CAIDEBCHE "
+                                        "from PROCESSA_CAIXA(:I, :F, :T)"));
+    st.bind(QStringLiteral("I"), inicio);
+    st.bind(QStringLiteral("F"), inicio.addYears(5));
+    st.bind(QStringLiteral("T"), tipo);
+    if (!st.executeOne())
+        return std::nullopt; // no line in the period
+    return QPair<double, double>{st.value(0).toDouble(), st.value(1).toDouble()};
+}
+
+// Every balance the screen and the extract read from the totals equals the sums over every row.
+void confereSaldos(sql::Database &d)
+{
+    const QStringList diferencas = ConfereTotaisCaixa(d);
+    QVERIFY2(diferencas.isEmpty(), qPrintable(diferencas.join(QLatin1Char('\n'))));
+    for (const QDate &dia : {QDate(2023, 12, 31), QDate(2024, 1, 1), QDate(2024, 1, 17), QDate(2024, 2, 29),
+                             QDate(2024, 3, 1), QDate(2024, 3, 15), QDate(2024, 4, 30), QDate(2025, 1, 10)}) {
+        QCOMPARE(saldosDaTela(d, dia), saldosDeTodasAsLinhas(d, dia));
+        for (const QString &tipo : {QString(), QStringLiteral("CHEQUE"), QStringLiteral("dinheiro")}) {
+            const std::optional<QPair<double, double>> linha = aberturaDoExtrato(d, dia, tipo);
+            if (!linha)
+                continue;
+            const QPair<double, double> extrato = *linha;
+            const QPair<double, double> todas = aberturaDeTodasAsLinhas(d, dia, tipo);
+            // the extract shows cents: an exact half cent may round either way from a sum of doubles
+            QVERIFY2(qAbs(extrato.first - todas.first) <= 0.0051 && qAbs(extrato.second - todas.second) <= 0.0051,
+                     qPrintable(QStringLiteral("%1 %2: %3 %4 <> %5 %6").arg(dia.toString(Qt::ISODate), tipo)
+                                    .arg(extrato.first, 0, 'f', 4).arg(extrato.second, 0, 'f', 4)
+                                    .arg(todas.first, 0, 'f', 4).arg(todas.second, 0, 'f', 4)));
+        }
+    }
+}
+
+// A run of every kind of write, from every path that writes CAIXA, on one attachment.
+void escritasMisturadas(sql::Database &d, int semente)
+{
+    QRandomGenerator r{quint32(semente)};
+    static const char *const es[] = {"ENTRADA", "SAIDA", "SAIDA   ", " ENTRADA", "entrada"};
+    static const char *const tipos[] = {"DINHEIRO", "CHEQUE", "FACTORING", "DESPESA", "CHEQUE  ", "cheque", "OUTRO"};
+    QList<int> ids;
+    for (int i = 0; i < 60; ++i) {
+        const QDate dia = QDate(2024, 1, 1).addDays(int(r.bounded(120)) - 20);
+        LancamentoCaixa l{QString::fromLatin1(es[r.bounded(2)]), QString::fromLatin1(tipos[r.bounded(4)]), dia,
+                          double(r.bounded(100000)) / 100 + 0.01, QStringLiteral("MANUAL")};
+        switch (r.bounded(6)) {
+        case 0:
+        case 1:
+            ids << IncluiLancamento(d, l);
+            break;
+        case 2:
+            if (!ids.isEmpty())
+                AlteraLancamento(d, ids[int(r.bounded(ids.size()))], l);
+            break;
+        case 3:
+            if (!ids.isEmpty())
+                ExcluiLancamento(d, ids.takeAt(int(r.bounded(ids.size()))));
+            break;
+        case 4: {
+            // a bordero's or a financing's two rows, rewritten on every store as the stores do
+            const int numero = 900 + (semente / 10) * 10 + int(r.bounded(5)); // each station its own
+            sql::Transaction tr(d);
+            sql::Statement del(d, QStringLiteral("delete from CAIXA where NUM_BORDERO = :N"), &tr);
+            del.bind(QStringLiteral("N"), numero);
+            del.execute();
+            GravaCaixaBordero(d, tr, numero, dia, QStringLiteral("CLIENTE"), double(r.bounded(50000)) / 100,
+                              double(r.bounded(40000)) / 100);
+            tr.commit();
+            break;
+        }
+        default:
+            // rows typed elsewhere: odd kinds, blanks, nulls, four decimals, moved across months
+            const int id = linha(d, r.bounded(10) ? QVariant(dia) : QVariant(), QString::fromLatin1(es[r.bounded(5)]),
+                                 r.bounded(10) ? QVariant(QString::fromLatin1(tipos[r.bounded(7)])) : QVariant(),
+                                 r.bounded(10) ? QVariant(double(r.bounded(1000000)) / 10000) : QVariant());
+            d.execute(QStringLiteral("update CAIXA set DATA = dateadd(:N day to DATA), VALOR = VALOR * 2 where ID = :ID"),
+                      {{QStringLiteral("N"), int(r.bounded(60))}, {QStringLiteral("ID"), id}});
+            break;
+        }
+    }
+}
+
+} // namespace
+
+class TestCaixaTotais : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void todasAsEscritasDoCaixa();
+    void bancoDeVersaoAnterior();
+    void reconstrucaoInterrompida();
+    void servidorComDuasEstacoes();
+
+private:
+    std::unique_ptr<TestDatabase> m_tdb;
+};
+
+void TestCaixaTotais::init()
+{
+    m_tdb = std::make_unique<TestDatabase>();
+    REQUIRE_TEST_DATABASE(*m_tdb);
+}
+
+void TestCaixaTotais::cleanup()
+{
+    m_tdb.reset();
+}
+
+void TestCaixaTotais::todasAsEscritasDoCaixa()
+{
+    escritasMisturadas(db(), 1);
+    // returned cheques: the receipt's interest row, and its removal with the cheque
+    for (int i = 0; i < 3; ++i) {
+        ChequeDevolvido ch;
+        ch.NOME = QStringLiteral("EMITENTE %1").arg(i);
+        ch.VALOR = Currency::fromDouble(300 + i);
+        ch.DATA_VENCIMENTO = QDate(2024, 2, 1);
+        QVERIFY(GravaDevolvido(db(), ch));
+        RecebeDevolvido(db(), ch.ID, QDate(2024, 3, 10 + i), 350 + i, 3);
+        if (i == 1)
+            ExcluiDevolvido(db(), ch.ID, true);
+    }
+    confereSaldos(db());
+    // the pending changes added to the totals, and the totals rebuilt, give the same figures
+    QVERIFY(db().scalar(QStringLiteral("select count(*) from CAIXA_TOTAIS_NOVOS")).toInt() > 0);
+    QVERIFY(ConsolidaTotaisCaixa(db()));
+    QCOMPARE(db().scalar(QStringLiteral("select count(*) from CAIXA_TOTAIS_NOVOS")).toInt(), 0);
+    confereSaldos(db());
+    escritasMisturadas(db(), 2);
+    confereSaldos(db());
+    RecalculaTotaisCaixa(db());
+    confereSaldos(db());
+    // the check finds a total that went wrong
+    db().execute(QStringLiteral("update CAIXA_TOTAIS set VALOR = VALOR + 1 where NIVEL = 'M' and DATA = '2024-03-01' "
+                                "and ENT_SAI = 'ENTRADA' and TIPO = 'CHEQUE'"));
+    QCOMPARE(ConfereTotaisCaixa(db()).size(), 1);
+
+    // the cash export into the other installation's database keeps that database's totals
+    m_tdb->createExternal();
+    Dados->ExportaCaixa(QStringLiteral("A"), QStringLiteral("15"), QStringLiteral("CLIENTE"), QStringLiteral("05/03/2024"), 1000.0, 950.0);
+    Dados->ExportaCaixa(QStringLiteral("A"), QStringLiteral("15"), QStringLiteral("CLIENTE"), QStringLiteral("06/04/2024"), 1200.5, 1100.25);
+    Dados->ExportaCaixa(QStringLiteral("B"), QStringLiteral("16"), QStringLiteral("CLIENTE"), QStringLiteral("07/04/2024"), 10.0, 9.0);
+    QVERIFY(Dados->ConexaoExterna.isOpen());
+    QVERIFY(Dados->ConexaoExterna.scalar(QStringLiteral("select count(*) from CAIXA")).toInt() > 0);
+    QCOMPARE(ConfereTotaisCaixa(Dados->ConexaoExterna), QStringList());
+}
+
+void TestCaixaTotais::bancoDeVersaoAnterior()
+{
+    // A database as an earlier version left it: no totals, the extract summing every row.
+    escritasMisturadas(db(), 3);
+    db().execute(QStringLiteral("drop trigger CAIXA_TOTAIS_AIUD"));
+    db().execute(QStringLiteral("create or alter procedure PROCESSA_CAIXA (DATAINICIAL date, DATAFINAL date, TIPO varchar(15)) "
+                                "returns (IDCAIXA integer) as begin end"));
+    db().execute(QStringLiteral("drop procedure CAIXA_TOTAIS_CONSOLIDA"));
+    db().execute(QStringLiteral("drop table CAIXA_TOTAIS_NOVOS"));
+    db().execute(QStringLiteral("drop table CAIXA_TOTAIS"));
+    escritasMisturadas(db(), 4);
+    QVERIFY(!TotaisCaixaInstalados(db()));
+    InstalaTotaisCaixa(db());
+    QVERIFY(TotaisCaixaInstalados(db()));
+    confereSaldos(db());
+    // at the next start nothing is redone; writes go on being counted
+    const int totais = db().scalar(QStringLiteral("select count(*) from CAIXA_TOTAIS")).toInt();
+    InstalaTotaisCaixa(db());
+    QCOMPARE(db().scalar(QStringLiteral("select count(*) from CAIXA_TOTAIS")).toInt(), totais);
+    escritasMisturadas(db(), 5);
+    confereSaldos(db());
+    // tables made but never filled (the first build did not finish): built at the next start
+    db().execute(QStringLiteral("delete from CAIXA_TOTAIS"));
+    QVERIFY(!ConfereTotaisCaixa(db()).isEmpty());
+    InstalaTotaisCaixa(db());
+    confereSaldos(db());
+}
+
+void TestCaixaTotais::reconstrucaoInterrompida()
+{
+    // Enough rows that the rebuild takes a while; a child process rebuilds and is killed at a
+    // random moment, then the totals must still agree with the rows (old ones or new ones).
+    {
+        sql::Transaction tr(db());
+        sql::Statement st(db(), QStringLiteral("execute block as declare i integer = 0; begin "
+                                               "while (i < 30000) do begin "
+                                               "insert into CAIXA (DATA, ENT_SAI, TIPO, VALOR) values ("
+                                               "dateadd(mod(:i, 700) day to date '2023-01-01'), "
+                                               "iif(mod(:i, 3) = 0, 'SAIDA', 'ENTRADA'), "
+                                               "decode(mod(:i, 4), 0, 'DINHEIRO', 1, 'CHEQUE', 2, 'FACTORING', 'DESPESA'), "
+                                               "mod(:i * 37, 5000) + 0.25); i = i + 1; end end"),
+                          &tr);
+        st.execute();
+        tr.commit();
+    }
+    db().execute(QStringLiteral("delete from CAIXA_TOTAIS where NIVEL = 'X'"));
+    const QString ini = m_tdb->dataIni();
+    Dados->Conexao.close();
+    QRandomGenerator r(7);
+    for (int volta = 0; volta < 5; ++volta) {
+        QProcess filho;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MERIVANE_RECONSTROI_TOTAIS"), ini);
+        filho.setProcessEnvironment(env);
+        filho.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(filho.waitForStarted());
+        QTest::qWait(int(r.bounded(100, 1500)));
+        ::kill(pid_t(filho.processId()), SIGKILL);
+        filho.waitForFinished();
+        sql::Database d;
+        d.open(sql::ConnectParams::fromFile(ini));
+        // the totals as they were or as rebuilt, never half of a rebuild
+        QStringList diferencas = ConfereTotaisCaixa(d);
+        diferencas.removeAll(QStringLiteral("os totais nunca foram calculados"));
+        QVERIFY2(diferencas.isEmpty(), qPrintable(diferencas.join(QLatin1Char('\n'))));
+        QVERIFY(d.scalar(QStringLiteral("select count(*) from CAIXA_TOTAIS where NIVEL = 'X'")).toInt() <= 1);
+    }
+    Dados->Conexao.open(sql::ConnectParams::fromFile(ini));
+    InstalaTotaisCaixa(db());
+    confereSaldos(db());
+}
+
+void TestCaixaTotais::servidorComDuasEstacoes()
+{
+    FirebirdServer servidor;
+    if (!servidor.start())
+        QSKIP(qPrintable("Firebird server not available: " + servidor.error()));
+    const QString caminho = servidor.dir() + QStringLiteral("/Estacoes.gdb");
+    QVERIFY(QFile::copy(TestDatabase::templatePath(), caminho));
+    QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner);
+    std::atomic<int> prontas{0};
+    QStringList falhas[2];
+    auto estacao = [&](int e) {
+        try {
+            sql::Database d;
+            d.open(servidor.params(caminho));
+            ++prontas;
+            while (prontas.load() < 2)
+                std::this_thread::yield();
+            for (int volta = 0; volta < 4; ++volta) {
+                escritasMisturadas(d, 10 * e + volta);
+                // a month shown on each station now and then adds the pending changes
+                if (!ConsolidaTotaisCaixa(d))
+                    ConsolidaTotaisCaixa(d);
+                CalculaSaldos(d, QDate(2024, 3, 15));
+            }
+        } catch (const std::exception &x) {
+            falhas[e] << QString::fromUtf8(x.what());
+        }
+    };
+    std::thread a(estacao, 0), b(estacao, 1);
+    a.join();
+    b.join();
+    QCOMPARE(falhas[0], QStringList());
+    QCOMPARE(falhas[1], QStringList());
+    sql::Database d;
+    d.open(servidor.params(caminho));
+    confereSaldos(d);
+}
+
+int main(int argc, char **argv)
+{
+    // the child of the interrupted rebuild: rebuilds over and over until it is killed
+    const QByteArray ini = qgetenv("MERIVANE_RECONSTROI_TOTAIS");
+    if (!ini.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        sql::Database d;
+        d.open(sql::ConnectParams::fromFile(QString::fromLocal8Bit(ini)));
+        for (;;)
+            RecalculaTotaisCaixa(d);
+    }
+    QApplication app(argc, argv);
+    TestCaixaTotais t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_caixa_totais.moc"
