@@ -5,6 +5,10 @@
 #include "core/schema/TotaisCaixa.h"
 #include "platform/sql/Sql.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace caixa {
 
 const QStringList &Direcoes()
@@ -28,7 +32,18 @@ namespace {
 constexpr int kPendentesConsolidar = 2000;
 
 QString texto(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toString().trimmed() : QString(); }
-Currency moeda(const QVariant &v) { return Currency::fromDouble(v.isValid() && !v.isNull() ? v.toDouble() : 0.0); }
+// An amount or a sum read from the cash book. A sum of rows can pass the largest amount of the
+// money type: it is kept as far as the 64-bit count goes (the boxes show their own largest amount),
+// so the balances are always worked out and the screen opens.
+Currency moeda(const QVariant &v)
+{
+    const long double x = v.isValid() && !v.isNull() ? static_cast<long double>(v.toDouble()) : 0.0L;
+    if (Currency::fits(x))
+        return Currency::fromDouble(x);
+    constexpr long double teto = static_cast<long double>(std::numeric_limits<int64_t>::max() / 8);
+    const long double bruto = std::isfinite(x) ? x * Currency::Scale : 0.0L;
+    return Currency::fromRaw(int64_t(std::clamp(bruto, -teto, teto)));
+}
 
 FalhaCaixa falha(const sql::Error &e, sql::UpdateKind tipo)
 {

@@ -49,17 +49,15 @@ std::optional<int> ChequeDevolvido::Dias() const
 
 QList<ChequeDevolvido> ListaDevolvidos(sql::Database &db, VisaoDevolvidos visao)
 {
-    QString sql = QStringLiteral("SELECT * FROM CH_DEVOLVIDO");
-    if (visao == VisaoDevolvidos::Aberto)
-        sql += QStringLiteral(" WHERE COALESCE(VALOR_RECEBIDO, 0) <= 0");
-    else if (visao == VisaoDevolvidos::Recebido)
-        sql += QStringLiteral(" WHERE VALOR_RECEBIDO > 0");
-    sql += QStringLiteral(" ORDER BY ID");
+    // The views are told apart by ChequeDevolvido::Recebido, the rule the receipt applies too.
     QList<ChequeDevolvido> lista;
-    sql::Statement st(db, sql);
+    sql::Statement st(db, QStringLiteral("SELECT * FROM CH_DEVOLVIDO ORDER BY ID"));
     st.execute();
-    while (st.fetch())
-        lista.append(leCheque(st));
+    while (st.fetch()) {
+        ChequeDevolvido c = leCheque(st);
+        if (visao == VisaoDevolvidos::Todos || c.Recebido() == (visao == VisaoDevolvidos::Recebido))
+            lista.append(std::move(c));
+    }
     return lista;
 }
 
@@ -153,6 +151,9 @@ double JurosMora(sql::Database &db)
 ResultadoRecebimento RecebeDevolvido(sql::Database &db, int id, const QDate &data, double valorRecebido, double taxa)
 {
     ResultadoRecebimento r;
+    const Currency recebido = Currency::fromDouble(valorRecebido);
+    if (!(recebido > Currency()))
+        throw FalhaDevolvido(MsgValorRecebimento);
     try {
         sql::Transaction tr(db);
         // The cheque's row is locked by a dummy update first: two workstations receiving it at
@@ -170,12 +171,11 @@ ResultadoRecebimento RecebeDevolvido(sql::Database &db, int id, const QDate &dat
         le.fetch();
         const ChequeDevolvido c = leCheque(le);
         le.close();
-        if (c.Recebido() || c.DATA_RECEBIMENTO.isValid())
+        if (c.Recebido())
             throw FalhaDevolvido(MsgChequeJaRecebido);
         if (!c.DATA_VENCIMENTO.isValid())
             throw FalhaDevolvido(MsgChequeSemVencimento);
 
-        const Currency recebido = Currency::fromDouble(valorRecebido);
         r.Credito = recebido - c.VALOR;
         if (r.Credito > Currency()) {
             sql::Statement ins(db, QStringLiteral("insert into CAIXA (ENT_SAI, TIPO, DATA, VALOR, JUSTIFICATIVA) values "

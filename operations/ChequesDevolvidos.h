@@ -7,6 +7,8 @@
 // Rules kept here:
 //  - the receipt writes its cash row and the cheque in one transaction, and the cheque keeps the
 //    key of that very row (INSERT ... RETURNING);
+//  - a cheque is received when an amount above zero was recorded for it (VALOR_RECEBIDO > 0),
+//    in the list's views and at the receipt alike; a receipt of zero or less is refused;
 //  - a cheque already received cannot be received again;
 //  - a cheque without a due date has no interest: its receipt is refused;
 //  - deleting a cheque and, when asked, its cash row is one transaction.
@@ -60,6 +62,8 @@ private:
 };
 
 inline const QString MsgChequeJaRecebido = QStringLiteral("Este cheque já foi recebido. Tecle <ENTER>.");
+inline const QString MsgValorRecebimento =
+    QStringLiteral("Informe o valor recebido: ele deve ser maior que zero. Tecle <ENTER>.");
 inline const QString MsgChequeSemVencimento =
     QStringLiteral("Cheque sem data de vencimento: informe a data de vencimento antes do recebimento. Tecle <ENTER>.");
 
@@ -91,7 +95,7 @@ struct ResultadoRecebimento {
 };
 // Records the receipt: the amount received (value box), the date and the rate. When the amount
 // exceeds the face value, an ENTRADA/DINHEIRO row of the difference, "CH DEVOLV. - " + NOME, is
-// written on that date. One transaction. Throws FalhaDevolvido: the cheque is gone, already
-// received or without a due date, or the database refused.
+// written on that date. One transaction. Throws FalhaDevolvido: an amount not above zero, the
+// cheque is gone, already received or without a due date, or the database refused.
 ResultadoRecebimento RecebeDevolvido(sql::Database &db, int id, const QDate &data, double valorRecebido,
                                      double taxa);

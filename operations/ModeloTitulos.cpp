@@ -5,6 +5,7 @@
 #include "operations/MovimentoBancario.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/TDateEdit.h"
+#include "platform/widgets/LarguraColunas.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -206,4 +207,5 @@ void ConfiguraGrade(QTableView *grade, ModeloTitulos *modelo)
     grade->verticalHeader()->hide();
     grade->setModel(modelo);
     modelo->ajustaLarguras(grade);
+    LarguraColunas::Acompanha(grade);
 }

@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -14,11 +18,16 @@ namespace {
 
 QByteArray brancos(int n) { return QByteArray(n, ' '); }
 
-// Texts of the database are ISO8859_1 already; anything else becomes '?'.
+// Texts of the database are ISO8859_1 already; anything else becomes '?'. A CR or LF stored in a
+// text would split its record in two (and the trailer's count would no longer match): a space.
 void poeTexto(QByteArray &b, const QString &s)
 {
-    for (QChar c : s)
-        b += c.unicode() < 256 ? char(c.unicode()) : '?';
+    for (QChar c : s) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            b += ' ';
+        else
+            b += c.unicode() < 256 ? char(c.unicode()) : '?';
+    }
 }
 
 void poeData(QByteArray &b, const QDate &d)
@@ -187,8 +196,14 @@ public:
         for (int i = 0; i < 4; ++i) {
             m_alvo[i] = QDir(pasta).filePath(QString::fromLatin1(Serasa::Arquivos[i]));
             m_temp[i] = m_alvo[i] + QStringLiteral(".tmp");
+        }
+        // Temporaries left by an export that was killed part way go first.
+        for (int i = 0; i < 4; ++i)
+            QFile::remove(m_temp[i]);
+        for (int i = 0; i < 4; ++i) {
+            // The records name clients and drawers: only the owner reads them.
             auto f = std::make_unique<QFile>(m_temp[i]);
-            if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
                 const QString erro = f->errorString();
                 descarta();
                 throw FalhaSerasa(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
@@ -228,24 +243,40 @@ public:
             descarrega(i);
     }
 
-    // Flushes and closes the four, then moves each over its target.
+    // Flushes, syncs and closes the four, then moves each over its target in the order of
+    // Serasa::Arquivos, the trailer last, syncing the folder after each move. A kill between two
+    // moves leaves the first files of this export beside the later ones of the previous export;
+    // a trailer of this export means all four are of it.
     void conclui()
     {
         for (int i = 0; i < 4; ++i) {
             descarrega(i);
-            if (!m_f[i]->flush() || m_f[i]->error() != QFileDevice::NoError)
+            if (!m_f[i]->flush() || m_f[i]->error() != QFileDevice::NoError || ::fsync(m_f[i]->handle()) != 0)
                 falhaEscrita(i);
             m_f[i]->close();
         }
+        sincronizaPasta();
         for (int i = 0; i < 4; ++i) {
             if (std::rename(QFile::encodeName(m_temp[i]).constData(), QFile::encodeName(m_alvo[i]).constData()) != 0)
                 throw FalhaSerasa(QStringLiteral("Não foi possível gravar o arquivo %1.")
                                       .arg(QDir::toNativeSeparators(m_alvo[i])));
+            m_f[i].reset();
+            sincronizaPasta();
         }
         m_movidos = true;
     }
 
 private:
+    void sincronizaPasta()
+    {
+        const int fd = ::open(QFile::encodeName(m_pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool ok = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!ok)
+            throw FalhaSerasa(QStringLiteral("Não foi possível gravar os arquivos na pasta %1.")
+                                  .arg(QDir::toNativeSeparators(m_pasta)));
+    }
     void descarrega(int i)
     {
         if (m_buf[i].isEmpty())
@@ -269,6 +300,11 @@ private:
 
 } // namespace
 
+namespace {
+const QString kSemCnpj = QStringLiteral("O CNPJ da empresa não está informado. Informe-o em Utilitários, Dados da "
+                                        "Empresa, e gere os arquivos novamente.");
+}
+
 int GeraArquivosSerasa(sql::Database &db, const OpcoesSerasa &o)
 {
     if (o.Pasta.trimmed().isEmpty() || !QDir(o.Pasta).exists())
@@ -284,6 +320,8 @@ int GeraArquivosSerasa(sql::Database &db, const OpcoesSerasa &o)
             if (s.fetch() && !s.value(0).isNull())
                 cnpj = s.value(0).toString();
         }
+        if (!std::any_of(cnpj.cbegin(), cnpj.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+            throw FalhaSerasa(kSemCnpj);
         arq.escreve(0, Serasa::Header(cnpj, o));
 
         sql::Statement s(db, Serasa::SqlPeriodo(), &tr);

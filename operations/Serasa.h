@@ -5,7 +5,9 @@
 // and calls GeraArquivosSerasa; the tests and the benchmark call the same.
 //
 // The four files are written beside their targets and moved into place only when all four are
-// complete, so a failure part way leaves the files of the previous export as they were.
+// complete and synced, so a failure part way leaves the files of the previous export as they were.
+// They are moved in the order of Serasa::Arquivos, the trailer last. An empty company CNPJ is
+// refused before anything is written.
 // Dates are formatted here ("YYYYMMDD"); the program's locale is not touched.
 #include <QByteArray>
 #include <QDate>

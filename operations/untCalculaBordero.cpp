@@ -309,5 +309,20 @@ void TfrmCalculaBordero::btbtnImprimirClick()
 
 void TfrmCalculaBordero::btbtnFecharClick()
 {
+    // The simulated documents live only on this screen: closing with some asks first.
+    if (!m_linhas.isEmpty()
+        && !dlg::Confirm(QStringLiteral("Deseja fechar a simulação? Os documentos informados serão perdidos."),
+                         dlg::Button::No))
+        return;
     close();
+}
+
+void TfrmCalculaBordero::keyPressEvent(QKeyEvent *e)
+{
+    // Esc would throw away what is typed or marked: the screen closes by Fechar only.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

@@ -38,6 +38,7 @@ public slots:
     void btbtnFecharClick();
 
 protected:
+    void keyPressEvent(QKeyEvent *e) override;   // Esc does not close the screen
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *obj, QEvent *e) override;
 

@@ -8,7 +8,9 @@
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
 #include "reports/untReportFechamentoComissao.h"
+#include "platform/widgets/LarguraColunas.h"
 
+#include <QKeyEvent>
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QGridLayout>
@@ -141,6 +143,7 @@ TfrmControleBaixaComissaoVendedor::TfrmControleBaixaComissaoVendedor(QWidget *ow
     const int larguras[] = {40, 185, 50, 70, 80, 55, 85, 90, 30};
     for (int c = 0; c < 9; ++c)
         dbgrddados->setColumnWidth(c, int(larguras[c] * escala));
+    LarguraColunas::Acompanha(dbgrddados);
     dados->addWidget(dbgrddados, 1);
     dados->addWidget(new QLabel(QStringLiteral("Clique na coluna 'Pagar?' para efetuar o pagamento da comissão."), pnlDados));
     auto *totais = new QGridLayout;
@@ -372,4 +375,14 @@ bool TfrmControleBaixaComissaoVendedor::BaixaComissoesMarcadas()
         }
     }
     return true;
+}
+
+void TfrmControleBaixaComissaoVendedor::keyPressEvent(QKeyEvent *e)
+{
+    // Esc would throw away what is typed or marked: the screen closes by Fechar only.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

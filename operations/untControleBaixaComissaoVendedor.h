@@ -41,6 +41,7 @@ public slots:
     void Desmarcartodas1Click();
 
 protected:
+    void keyPressEvent(QKeyEvent *e) override;   // Esc does not close the screen
     void showEvent(QShowEvent *e) override;
 
 private:

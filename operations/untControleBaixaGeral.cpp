@@ -10,6 +10,7 @@
 #include "platform/widgets/TMoneyEdit.h"
 #include "registers/TComboEdit.h"
 
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -506,4 +507,14 @@ void TfrmControleBaixaGeral::Enviarparacobrana1Click()
         return;
     }
     m_modelo->remove(linha);
+}
+
+void TfrmControleBaixaGeral::keyPressEvent(QKeyEvent *e)
+{
+    // Esc would throw away what is typed or marked: the screen closes by Fechar only.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

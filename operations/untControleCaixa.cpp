@@ -12,6 +12,7 @@
 #include "platform/sql/Sql.h"
 #include "platform/widgets/EnterAsTabFilter.h"
 #include "reports/RelatorioCaixa.h"
+#include "platform/widgets/LarguraColunas.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -28,6 +29,11 @@ namespace {
 const QString kDadosIncorretos = QStringLiteral("Informe os dados corretamente! Tecle <ENTER>.");
 const QString kPeriodoIncorreto = QStringLiteral("Informe o período corretamente! Tecle <ENTER>.");
 const QString kConfirmaExclusao = QStringLiteral("Deseja excluir o item selecionado?");
+const QString kDataRecebimento = QStringLiteral("Informe a data do recebimento corretamente! Tecle <ENTER>.");
+const QString kVencimentoDevolvido =
+    QStringLiteral("A data de vencimento do cheque devolvido é inválida. Corrija-a ou deixe-a vazia. Tecle <ENTER>.");
+const QString kProrrogacaoDevolvido =
+    QStringLiteral("A data de prorrogação do cheque devolvido é inválida. Corrija-a ou deixe-a vazia. Tecle <ENTER>.");
 
 sql::Database &banco() { return Dados->Conexao; }
 QString dinheiro(Currency c) { return Locale::FormatFloat(QStringLiteral("#,0.00"), c.toDouble()); }
@@ -162,6 +168,11 @@ TfrmControleCaixa::TfrmControleCaixa(QWidget *owner) : QDialog(owner), ui(new Ui
     ui->dbgrdChequeDevolvido->setModel(m_modeloDevolvidos);
     ui->dbgrdChequeDevolvido->verticalHeader()->hide();
     ui->dbgrdChequeDevolvido->setColumnWidth(0, 260);
+    LarguraColunas::Acompanha(ui->DBGrid1);
+    LarguraColunas::Acompanha(ui->dbgrdChequeDevolvido);
+    // The justification box shows its hundred characters.
+    ui->edtJustificativa->setMinimumWidth(
+        qMin(ui->edtJustificativa->fontMetrics().horizontalAdvance(QString(100, QLatin1Char('A'))) + 12, 700));
     ui->dbgrdChequeDevolvido->installEventFilter(this);
     ui->pnlRecebimento->hide();
     ui->pnlLancamento->hide();
@@ -224,6 +235,11 @@ TfrmControleCaixa::TfrmControleCaixa(QWidget *owner) : QDialog(owner), ui(new Ui
             if (on)
                 FiltraDevolvidos();
         });
+
+    // A month or year chosen gives its own day tabs at once, so a tab clicked before "Exibir" is
+    // a day of that month.
+    connect(ui->cmbbxMes, &QComboBox::currentIndexChanged, this, [this] { refazDias(m_dias->currentIndex() + 1); });
+    connect(ui->cmbbxAno, &QComboBox::currentTextChanged, this, [this] { refazDias(m_dias->currentIndex() + 1); });
 
     EnterAsTabFilter::install(this);
     habilitaTeclas();
@@ -318,8 +334,12 @@ void TfrmControleCaixa::ExibeDiaSelecionado()
 void TfrmControleCaixa::CarregaDia(const QString &Dia, const QString &Mes, const QString &Ano)
 {
     const QDate dia(Ano.toInt(), Mes.toInt(), Dia.toInt());
-    if (!dia.isValid())
+    if (!dia.isValid()) {
+        // No such day: no rows of another day stay on screen.
+        m_modeloDia->troca({});
+        habilitaTeclas();
         return;
+    }
     if (protegido([&] { m_modeloDia->troca(::CarregaDia(banco(), dia)); })) {
         if (!m_modeloDia->linhas.isEmpty())
             ui->DBGrid1->setCurrentIndex(m_modeloDia->index(0, 0));
@@ -365,7 +385,8 @@ void TfrmControleCaixa::btbtnExibirClick()
 
 void TfrmControleCaixa::habilitaTeclas()
 {
-    const bool consulta = ui->pgctrlPrincipal->currentWidget() == ui->tbshtConsulta && ui->pnlLancamento->isHidden();
+    // F4 and F8 act from every page of the screen, while no entry is open.
+    const bool consulta = ui->pnlLancamento->isHidden();
     m_actIncluir->setEnabled(consulta);
     m_actAlterar->setEnabled(consulta && !m_modeloDia->linhas.isEmpty());
     m_actExcluir->setEnabled(consulta && !m_modeloDia->linhas.isEmpty());
@@ -546,7 +567,7 @@ void TfrmControleCaixa::btbtnDevolvidoClick()
     c.DATA_PRORROGACAO = ui->dtedtDataProrrogacao->date();
     for (TDateEdit *d : {ui->dtedtDataVencimento, ui->dtedtDataProrrogacao}) {
         if (!d->isEmpty() && !d->date().isValid()) {
-            dlg::ShowMessage(kDadosIncorretos);
+            dlg::ShowMessage(d == ui->dtedtDataVencimento ? kVencimentoDevolvido : kProrrogacaoDevolvido);
             focoNoInicio(d);
             return;
         }
@@ -658,8 +679,16 @@ void TfrmControleCaixa::crrncedtJuroExit()
 void TfrmControleCaixa::btbtnSalvaRecebimentoClick()
 {
     const QDate data = ui->dtedtDataRecebimento->date();
-    if (!data.isValid())
+    if (!data.isValid()) {
+        dlg::ShowMessage(kDataRecebimento);
+        focoNoInicio(ui->dtedtDataRecebimento);
         return;
+    }
+    if (!(Currency::fromDouble(ui->crrncedtValorRecebimento->value()) > Currency())) {
+        dlg::ShowMessage(MsgValorRecebimento);
+        ui->crrncedtValorRecebimento->setFocus(Qt::TabFocusReason);   // selected: the digits typed replace it
+        return;
+    }
     if (!dlg::Confirm(QStringLiteral("Confirma o recebimento do cheque selecionado?"), dlg::Button::No))
         return;
     const bool ok = protegido([&] {
@@ -701,4 +730,14 @@ bool TfrmControleCaixa::eventFilter(QObject *obj, QEvent *e)
         }
     }
     return QDialog::eventFilter(obj, e);
+}
+
+void TfrmControleCaixa::keyPressEvent(QKeyEvent *e)
+{
+    // Esc would throw away what is typed or marked: the screen closes by Fechar only.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

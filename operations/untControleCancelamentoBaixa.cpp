@@ -7,6 +7,7 @@
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
 
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -258,4 +259,14 @@ void TfrmControleCancelamentoBaixa::Cancelartodososdocumentos1Click()
     if (!falhas.isEmpty())
         dlg::MessageBox(QStringLiteral("As baixas abaixo não foram canceladas:\n") + TextoFalhas(falhas), dlg::Icon::Warning);
     btbtnExibirDadosClick();
+}
+
+void TfrmControleCancelamentoBaixa::keyPressEvent(QKeyEvent *e)
+{
+    // Esc would throw away what is typed or marked: the screen closes by Fechar only.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

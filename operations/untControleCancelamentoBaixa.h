@@ -38,6 +38,9 @@ public slots:
     void spdbttnCancelaDevedorClick();
     void Cancelartodososdocumentos1Click();
 
+protected:
+    void keyPressEvent(QKeyEvent *e) override;   // Esc does not close the screen
+
 private:
     QLineEdit *edtPesquisa, *edtNomeEmpresa, *edtNumBordero;
     TDateEdit *mskedtDataIni, *mskedtDataFim, *mskedtDataVencimento, *mskedtDataEmissao;

@@ -368,3 +368,13 @@ void TfrmControleDevedores::spdbttnCancelaDevedorClick()
     }
     fimDaOperacao();
 }
+
+void TfrmControleDevedores::keyPressEvent(QKeyEvent *e)
+{
+    // Esc would throw away what is typed or marked: the screen closes by Fechar only.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

@@ -38,6 +38,8 @@ sql::Database &banco() { return Dados->Conexao; }
 
 const QString kVerifiqueContrato =
     QStringLiteral("Verifique se todas as informações do bordero foi preenchida corretamente.");
+const QString kCancelaFinanciamento =
+    QStringLiteral("Deseja cancelar o financiamento? As parcelas informadas serão perdidas.");
 const QString kDataInvalida = QStringLiteral("Data inválida! Verifique. Tecle <ENTER>.");
 const QString kHoraInvalida = QStringLiteral("Hora inválida! Verifique. Tecle <ENTER>.");
 const QString kValorInvalido = QStringLiteral("Valor inválido! Verifique. Tecle <ENTER>.");
@@ -248,7 +250,10 @@ TfrmControleFinanciamento::TfrmControleFinanciamento(QWidget *owner)
     m_modelo = new ParcelasFinanciamentoModelo(&m_contrato.Parcelas, this);
     m_modelo->Erro = [](const QString &m) { dlg::ShowMessage(m); };
     m_modelo->DataContrato = [this] { return ui->mskedtData->date(); };
-    connect(m_modelo, &QAbstractItemModel::dataChanged, this, [this] { m_contrato.Parcelas.Atual = ui->dbgrddados->currentIndex().row(); });
+    connect(m_modelo, &QAbstractItemModel::dataChanged, this, [this] {
+        m_contrato.Parcelas.Atual = ui->dbgrddados->currentIndex().row();
+        m_parcelasAlteradas = true;
+    });
     ui->dbgrddados->setModel(m_modelo);
     ui->dbgrddados->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->dbgrddados->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -474,6 +479,7 @@ void TfrmControleFinanciamento::InicializaTela()
     LimpaCampos();
     m_contrato = ContratoFinanciamento();
     m_novo = false;
+    m_parcelasAlteradas = false;
     atualizaGrade();
     habilitaBotoes(true);
     habilitaPaineis(false);
@@ -482,6 +488,10 @@ void TfrmControleFinanciamento::InicializaTela()
 
 void TfrmControleFinanciamento::btbtnCancelarClick()
 {
+    // Instalments typed or changed and not stored are lost by a reset: the user confirms it first.
+    const bool pendentes = m_parcelasAlteradas && (!m_contrato.Parcelas.Linhas.isEmpty() || !m_novo);
+    if (pendentes && !dlg::Confirm(kCancelaFinanciamento, dlg::Button::No))
+        return;
     InicializaTela();
 }
 
@@ -580,6 +590,7 @@ void TfrmControleFinanciamento::CarregaFinanciamento()
     });
     m_taxaEntrada = ui->crrncedtTaxa->value();
     atualizaGrade(m_contrato.Parcelas.Linhas.isEmpty() ? -1 : 0);
+    m_parcelasAlteradas = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -786,6 +797,7 @@ bool TfrmControleFinanciamento::IncluiParcelas()
     ui->crrncedtLiquido->setValue(double(t.Liquido));
     ui->edtQtdDocumento->setText(QString::number(m_contrato.Parcelas.Quantidade()));
     atualizaGrade(m_contrato.Parcelas.Atual);
+    m_parcelasAlteradas = true;
     return true;
 }
 
@@ -879,6 +891,7 @@ void TfrmControleFinanciamento::dbgrddadosKeyDown()
             m_contrato.Excluidos.append(*c);
         lista.Linhas.removeAt(i);
     }
+    m_parcelasAlteradas = true;
     RenumeraParcelas();
 }
 
@@ -941,6 +954,7 @@ bool TfrmControleFinanciamento::GravaFinanciamento()
         const TotaisContrato t = ::GravaFinanciamento(banco(), c);
         m_contrato = c;
         m_novo = false;
+        m_parcelasAlteradas = false;
         ui->crrncedtTotalReceber->setValue(t.TotalReceber);
         ui->crrncedtLiquido->setValue(t.Liquido);
         ok = true;

@@ -95,6 +95,7 @@ private:
 
     ContratoFinanciamento m_contrato;
     bool m_novo = false;
+    bool m_parcelasAlteradas = false;   // instalments added, changed or removed since the last store or load
     QString m_cgccpf;
     double m_limiteCredito = 0;
     double m_taxaEntrada = 0;

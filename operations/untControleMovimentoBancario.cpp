@@ -11,7 +11,9 @@
 #include "platform/widgets/EnterAsTabFilter.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "reports/untReportExtratoBancario.h"
+#include "platform/widgets/LarguraColunas.h"
 
+#include <QKeyEvent>
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QHeaderView>
@@ -97,6 +99,7 @@ TfrmControleMovimentoBancario::TfrmControleMovimentoBancario(QWidget *owner)
     ui->dbgrdDados->setColumnWidth(2, 240);
     ui->dbgrdDados->setColumnWidth(3, 130);
     ui->dbgrdDados->setColumnWidth(4, 50);
+    LarguraColunas::Acompanha(ui->dbgrdDados);
     ui->dbgrdDados->verticalHeader()->hide();
 
     auto *contaTexto = new TMaskEdit(ui->cmbbxConta);
@@ -332,4 +335,14 @@ void TfrmControleMovimentoBancario::btbtnImprimirClick()
 void TfrmControleMovimentoBancario::btbtnFecharClick()
 {
     reject();
+}
+
+void TfrmControleMovimentoBancario::keyPressEvent(QKeyEvent *e)
+{
+    // Esc would throw away what is typed or marked: the screen closes by Fechar only.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

@@ -44,6 +44,7 @@ public slots:
     void btbtnFecharClick();
 
 protected:
+    void keyPressEvent(QKeyEvent *e) override;   // Esc does not close the screen
     void showEvent(QShowEvent *e) override;
 
 private:

@@ -584,3 +584,13 @@ void TfrmFactoringExterno::btbtnExcluirClick()
     }
     btbtnCancelarClick();
 }
+
+void TfrmFactoringExterno::keyPressEvent(QKeyEvent *e)
+{
+    // Esc would throw away what is typed or marked: the screen closes by Fechar only.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

@@ -51,6 +51,7 @@ public slots:
     void dbgrddadosKeyDown();
 
 protected:
+    void keyPressEvent(QKeyEvent *e) override;   // Esc does not close the screen
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *obj, QEvent *e) override;
 

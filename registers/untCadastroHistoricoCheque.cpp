@@ -12,6 +12,7 @@
 #include "platform/widgets/EnterAsTabFilter.h"
 #include "reports/RegistraTelasDocumentos.h"
 #include "reports/untReport.h"
+#include "platform/widgets/LarguraColunas.h"
 
 #include <QHeaderView>
 
@@ -38,7 +39,8 @@ TfrmCadastroHistoricoCheque::TfrmCadastroHistoricoCheque(QWidget *parent)
     m_modelo->setColumns(Campos, Titulos,
                          {QString(), QString(), QString(), QString(), QString(), QStringLiteral("R$ #,0.00")});
     ui->dbgrdDados->setModel(m_modelo.get());
-    ui->dbgrdDados->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    ui->dbgrdDados->horizontalHeader()->setStretchLastSection(true);
+    LarguraColunas::Acompanha(ui->dbgrdDados);
     ui->dbgrdDados->verticalHeader()->hide();
     for (TMoneyEdit *e : {ui->crrncedtTotalBaixado, ui->crrncedtTotalDevolvido, ui->crrncedtTotalAberto,
                           ui->crrncedtTotalCancelado, ui->crrncedtTotal})

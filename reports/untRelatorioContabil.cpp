@@ -1,6 +1,5 @@
 #include "reports/untRelatorioContabil.h"
 
-#include "core/Acessos.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "kernel/Locale.h"
@@ -14,11 +13,11 @@
 #include "reports/untReport.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,18 +32,23 @@ namespace {
 const QString Conjunto = QStringLiteral("frxDBDataset2");
 const QString Mascara = QStringLiteral("#,##0.00");
 
-// The invoice-number cell takes what its column holds.
+// The invoice-number cell takes what its column holds, as typed.
 class DelegadoNota : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &o, const QModelIndex &i) const override
     {
         QWidget *w = QStyledItemDelegate::createEditor(parent, o, i);
-        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        if (auto *e = qobject_cast<QLineEdit *>(w))
             e->setMaxLength(RelatorioContabil::TamanhoNota);
-            acesso::MaiusculasAoDigitar(e);
-        }
         return w;
+    }
+    // Esc in the cell goes on to the screen, whose way out takes the number typed.
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape)
+            return false;
+        return QStyledItemDelegate::eventFilter(o, e);
     }
 };
 
@@ -93,7 +97,7 @@ bool ModeloContabil::setData(const QModelIndex &i, const QVariant &v, int role)
 {
     if (role != Qt::EditRole || i.column() != ColunaNota || i.row() >= rowCount())
         return false;
-    const QString nota = v.toString().trimmed().toUpper();
+    const QString nota = v.toString().trimmed();
     if (nota.size() > RelatorioContabil::TamanhoNota) {
         dlg::ShowMessage(QStringLiteral("O número da nota fiscal tem no máximo %1 caracteres. Tecle <ENTER>.")
                              .arg(RelatorioContabil::TamanhoNota));
@@ -169,13 +173,11 @@ TfrmRelatorioContabil::TfrmRelatorioContabil(QWidget *owner) : QDialog(owner)
     hb->addStretch();
     hb->addWidget(btbtnFechar);
     v->addLayout(hb);
-    if (acesso::UsuarioAdministrador()) {
-        auto *editar = new QAction(QStringLiteral("Editar Relatório"), btbtnImprimir);
-        editar->setObjectName(QStringLiteral("EditarRelatorio1"));
-        btbtnImprimir->setContextMenuPolicy(Qt::ActionsContextMenu);
-        btbtnImprimir->addAction(editar);
-        connect(editar, &QAction::triggered, this, &TfrmRelatorioContabil::EditarRelatorioClick);
-    }
+    auto *editar = new QAction(QStringLiteral("Editar Relatório"), btbtnImprimir);
+    editar->setObjectName(QStringLiteral("EditarRelatorio1"));
+    btbtnImprimir->setContextMenuPolicy(Qt::ActionsContextMenu);
+    btbtnImprimir->addAction(editar);
+    connect(editar, &QAction::triggered, this, &TfrmRelatorioContabil::EditarRelatorioClick);
     connect(btbtnExibir, &QPushButton::clicked, this, &TfrmRelatorioContabil::btbtnExibirClick);
     connect(btbtnImprimir, &QPushButton::clicked, this, &TfrmRelatorioContabil::btbtnImprimirClick);
     connect(btbtnFechar, &QPushButton::clicked, this, &TfrmRelatorioContabil::btbtnFecharClick);
@@ -223,8 +225,20 @@ bool TfrmRelatorioContabil::ResolvePendentes(const QString &pergunta)
     return true;
 }
 
+void TfrmRelatorioContabil::TerminaEdicao()
+{
+    // A number still being typed in its cell goes into the row first.
+    QWidget *editor = dbgrdDados->indexWidget(dbgrdDados->currentIndex());
+    if (!editor)
+        return;
+    QAbstractItemDelegate *d = dbgrdDados->itemDelegateForIndex(dbgrdDados->currentIndex());
+    emit d->commitData(editor);
+    emit d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void TfrmRelatorioContabil::btbtnExibirClick()
 {
+    TerminaEdicao();
     if (!ResolvePendentes(QStringLiteral("Há números de nota fiscal não gravados. Deseja gravá-los antes de exibir "
                                          "o período?")))
         return;
@@ -305,6 +319,7 @@ void TfrmRelatorioContabil::btbtnImprimirClick()
 {
     if (m_linhas.isEmpty())
         return;
+    TerminaEdicao();
     if (Pendentes() && !GravaNotas())
         return;
     try {
@@ -318,8 +333,6 @@ void TfrmRelatorioContabil::btbtnImprimirClick()
 
 void TfrmRelatorioContabil::EditarRelatorioClick()
 {
-    if (!acesso::UsuarioAdministrador())
-        return;
     Documentos::InstalaModelo(ArquivoModelo());
     const rpt::DataSet dados = RelatorioContabil::Conjunto(m_linhas, m_dataIni, m_dataFim);
     rpt::editTemplate(ArquivoModelo(), LayoutPadrao(), [dados](rpt::Report &r) { r.setData(Conjunto, dados); }, this);
@@ -327,11 +340,12 @@ void TfrmRelatorioContabil::EditarRelatorioClick()
 
 void TfrmRelatorioContabil::btbtnFecharClick() { close(); }
 
-void TfrmRelatorioContabil::closeEvent(QCloseEvent *e)
+// Every way out (Fechar, Alt+F, Esc, the close box) comes here: the number being typed is taken,
+// then the unsaved numbers are stored or given up after the question.
+void TfrmRelatorioContabil::reject()
 {
-    if (!ResolvePendentes(QStringLiteral("Há números de nota fiscal não gravados. Deseja gravá-los antes de sair?"))) {
-        e->ignore();
+    TerminaEdicao();
+    if (!ResolvePendentes(QStringLiteral("Há números de nota fiscal não gravados. Deseja gravá-los antes de sair?")))
         return;
-    }
-    QDialog::closeEvent(e);
+    QDialog::reject();
 }

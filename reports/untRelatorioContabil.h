@@ -58,19 +58,17 @@ public slots:
     void btbtnImprimirClick();
     void EditarRelatorioClick();
     void btbtnFecharClick();
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
+    void reject() override;   // every way out of the screen
 
 private:
     bool GravaNotas();
+    void TerminaEdicao();
     // Unsaved numbers are stored or given up after a question; false when the store failed.
     bool ResolvePendentes(const QString &pergunta);
     void MostraTotais();
     QList<LinhaContabil> m_linhas;
     ModeloContabil *m_modelo = nullptr;
     QString m_dataIni, m_dataFim;
-    bool m_fechando = false;
 };
 
 extern TfrmRelatorioContabil *frmRelatorioContabil;

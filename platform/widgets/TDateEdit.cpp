@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QMouseEvent>
 #include <QStyle>
 
 TDateEdit::TDateEdit(QWidget *parent) : TMaskEdit(parent)
@@ -29,6 +31,20 @@ void TDateEdit::setDate(const QDate &d)
 bool TDateEdit::isEmpty() const { return text().trimmed() == QStringLiteral("/  /"); }
 
 void TDateEdit::clear() { setText(QString()); }
+
+void TDateEdit::focusInEvent(QFocusEvent *e)
+{
+    TMaskEdit::focusInEvent(e);
+    if (isEmpty())
+        setCursorPosition(0);
+}
+
+void TDateEdit::mousePressEvent(QMouseEvent *e)
+{
+    TMaskEdit::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton && isEmpty())
+        setCursorPosition(0);
+}
 
 void TDateEdit::popupCalendar()
 {

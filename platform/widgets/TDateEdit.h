@@ -20,6 +20,11 @@ public:
 signals:
     void dateChosen(const QDate &d); // picked in the calendar
 
+protected:
+    // An empty box puts the cursor at its first position, so the digits typed land in the mask.
+    void focusInEvent(QFocusEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+
 private:
     void popupCalendar();
 };

@@ -1,6 +1,7 @@
 #include "platform/widgets/TMoneyEdit.h"
 
 #include "kernel/Locale.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -203,5 +204,31 @@ void TMoneyEdit::keyPressEvent(QKeyEvent *e)
             insert(QStringLiteral(","));
         return;
     }
+    if (!isReadOnly() && t.size() == 1 && t.at(0).isDigit() && semLugarPara(t)) {
+        // A digit the box cannot hold is refused out loud, not dropped.
+        dlg::ShowMessage(QStringLiteral("O valor não cabe neste campo: ele aceita no máximo %1 dígitos antes da vírgula. "
+                                        "Tecle <ENTER>.")
+                             .arg(m_integerDigits));
+        return;
+    }
     QLineEdit::keyPressEvent(e);
+}
+
+bool TMoneyEdit::semLugarPara(const QString &digito) const
+{
+    // The text the key would give: the selection replaced, or the digit put at the cursor.
+    QString t = QLineEdit::text();
+    int pos = cursorPosition();
+    if (hasSelectedText()) {
+        pos = selectionStart();
+        t.remove(pos, selectedText().size());
+    }
+    t.insert(pos, digito);
+    const int virgula = t.indexOf(QLatin1Char(','));
+    if (virgula >= 0 && pos > virgula)
+        return false;   // decimals: the value rounds them
+    int digitos = 0;
+    for (int i = 0; i < (virgula >= 0 ? virgula : t.size()); ++i)
+        digitos += t.at(i).isDigit();
+    return digitos > m_integerDigits;
 }

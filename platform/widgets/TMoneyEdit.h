@@ -8,7 +8,8 @@
 // With minValue != maxValue the value is kept inside [minValue, maxValue].
 // The box takes no more digits before the comma than `integerDigits` (14 by default, what the
 // money columns hold), and no minus sign when `allowNegative` is off (limits, face values,
-// rates); a value put in beyond those is kept inside them.
+// rates); a value put in beyond those is kept inside them. A digit typed beyond them is refused
+// with a message.
 #include <QLineEdit>
 
 class TMoneyEdit : public QLineEdit {
@@ -63,6 +64,7 @@ private:
     void refreshText();
     void updateValidator();
     QString editText() const;
+    bool semLugarPara(const QString &digito) const;   // typing it would pass integerDigits
 
     double m_value = 0.0;
     int m_decimals = 2;

@@ -83,6 +83,8 @@ private slots:
     void telaComoUsuario();
     void paginaRelatorios();
     void telaRegistrada();
+    void mesTrocadoETeclasDeQualquerPagina();
+    void valorAlemDoCampo();
 
 private:
     std::unique_ptr<TestDatabase> m_tdb;
@@ -310,6 +312,110 @@ void TestCaixa::paginaRelatorios()
     QCOMPARE(previas.count(), 2);
     QVERIFY(previas.last().text().contains(QStringLiteral("Saídas : 100,00")));
     QVERIFY(previas.last().text().contains(QStringLiteral("Lançamentos : 1")));
+}
+
+// A month chosen without "Exibir" gives its own day tabs, so a tab clicked shows a day of it and
+// never the rows of the day before; F4 and F8 act from every page; Esc keeps a typed entry; the
+// report dates take digits typed after a click into them.
+void TestCaixa::mesTrocadoETeclasDeQualquerPagina()
+{
+    TfrmControleCaixa f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTabBar *dias = f.PageControl2();
+    QCOMPARE(f.LinhasDoDia().size(), 3);
+    auto *mes = filho<QComboBox>(&f, "cmbbxMes");
+    mes->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(mes, Qt::Key_Up);   // FEVEREIRO
+    QCOMPARE(mes->currentIndex(), 1);
+    QCOMPARE(dias->count(), 29);
+    QTest::mouseClick(dias, Qt::LeftButton, {}, dias->tabRect(dias->count() - 1).center());
+    QCOMPARE(f.DiaSelecionado(), D("29/02/2024"));
+    QCOMPARE(f.LinhasDoDia().size(), 0);
+    QTest::mouseClick(dias, Qt::LeftButton, {}, dias->tabRect(9).center());
+    QCOMPARE(f.LinhasDoDia().size(), 3);   // 10/02
+    QTest::keyClick(mes, Qt::Key_Down);    // back to MARÇO
+    QCOMPARE(dias->count(), 31);
+
+    auto *paginas = filho<QTabWidget>(&f, "pgctrlPrincipal");
+    QWidget *painel = filho<QWidget>(&f, "pnlLancamento");
+    QTest::mouseClick(paginas->tabBar(), Qt::LeftButton, {}, paginas->tabBar()->tabRect(2).center());
+    QCOMPARE(paginas->currentIndex(), 2);
+    // The report dates, empty, take the digits typed after a click at their end.
+    auto *inicial = filho<TDateEdit>(&f, "dtedtDataInicial");
+    QTest::mouseClick(inicial, Qt::LeftButton, {}, QPoint(inicial->width() - 30, inicial->height() / 2));
+    QTest::keyClicks(inicial, QStringLiteral("01032024"));
+    QCOMPARE(inicial->date(), D("01/03/2024"));
+    QTest::keyClick(inicial, Qt::Key_F4);
+    QVERIFY(painel->isVisible());
+    // A complete entry typed: Esc leaves it as it is.
+    auto *es = filho<QComboBox>(&f, "cmbbxEntradaSaida");
+    QCOMPARE(QApplication::focusWidget(), es);
+    QTest::keyClick(es, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    auto *data = filho<TDateEdit>(&f, "dtedtData");
+    QCOMPARE(QApplication::focusWidget(), data);
+    data->selectAll();
+    QTest::keyClicks(data, QStringLiteral("15032024"));
+    QTest::keyClick(data, Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12,5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    auto *just = filho<QLineEdit>(&f, "edtJustificativa");
+    QCOMPARE(QApplication::focusWidget(), just);
+    QTest::keyClicks(just, QStringLiteral("troco"));
+    QTest::keyClick(just, Qt::Key_Escape);
+    QVERIFY(f.isVisible());
+    QVERIFY(painel->isVisible());
+    QCOMPARE(just->text(), QStringLiteral("TROCO"));
+    QTest::mouseClick(filho<QPushButton>(&f, "btbtnSalvar"), Qt::LeftButton);
+    QVERIFY(!painel->isVisible());
+    QCOMPARE(db().scalar(QStringLiteral("select VALOR from CAIXA where JUSTIFICATIVA = 'TROCO'")).toDouble(), 12.5);
+
+    // F8 from the returned cheques page changes the current row of the day.
+    QTest::mouseClick(paginas->tabBar(), Qt::LeftButton, {}, paginas->tabBar()->tabRect(1).center());
+    QCOMPARE(paginas->currentIndex(), 1);
+    auto *nome = filho<QLineEdit>(&f, "edtNome");
+    QTest::mouseClick(nome, Qt::LeftButton);
+    QTest::keyClick(nome, Qt::Key_F8);
+    QVERIFY(painel->isVisible());
+    QCOMPARE(filho<TMoneyEdit>(&f, "crrncedtValor")->value(), f.LinhasDoDia().first().VALOR.toDouble());
+    QTest::mouseClick(filho<QPushButton>(&f, "btbtnVoltar"), Qt::LeftButton);
+    QVERIFY(!painel->isVisible());
+}
+
+// Digits beyond the value box are refused with a message; an amount at the box's limit stored
+// earlier, summed with the other rows past the money type, still lets the screen open.
+void TestCaixa::valorAlemDoCampo()
+{
+    {
+        TfrmControleCaixa f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTest::keyClick(&f, Qt::Key_F4);
+        auto *valor = filho<TMoneyEdit>(&f, "crrncedtValor");
+        filho<TDateEdit>(&f, "dtedtData")->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10032024"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), valor);
+        for (int i = 0; i < 3; ++i)
+            m_dlg->expectMessage(QStringLiteral("no máximo 14 dígitos"));
+        QTest::keyClicks(valor, QString(17, QLatin1Char('9')));
+        QVERIFY(m_dlg->verifyDone());
+        QTest::keyClick(valor, Qt::Key_Return);
+        QCOMPARE(valor->value(), 99999999999999.0);
+        QTest::mouseClick(filho<QPushButton>(&f, "btbtnSalvar"), Qt::LeftButton);
+    }
+    QCOMPARE(db().scalar(QStringLiteral("select count(*) from CAIXA where VALOR = 99999999999999")).toInt(), 1);
+    TfrmControleCaixa f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(m_dlg->shown().size(), 3);
+    QCOMPARE(f.LinhasDoDia().size(), 3);
+    QCOMPARE(filho<TMoneyEdit>(&f, "crrncedtSaldoCheque")->value(), 2400.0);
+    QCOMPARE(filho<TMoneyEdit>(&f, "crrncedtSaldoDinheiro")->value(), 99999999999999.0 + 150 - 700 - 20 + 550);
+    // The total passes what a box can show: the box shows its largest amount.
+    QCOMPARE(filho<TMoneyEdit>(&f, "crrncedtSaldoTotal")->value(), 99999999999999.99);
 }
 
 void TestCaixa::telaRegistrada()

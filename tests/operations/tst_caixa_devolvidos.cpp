@@ -59,6 +59,7 @@ private slots:
     void exclusao();
     void visoesETotais();
     void paginaComoUsuario();
+    void recebimentoSemValor();
 
 private:
     std::unique_ptr<TestDatabase> m_tdb;
@@ -201,8 +202,8 @@ void TestCaixaDevolvidos::paginaComoUsuario()
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     filho<QTabWidget>(&f, "pgctrlPrincipal")->setCurrentIndex(1);
-    // F4 does nothing here.
-    QVERIFY(!f.actIncluir()->isEnabled());
+    // F4 acts from this page too.
+    QVERIFY(f.actIncluir()->isEnabled());
     auto *nome = filho<QLineEdit>(&f, "edtNome");
     QCOMPARE(QApplication::focusWidget(), nome);
     QTest::keyClicks(nome, QStringLiteral("jose silva"));
@@ -265,6 +266,59 @@ void TestCaixaDevolvidos::paginaComoUsuario()
     QCOMPARE(f.Devolvidos().size(), 0);
     QCOMPARE(conta(QStringLiteral("select count(*) from CAIXA")), 0);
     QCOMPARE(conta(QStringLiteral("select count(*) from CH_DEVOLVIDO")), 0);
+}
+
+// A receipt with a date and no amount (no rate and no late interest in the parameters) is
+// refused with a message on the screen and by the service; a cheque stored earlier with a receipt
+// date and nothing received is still open, and is received like any other.
+void TestCaixaDevolvidos::recebimentoSemValor()
+{
+    db().execute(QStringLiteral("update PARAMETROS set JUROS_MORA = 0"));
+    const int antigo = cheque(QStringLiteral("ANTIGO"), 200, D("01/03/2024"));
+    db().execute(QStringLiteral("update CH_DEVOLVIDO set VALOR_RECEBIDO = 0, DATA_RECEBIMENTO = '2024-03-05' where ID = :I"),
+                 {{QStringLiteral("I"), antigo}});
+    for (double v : {0.0, -1.0}) {
+        try {
+            RecebeDevolvido(db(), antigo, D("10/03/2024"), v, 0);
+            QFAIL("receipt of nothing accepted");
+        } catch (const FalhaDevolvido &e) {
+            QCOMPARE(e.mensagem(), MsgValorRecebimento);
+        }
+    }
+
+    TfrmControleCaixa f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    filho<QTabWidget>(&f, "pgctrlPrincipal")->setCurrentIndex(1);
+    QCOMPARE(f.Devolvidos().size(), 1);   // "Aberto"
+    auto *grade = filho<QTableView>(&f, "dbgrdChequeDevolvido");
+    grade->setCurrentIndex(grade->model()->index(0, 0));
+    f.dbgrdChequeDevolvidoDblClick();
+    QVERIFY(filho<QWidget>(&f, "pnlRecebimento")->isVisible());
+    auto *salva = filho<QPushButton>(&f, "btbtnSalvaRecebimento");
+    // No date: the message names it and the focus goes there.
+    m_dlg->expectMessage(QStringLiteral("Informe a data do recebimento corretamente! Tecle <ENTER>."));
+    QTest::mouseClick(salva, Qt::LeftButton);
+    QVERIFY(m_dlg->verifyDone());
+    auto *data = filho<QLineEdit>(&f, "dtedtDataRecebimento");
+    QCOMPARE(QApplication::focusWidget(), data);
+    QTest::keyClicks(data, QStringLiteral("10032024"));
+    QTest::keyClick(data, Qt::Key_Return);
+    auto *valor = filho<TMoneyEdit>(&f, "crrncedtValorRecebimento");
+    QCOMPARE(valor->value(), 0.0);
+    m_dlg->expectMessage(MsgValorRecebimento);
+    QTest::mouseClick(salva, Qt::LeftButton);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(QApplication::focusWidget(), valor);
+    QCOMPARE(le(antigo).VALOR_RECEBIDO.toDouble(), 0.0);
+    QTest::keyClicks(valor, QStringLiteral("210"));
+    m_dlg->expectQuestion(QStringLiteral("Confirma o recebimento do cheque selecionado?"), dlg::Button::Yes);
+    QTest::mouseClick(salva, Qt::LeftButton);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(le(antigo).VALOR_RECEBIDO.toDouble(), 210.0);
+    QCOMPARE(le(antigo).DATA_RECEBIMENTO, D("10/03/2024"));
+    QCOMPARE(conta(QStringLiteral("select count(*) from CAIXA where VALOR = 10 and TIPO = 'DINHEIRO'")), 1);
+    QCOMPARE(f.Devolvidos().size(), 0);
 }
 
 QTEST_MAIN(TestCaixaDevolvidos)

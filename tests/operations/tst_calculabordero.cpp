@@ -43,6 +43,7 @@ private slots:
     void avisosDaLinha_data();
     void avisosDaLinha();
     void telaRegistrada();
+    void saidaGuardaDocumentos();
 
 private:
     void abre();
@@ -266,6 +267,33 @@ void TestCalculaBordero::telaRegistrada()
     QVERIFY(abriu);
     QCOMPARE(titulo, QStringLiteral("Calcula Bordero"));
     QVERIFY(!frmCalculaBordero);
+}
+
+// Esc never throws the simulated documents away; Fechar asks first while there are some.
+void TestCalculaBordero::saidaGuardaDocumentos()
+{
+    abre();
+    TfrmCalculaBordero *f = m_f.get();
+    auto *fechar = filho<QPushButton>(f, "btbtnFechar");
+    documento(QStringLiteral("11032023"), QStringLiteral("1000"));
+    QCOMPARE(f->Linhas().size(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(f->isVisible());
+    const QString pergunta = QStringLiteral("Deseja fechar a simulação? Os documentos informados serão perdidos.");
+    m_dlg->expectQuestion(pergunta, dlg::Button::No);
+    QTest::mouseClick(fechar, Qt::LeftButton);
+    QVERIFY(m_dlg->verifyDone());
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->Linhas().size(), 1);
+    m_dlg->expectQuestion(pergunta, dlg::Button::Yes);
+    QTest::mouseClick(fechar, Qt::LeftButton);
+    QVERIFY(m_dlg->verifyDone());
+    QVERIFY(!f->isVisible());
+    // Without documents it closes at once.
+    abre();
+    QTest::mouseClick(filho<QPushButton>(m_f.get(), "btbtnFechar"), Qt::LeftButton);
+    QVERIFY(!m_f->isVisible());
+    QVERIFY(m_dlg->verifyDone());
 }
 
 QTEST_MAIN(TestCalculaBordero)

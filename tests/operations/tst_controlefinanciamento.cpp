@@ -123,6 +123,7 @@ private slots:
     void recebimentoComoUsuario();
     void recebimentoDeParcelaJaRecebida();
     void telasRegistradas();
+    void cancelarPerguntaComParcelas();
 
 private:
     void abre();
@@ -561,7 +562,10 @@ void TestControleFinanciamento::exclusaoDeLinhas()
         QCOMPARE(credito("DISPONIVEL"), 49400.0);
     }
     // A received instalment is not deleted from the grid.
+    if (restam == 0)   // the deletions were not stored: F12 asks before giving them up
+        m_dlg->expectQuestion(QStringLiteral("Deseja cancelar o financiamento?"), dlg::Button::Yes);
     QTest::keyClick(f, Qt::Key_F12);
+    QVERIFY(m_dlg->verifyDone());
     db().execute(QStringLiteral("update ITEM_BORDERO set BAIXADO = 'S', VALOR_RECEBIDO = 1 where ITEM_BORDERO = 1"));
     if (conta(QStringLiteral("select count(*) from ITEM_BORDERO")) == 0)
         return;
@@ -817,6 +821,35 @@ void TestControleFinanciamento::telasRegistradas()
     }
     QVERIFY(!frmControleFinanciamento && !frmControleBaixaFinanciamento);
     Telas::Limpa();
+}
+
+// F12 with instalments typed and not stored asks first (No keeps them); Esc does nothing.
+void TestControleFinanciamento::cancelarPerguntaComParcelas()
+{
+    abre();
+    TfrmControleFinanciamento *f = m_f.get();
+    QTest::keyClick(f, Qt::Key_F4);
+    digita(filho<QWidget>(f, "cmbbxCodigoEmpresa"), QStringLiteral("1"));
+    linha(QString(), QStringLiteral("31032023"), QStringLiteral("900"), QStringLiteral("3"));
+    QCOMPARE(f->Contrato().Parcelas.Linhas.size(), 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(f->isVisible());
+    const QString pergunta = QStringLiteral("Deseja cancelar o financiamento? As parcelas informadas serão perdidas.");
+    m_dlg->expectQuestion(pergunta, dlg::Button::No);
+    QTest::keyClick(f, Qt::Key_F12);
+    QVERIFY(m_dlg->verifyDone());
+    QCOMPARE(f->Contrato().Parcelas.Linhas.size(), 3);
+    QVERIFY(!filho<QPushButton>(f, "btbtnIncluir")->isEnabled());
+    m_dlg->expectQuestion(pergunta, dlg::Button::Yes);
+    QTest::keyClick(f, Qt::Key_F12);
+    QVERIFY(m_dlg->verifyDone());
+    QVERIFY(f->Contrato().Parcelas.Linhas.isEmpty());
+    QVERIFY(filho<QPushButton>(f, "btbtnIncluir")->isEnabled());
+    // A new contract without instalments is given up without a question.
+    QTest::keyClick(f, Qt::Key_F4);
+    QTest::keyClick(f, Qt::Key_F12);
+    QVERIFY(m_dlg->verifyDone());
+    QVERIFY(filho<QPushButton>(f, "btbtnIncluir")->isEnabled());
 }
 
 QTEST_MAIN(TestControleFinanciamento)

@@ -57,6 +57,7 @@ void TestControleGerarArquivoSerasa::init()
     REQUIRE_TEST_DATABASE(*m_tdb);
     Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
     m_dlg = std::make_unique<ScriptedDialogs>();
+    Dados->Conexao.execute(QStringLiteral("update EMPRESA set CNPJ = '11222333000181'"));
     Dados->Conexao.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, DATA_CAD, CANCELADO) "
                                           "values (1, 'C', '11222333000181', '2023-01-01', 'N')"));
     Dados->Conexao.execute(QStringLiteral("insert into BORDERO (NUM_BORDERO, COD_CLIENTE, DATA_BORDERO) values (7, 1, '2024-06-03')"));
@@ -128,6 +129,8 @@ void TestControleGerarArquivoSerasa::entradaInvalida_data()
     QTest::addColumn<QString>("ini");
     QTest::addColumn<QString>("fim");
     QTest::addColumn<QString>("mensagem");
+    QTest::newRow("empresa sem CNPJ") << true << "01062024" << "30062024"
+                                      << "O CNPJ da empresa não está informado. Informe-o em Utilitários, Dados da Empresa";
     QTest::newRow("sem pasta") << false << "01062024" << "30062024" << "Informe o caminho corretamente! Tecle <ENTER>.";
     QTest::newRow("sem data") << true << "" << "30062024" << "Informe o caminho corretamente! Tecle <ENTER>.";
     QTest::newRow("data impossivel") << true << "31022024" << "30062024" << "Data inválida! Verifique.";
@@ -142,6 +145,8 @@ void TestControleGerarArquivoSerasa::entradaInvalida()
     QFETCH(QString, fim);
     QFETCH(QString, mensagem);
     QTemporaryDir pasta;
+    if (mensagem.contains(QLatin1String("CNPJ")))
+        Dados->Conexao.execute(QStringLiteral("update EMPRESA set CNPJ = NULL"));
     TfrmControleGerarArquivoSerasa f;
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));

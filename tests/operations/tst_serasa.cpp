@@ -1,7 +1,8 @@
 // The credit-bureau files byte for byte from a small fixture: the header (normal and correction),
 // the relationship codes around the 365-day boundary and for a cancelled client, a CPF client,
 // titles with and without a settlement date, a value with a rounding tie, the trailer, an empty
-// period, and a failed export that leaves the earlier files as they were.
+// period, and a failed export that leaves the earlier files as they were; an empty company CNPJ,
+// line breaks stored in texts, temporaries left behind, and exports killed part way.
 #include "core/untDados.h"
 #include "operations/Serasa.h"
 #include "platform/sql/Sql.h"
@@ -9,8 +10,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -65,6 +72,11 @@ private slots:
     void periodoCompleto();
     void periodoVazio();
     void falhaNaoTocaArquivosAnteriores();
+    void cnpjDaEmpresaVazio_data();
+    void cnpjDaEmpresaVazio();
+    void quebrasDeLinhaViramEspacos();
+    void temporariosAntigosRemovidos();
+    void exportacaoMortaNoMeio();
 
 private:
     std::unique_ptr<TestDatabase> m_tdb;
@@ -184,5 +196,167 @@ void TestSerasa::falhaNaoTocaArquivosAnteriores()
     QVERIFY(!QFile::exists(QDir(o.Pasta).filePath(QStringLiteral("header.txt.tmp"))));
 }
 
-QTEST_GUILESS_MAIN(TestSerasa)
+void TestSerasa::cnpjDaEmpresaVazio_data()
+{
+    QTest::addColumn<QVariant>("cnpj");
+    QTest::newRow("null") << QVariant();
+    QTest::newRow("vazio") << QVariant(QString());
+    QTest::newRow("só a máscara") << QVariant(QStringLiteral("  .   .   /    -  "));
+}
+
+void TestSerasa::cnpjDaEmpresaVazio()
+{
+    QFETCH(QVariant, cnpj);
+    OpcoesSerasa o = opcoes(D("01/01/2020"), D("31/01/2020"));
+    GeraArquivosSerasa(db(), o);
+    const QByteArray antes = le(o.Pasta, "header.txt");
+    db().execute(QStringLiteral("update EMPRESA set CNPJ = :C"), {{QStringLiteral("C"), cnpj}});
+    o.Normal = false;
+    try {
+        GeraArquivosSerasa(db(), o);
+        QFAIL("exported without the company CNPJ");
+    } catch (const FalhaSerasa &f) {
+        QVERIFY2(f.mensagem().contains(QStringLiteral("Dados da Empresa")), qPrintable(f.mensagem()));
+    }
+    QCOMPARE(le(o.Pasta, "header.txt"), antes);
+    QCOMPARE(QDir(o.Pasta).entryList(QDir::Files).size(), 4);
+}
+
+// Texts written by other paths than the screens may hold line breaks: each becomes a space, so
+// every record stays one line and the trailer's count matches the lines.
+void TestSerasa::quebrasDeLinhaViramEspacos()
+{
+    cliente(1, "1122233300\r\n81", kHoje.addDays(-10), "N");
+    bordero(10, 1, D("05/06/2024"));
+    titulo(10, 1, "111444777\n35", "CH\r1", 7.5, D("05/07/2024"));
+    const OpcoesSerasa o = opcoes(D("01/06/2024"), D("30/06/2024"));
+    QCOMPARE(GeraArquivosSerasa(db(), o), 1);
+    QCOMPARE(le(o.Pasta, "relacionamento.txt"),
+             "011122233300  8101" + kHoje.addDays(-10).toString(QStringLiteral("yyyyMMdd")).toLatin1() + "2" + sp(103) + "\r\n");
+    QCOMPARE(le(o.Pasta, "titulos.txt"),
+             "01111444777 35" "05" "CH 1" "20240605" "0000000007,50" "20240705" + sp(99) + "\r\n");
+}
+
+void TestSerasa::temporariosAntigosRemovidos()
+{
+    const OpcoesSerasa o = opcoes(D("01/01/2020"), D("31/01/2020"));
+    for (const char *n : Serasa::Arquivos) {
+        QFile t(QDir(o.Pasta).filePath(QString::fromLatin1(n) + QStringLiteral(".tmp")));
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write("restos de uma exportação interrompida");
+    }
+    GeraArquivosSerasa(db(), o);
+    QCOMPARE(QDir(o.Pasta).entryList(QDir::Files), QStringList({"header.txt", "relacionamento.txt", "titulos.txt", "trailler.txt"}));
+    const QFile::Permissions dono = QFile::ReadOwner | QFile::WriteOwner;
+    for (const char *n : Serasa::Arquivos)
+        QCOMPARE(QFile::permissions(QDir(o.Pasta).filePath(QString::fromLatin1(n))) & ~(dono | QFile::ReadUser | QFile::WriteUser), QFile::Permissions());
+}
+
+namespace {
+
+// Two exports that differ in every file: June (three titles, "Normal") and July (two, correction).
+void doisPeriodos()
+{
+    cliente(1, "11222333000181", kHoje.addDays(-400), "N");
+    bordero(10, 1, D("05/06/2024"));
+    bordero(20, 1, D("05/07/2024"));
+    for (int i = 1; i <= 3; ++i)
+        titulo(10, i, "11144477735", "CH", 10 * i, D("05/08/2024"));
+    for (int i = 1; i <= 2; ++i)
+        titulo(20, i, "11144477735", "CH", 10 * i, D("05/08/2024"));
+}
+
+OpcoesSerasa periodo(const QString &pasta, bool junho)
+{
+    OpcoesSerasa o;
+    o.Pasta = pasta;
+    o.Periodicidade = QStringLiteral("M=Mensal");
+    o.Normal = junho;
+    o.Inicio = junho ? D("01/06/2024") : D("01/07/2024");
+    o.Fim = junho ? D("30/06/2024") : D("31/07/2024");
+    o.Hoje = kHoje;
+    return o;
+}
+
+// The child of the kill test: exports June and July into the folder one after the other until it
+// is killed.
+int exportaSemParar(const QString &pasta)
+{
+    TestDatabase tdb;
+    if (!tdb.isValid())
+        return 2;
+    db().execute(QStringLiteral("update EMPRESA set CNPJ = '11222333000181'"));
+    doisPeriodos();
+    bool junho = true;
+    for (int n = 0;; ++n, junho = !junho) {
+        GeraArquivosSerasa(db(), periodo(pasta, junho));
+        if (n == 1) {
+            std::fputs("pronto\n", stdout);
+            std::fflush(stdout);
+        }
+    }
+}
+
+} // namespace
+
+// A kill at any moment leaves each file whole, of one export or the other; the files of the new
+// export come first in the order of the moves, so a trailer of an export means all four are of it;
+// the next export removes what was left and writes all four.
+void TestSerasa::exportacaoMortaNoMeio()
+{
+    const QDir pasta(m_pasta->path());
+    {
+        // What each file holds after a June or a July export, from this process's own database.
+        db().execute(QStringLiteral("update EMPRESA set CNPJ = '11222333000181'"));
+        doisPeriodos();
+    }
+    QByteArray esperado[2][4];
+    for (int v = 0; v < 2; ++v) {
+        QTemporaryDir d;
+        GeraArquivosSerasa(db(), periodo(d.path(), v == 0));
+        for (int i = 0; i < 4; ++i)
+            esperado[v][i] = le(d.path(), Serasa::Arquivos[i]);
+    }
+    auto *rng = QRandomGenerator::global();
+    for (int volta = 0; volta < 12; ++volta) {
+        QProcess filho;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SERASA_EXPORTA_SEM_PARAR"), pasta.path());
+        filho.setProcessEnvironment(env);
+        filho.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(filho.waitForStarted());
+        QByteArray saida;
+        QTRY_VERIFY_WITH_TIMEOUT((saida += filho.readAllStandardOutput()).contains("pronto") || filho.state() != QProcess::Running, 30000);
+        QVERIFY2(filho.state() == QProcess::Running, filho.readAllStandardError().constData());
+        QThread::usleep(rng->bounded(30000));
+        ::kill(pid_t(filho.processId()), SIGKILL);
+        QVERIFY(filho.waitForFinished());
+
+        int versao[4];
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray b = le(pasta.path(), Serasa::Arquivos[i]);
+            versao[i] = b == esperado[0][i] ? 0 : b == esperado[1][i] ? 1 : -1;
+            QVERIFY2(versao[i] >= 0, qPrintable(QStringLiteral("%1 not whole after the kill").arg(QLatin1String(Serasa::Arquivos[i]))));
+        }
+        int trocas = 0;
+        for (int i = 1; i < 4; ++i)
+            trocas += versao[i] != versao[i - 1];
+        QVERIFY2(trocas <= 1, "the files of two exports are interleaved");
+    }
+    // The next export leaves no temporary behind and all four files of its own.
+    GeraArquivosSerasa(db(), periodo(pasta.path(), true));
+    QCOMPARE(pasta.entryList(QDir::Files), QStringList({"header.txt", "relacionamento.txt", "titulos.txt", "trailler.txt"}));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(le(pasta.path(), Serasa::Arquivos[i]), esperado[0][i]);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString pasta = qEnvironmentVariable("SERASA_EXPORTA_SEM_PARAR");
+    if (!pasta.isEmpty())
+        return exportaSemParar(pasta);
+    TestSerasa t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_serasa.moc"

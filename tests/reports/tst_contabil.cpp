@@ -13,7 +13,9 @@
 #include "tests/platform/report/ReportTestUtil.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -61,6 +63,8 @@ private slots:
     void exibirPerguntaAntesDeDescartar();
     void periodoVazio();
     void impressao();
+    void saidasLevamANotaDigitada_data();
+    void saidasLevamANotaDigitada();
 };
 
 void TestContabil::linhasETotais()
@@ -101,9 +105,9 @@ void TestContabil::notasSoLinhasEditadas()
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(editor);
         editor->selectAll();
-        QTest::keyClicks(editor, "nf-12345678901");   // longer than the column: cut at 10
+        QTest::keyClicks(editor, "nf-12345678901");   // longer than the column: cut at 10, as typed
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(f.Linhas()[0].NOTA_FISCAL, QStringLiteral("NF-1234567"));   // committed by the delegate
+        QTRY_COMPARE(f.Linhas()[0].NOTA_FISCAL, QStringLiteral("nf-1234567"));   // committed by the delegate
         // Meanwhile another workstation records the other bordero's number.
         Dados->Conexao.execute(QStringLiteral("update BORDERO set NOTA_FISCAL = 'OUTRA' where NUM_BORDERO = 11"));
         dialogs.expectQuestion(QStringLiteral("Deseja gravá-los antes de sair?"), dlg::Button::Yes);
@@ -112,14 +116,14 @@ void TestContabil::notasSoLinhasEditadas()
     }
     dialogs.verifyDone();
     QCOMPARE(Dados->Conexao.scalar(QStringLiteral("select NOTA_FISCAL from BORDERO where NUM_BORDERO = 10")).toString(),
-             QStringLiteral("NF-1234567"));
+             QStringLiteral("nf-1234567"));
     QCOMPARE(Dados->Conexao.scalar(QStringLiteral("select NOTA_FISCAL from BORDERO where NUM_BORDERO = 11")).toString(),
              QStringLiteral("OUTRA"));
     // Reloaded, the stored number shows; closing untouched asks nothing and writes nothing.
     TfrmRelatorioContabil g;
     g.show();
     exibe(g, QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
-    QCOMPARE(g.Modelo()->index(0, ModeloContabil::ColunaNota).data().toString(), QStringLiteral("NF-1234567"));
+    QCOMPARE(g.Modelo()->index(0, ModeloContabil::ColunaNota).data().toString(), QStringLiteral("nf-1234567"));
     g.btbtnFechar->click();
     dialogs.verifyDone();
 }
@@ -194,6 +198,64 @@ void TestContabil::impressao()
                           "Nº Nota Fiscal", "777", "FACTORADA LTDA", "135,00", "Quant.: 2", "Total Geral : 1,60 335,00 80,00"})
         QVERIFY2(texto.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + " in " + texto));
     f.btbtnFechar->click();
+}
+
+// A number still in its cell editor is taken by every way out, which then asks the one question;
+// Imprimir stores it before printing. "Editar Relatório" is there for every user.
+void TestContabil::saidasLevamANotaDigitada_data()
+{
+    QTest::addColumn<QString>("saida");
+    QTest::newRow("Fechar") << "Fechar";
+    QTest::newRow("Alt+F") << "Alt+F";
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("close box") << "x";
+    QTest::newRow("Imprimir") << "Imprimir";
+}
+
+void TestContabil::saidasLevamANotaDigitada()
+{
+    QFETCH(QString, saida);
+    TestDatabase tdb;
+    fixture();
+    ScriptedDialogs dialogs;
+    rpt::CapturePreviews previews;
+    TfrmRelatorioContabil f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    bool editar = false;
+    for (QAction *a : f.btbtnImprimir->actions())
+        editar |= a->objectName() == QLatin1String("EditarRelatorio1");
+    QVERIFY(editar);
+    f.mskedtDataIni->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.mskedtDataIni, QStringLiteral("01032024"));
+    QTest::keyClick(f.mskedtDataIni, Qt::Key_Return);
+    QTest::keyClicks(f.mskedtDataFim, QStringLiteral("31032024"));
+    QTest::keyClick(f.mskedtDataFim, Qt::Key_Return);
+    QTest::keyClick(f.btbtnExibir, Qt::Key_Space);
+    QCOMPARE(f.Modelo()->rowCount(), 2);
+    QCOMPARE(QApplication::focusWidget(), f.dbgrdDados);
+    QTest::keyClick(f.dbgrdDados, 'N');   // opens the cell's editor
+    QWidget *foco = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit *>(foco));
+    QTest::keyClicks(foco, QStringLiteral("f 7"));   // no Enter
+    if (saida == QLatin1String("Imprimir")) {
+        QTest::mouseClick(f.btbtnImprimir, Qt::LeftButton);
+        QCOMPARE(previews.count(), 1);
+    } else {
+        dialogs.expectQuestion(QStringLiteral("Deseja gravá-los antes de sair?"), dlg::Button::Yes);
+        if (saida == QLatin1String("Fechar"))
+            QTest::mouseClick(f.btbtnFechar, Qt::LeftButton);
+        else if (saida == QLatin1String("Alt+F"))
+            QTest::keyClick(foco, Qt::Key_F, Qt::AltModifier);
+        else if (saida == QLatin1String("Esc"))
+            QTest::keyClick(foco, Qt::Key_Escape);
+        else
+            f.windowHandle()->close();
+        QTRY_VERIFY(!f.isVisible());   // a mnemonic clicks its button a moment later
+        QVERIFY(dialogs.verifyDone());
+    }
+    QCOMPARE(Dados->Conexao.scalar(QStringLiteral("select NOTA_FISCAL from BORDERO where NUM_BORDERO = 10")).toString(),
+             QStringLiteral("Nf 7"));
 }
 
 QTEST_MAIN(TestContabil)

@@ -1,5 +1,6 @@
 // Enter as Tab, wheel to arrows, and the money, rate, masked and date edits, driven with keys.
 #include "kernel/Clock.h"
+#include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/EnterAsTabFilter.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -85,6 +87,7 @@ private slots:
     void moneySetValueAndFormats();
     void rateEdit();
     void moneyWithoutNegatives();
+    void moneyRefusesDigitsAloud();
     void telephoneBox_data();
     void telephoneBox();
 
@@ -92,6 +95,8 @@ private slots:
     void maskTyped();
     void maskChangeKeepsDigits();
     void dateEdit();
+    void emptyDateTakesDigits_data();
+    void emptyDateTakesDigits();
 };
 
 void TestWidgets::enterMovesFocus_data()
@@ -216,7 +221,7 @@ void TestWidgets::moneyTyped_data()
     QTest::newRow("second comma ignored") << "3,5,5" << 3.55 << "R$ 3,55";
     QTest::newRow("letters refused") << "12a" << 12.0 << "R$ 12,00";
     QTest::newRow("empty") << "" << 0.0 << "R$ 0,00";
-    QTest::newRow("no more digits than the money columns hold")
+    QTest::newRow("no more digits than the money columns hold")   // the two refused with a message each
         << "1234567890123456" << 12345678901234.0 << "R$ 12.345.678.901.234,00";
 }
 
@@ -225,6 +230,9 @@ void TestWidgets::moneyTyped()
     QFETCH(QString, keys);
     QFETCH(double, value);
     QFETCH(QString, shown);
+    ScriptedDialogs dialogs;
+    for (int i = 14; i < keys.count(QRegularExpression(QStringLiteral("[0-9]"))); ++i)
+        dialogs.expectMessage(QStringLiteral("no máximo 14 dígitos"));
     QWidget w;
     auto *money = new TMoneyEdit(&w);
     money->setValue(9.99);
@@ -290,6 +298,37 @@ void TestWidgets::moneyWithoutNegatives()
     QCOMPARE(m.value(), 0.0);
     m.setValue(5000);
     QCOMPARE(m.value(), 999.99);
+}
+
+// Digits beyond what the box holds are refused with a message each, never dropped in silence;
+// decimals and a digit over a selection are still taken.
+void TestWidgets::moneyRefusesDigitsAloud()
+{
+    ScriptedDialogs dialogs;
+    QWidget w;
+    auto *l = new QVBoxLayout(&w);
+    auto *antes = new QLineEdit;
+    auto *m = new TMoneyEdit;
+    l->addWidget(antes);
+    l->addWidget(m);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    antes->setFocus();
+    QTest::keyClick(antes, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m);
+    for (int i = 0; i < 3; ++i)
+        dialogs.expectMessage(QStringLiteral("no máximo 14 dígitos"));
+    QTest::keyClicks(m, QString(17, QLatin1Char('9')));
+    QVERIFY(dialogs.verifyDone());
+    QTest::keyClicks(m, QStringLiteral(",5"));
+    QTest::keyClick(m, Qt::Key_Return);
+    QCOMPARE(m->value(), 99999999999999.5);
+    m->selectAll();
+    QTest::keyClicks(m, QStringLiteral("7"));
+    QTest::keyClick(m, Qt::Key_Return);
+    QCOMPARE(m->value(), 7.0);
+    QCOMPARE(dialogs.shown().size(), 3);
 }
 
 void TestWidgets::telephoneBox_data()
@@ -438,6 +477,51 @@ void TestWidgets::dateEdit()
     QVERIFY(!d->isEmpty());
     d->setDate(QDate());
     QVERIFY(d->isEmpty());
+}
+
+// A cleared box leaves Qt's cursor after the mask; however the box gets the focus, the digits
+// typed next must fill it from its first position.
+void TestWidgets::emptyDateTakesDigits_data()
+{
+    QTest::addColumn<int>("como");
+    QTest::newRow("focus by code") << 0;
+    QTest::newRow("Tab") << 1;
+    QTest::newRow("click at its end") << 2;
+    QTest::newRow("click while focused") << 3;
+}
+
+void TestWidgets::emptyDateTakesDigits()
+{
+    QFETCH(int, como);
+    QWidget w;
+    auto *l = new QVBoxLayout(&w);
+    auto *antes = new QLineEdit;
+    auto *d = new TDateEdit;
+    l->addWidget(antes);
+    l->addWidget(d);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    d->setDate(QDate(2020, 1, 1));
+    d->clear();
+    QCOMPARE(d->cursorPosition(), 10);
+    const QPoint fim(d->width() - 30, d->height() / 2);
+    switch (como) {
+    case 0: d->setFocus(); break;
+    case 1:
+        antes->setFocus();
+        QTest::keyClick(antes, Qt::Key_Tab);
+        break;
+    case 2: QTest::mouseClick(d, Qt::LeftButton, {}, fim); break;
+    case 3:
+        d->setFocus();
+        d->setCursorPosition(10);
+        QTest::mouseClick(d, Qt::LeftButton, {}, fim);
+        break;
+    }
+    QCOMPARE(QApplication::focusWidget(), d);
+    QTest::keyClicks(d, QStringLiteral("20112026"));
+    QCOMPARE(d->date(), QDate(2026, 11, 20));
 }
 
 QTEST_MAIN(TestWidgets)
