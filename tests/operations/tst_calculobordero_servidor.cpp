@@ -90,6 +90,7 @@ void TestCalculoBorderoServidor::duasEstacoes()
     QCOMPARE(d.scalar(QStringLiteral("select count(*) from ITEM_CALCBORDERO")).toInt(), 6 * kPorEstacao);
 
     // The export on the server.
+    d.execute(QStringLiteral("update EMPRESA set CNPJ = '11222333000181'"));
     d.execute(QStringLiteral("insert into BORDERO (NUM_BORDERO, COD_CLIENTE, DATA_BORDERO) values (1, 1, '2023-03-01')"));
     d.execute(QStringLiteral("insert into ITEM_BORDERO (NUM_BORDERO, ITEM_BORDERO, DOC_CLIENTE, NUM_DOCUMENTO, VALOR_CHEQUE, "
                              "DATA_VENCIMENTO) values (1, 1, '11144477735', 'X', 7.5, '2023-04-01')"));
