@@ -29,8 +29,6 @@ struct ConfigBackup {
 
 // "BACKUP-ddmmyyyy-DOW" + ".fbk" for a database whose name ends in FDB (any case), else ".gbk".
 QString NomeArquivoBackup(const QDate &hoje, const QString &banco);
-// The restored database of a backup file: folder + "/BDDADOS.fdb" for a .fbk, else "/BDDADOS.gdb".
-QString BancoRestaurado(const QString &pasta, const QString &arquivoBackup);
 // A backup made at `criacao` is old when today's midnight minus that moment is more than `dias` days.
 bool BackupAntigo(const QDateTime &criacao, const QDate &hoje, int dias);
 
@@ -58,13 +56,21 @@ public:
     bool executado() const { return m_executado; }
     void setExecutado(bool v) { m_executado = v; }
 
-    // The whole "Iniciar Backup": false when the database backup failed (the reason is logged;
-    // the folder copies are then not made). A missing configuration or database is logged and
-    // is not a failure.
+    // The whole "Iniciar Backup": false when anything failed, each failure with a line in the log:
+    // the database backup (the folder copies are then not made), its copy into the safe folder,
+    // a folder copy, a database that does not exist, and, unattended, nothing configured to back
+    // up. Without settings, or a second click in the same visit, only the log says so.
     bool executaBackup();
-    // Restores `arquivoBackup` into a new database file of the program's folder. On success
-    // `banco` holds its path; on failure `erro` says why (also logged).
+    // Restores `arquivoBackup` over the installation's database (bancoDaInstalacao()): into a new
+    // file beside it, checked, then swapped in; the database replaced keeps a second name
+    // (ultimoAntigo()). On success `banco` holds the path restored; on failure `erro` says why
+    // (also logged) and the database is as it was.
     bool executaRestore(const QString &arquivoBackup, QString *banco = nullptr, QString *erro = nullptr);
+    // The database the installation works on: the one DATA.INI of the program's folder names,
+    // else the database of the settings.
+    QString bancoDaInstalacao() const;
+    // Where the last restore kept the database it replaced (empty when there was none).
+    QString ultimoAntigo() const { return m_antigo; }
 
     // The path of the last backup file made (in the program's folder), empty before one.
     QString ultimoBackup() const { return m_ultimo; }
@@ -74,12 +80,16 @@ signals:
     void progresso(int valor, int maximo);
 
 private:
+    struct Copias {
+        int feitas = 0;
+        int falhas = 0;
+    };
     bool backupBanco();
-    void copiaParaPastaBackup(const QString &arquivo);
+    bool copiaParaPastaBackup(const QString &arquivo);
     void apagaAntigos();
-    void copiaPastas();
-    void copiaPasta(const QString &origem, const QString &destino, const QString &titulo,
-                    const QString &nome);
+    Copias copiaPastas();
+    // 1 copied, 0 not asked for, -1 failed.
+    int copiaPasta(const QString &origem, const QString &destino, const QString &titulo, const QString &nome);
     void log(const QString &t) { emit linha(t); }
     void completaProgresso();
 
@@ -87,9 +97,12 @@ private:
     ContaBanco m_conta;
     QString m_pasta;
     QString m_ultimo;
+    QString m_antigo;
     bool m_executado = false;
 };
 
 // Copies the folder `origem` with everything in it into `destino` (as destino/<name of origem>),
-// replacing files of the same name. False with `erro` set when something could not be copied.
+// replacing files of the same name; each file is written whole, for its owner only. Refused when
+// the target lies inside the source (links resolved); links are not followed out of the source.
+// False with `erro` set when something could not be copied.
 bool CopiaPastaPara(const QString &origem, const QString &destino, QString *erro);

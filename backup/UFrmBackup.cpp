@@ -150,6 +150,7 @@ void TFrmBackup::btnBackupClick()
 {
     ui->mmAvisos->clear();
     ui->pcOpcoes->setCurrentWidget(ui->tsBackup);
+    ui->BarraProgresso->setValue(0);
     m_rotina.setConfig(ConfigDaTela());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = m_rotina.executaBackup();
@@ -166,14 +167,20 @@ void TFrmBackup::btnRestaurarClick()
         QStringLiteral("Backup Firebird (*.fbk *.FBK);;Backup InterBase (*.gbk *.GBK)"));
     if (arquivo.isEmpty())
         return;
+    // The bar tells of this restore only: it fills when it worked.
+    ui->BarraProgresso->setValue(0);
+    ui->BarraProgresso2->setValue(0);
     m_rotina.setConfig(ConfigDaTela());
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString erro;
-    const bool ok = m_rotina.executaRestore(arquivo, nullptr, &erro);
+    QString banco, erro;
+    const bool ok = m_rotina.executaRestore(arquivo, &banco, &erro);
     QApplication::restoreOverrideCursor();
-    if (ok)
-        dlg::MessageBox(QStringLiteral("Restauração realizada com sucesso...!"), dlg::Icon::Information);
-    else
+    if (ok) {
+        QString texto = QStringLiteral("Restauração realizada com sucesso...!\n\nBanco de dados restaurado: %1").arg(banco);
+        if (!m_rotina.ultimoAntigo().isEmpty())
+            texto += QStringLiteral("\nO banco de dados anterior foi guardado em %1.").arg(m_rotina.ultimoAntigo());
+        dlg::MessageBox(texto, dlg::Icon::Information);
+    } else
         dlg::Stop(QStringLiteral("A restauração falhou.\n\n") + erro);
 }
 

@@ -1,5 +1,6 @@
 // The backup program. With --automatico it runs the backup of its settings without a window
-// (for cron) and ends with status 0, or 1 when the database backup failed.
+// (for cron), prints its log, and ends with status 0, or 1 when anything failed or there was
+// nothing to back up.
 #include "backup/UFrmBackup.h"
 
 #include <QApplication>
@@ -21,7 +22,10 @@ static int automatico(int argc, char **argv)
     rotina.setConfig(c);
     QTextStream out(stdout);
     QObject::connect(&rotina, &RotinaBackup::linha, [&](const QString &t) { out << t << '\n'; out.flush(); });
-    return rotina.executaBackup() ? 0 : 1;
+    if (rotina.executaBackup())
+        return 0;
+    QTextStream(stderr) << "Backup automático terminou com falha (veja as linhas acima)." << '\n';
+    return 1;
 }
 
 int main(int argc, char **argv)

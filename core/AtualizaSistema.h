@@ -12,9 +12,21 @@ namespace sql { class Database; }
 struct ScriptAtualizacao {
     QStringList Comandos;   // the statements, in order
     QString Sobra;          // text after the last marker, which is never run (trimmed lines)
+    // The first line of the file (1-based) of a statement's text holding a character the
+    // database's character set (ISO8859_1) cannot store, and that character; 0 when none.
+    int LinhaInvalida = 0;
+    QString CaractereInvalido;
 };
 
 ScriptAtualizacao LeScriptAtualizacao(const QString &Texto);
+
+// The text of a script file: UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark is
+// dropped), else Latin-1.
+QString DecodificaScript(const QByteArray &Bytes);
+
+// Scripts larger than this are refused (the file, its text and its statements are all held in
+// memory while it runs).
+constexpr qint64 TamanhoMaximoScript = 10 * 1024 * 1024;
 
 struct ResultadoAtualizacao {
     int Executados = 0;     // statements committed

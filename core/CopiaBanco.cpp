@@ -5,10 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static bool falha(QString *erro, const QString &texto)
@@ -26,13 +30,17 @@ bool CopiaArquivoSeguro(const QString &origem, const QString &destino, QString *
         return falha(erro, QStringLiteral("Não foi possível ler %1: %2").arg(origem, in.errorString()));
     const qint64 total = in.size();
     const QFileInfo alvo(destino);
-    const QByteArray modelo = QFile::encodeName(alvo.absolutePath() + QStringLiteral("/.")
-                                                + alvo.fileName() + QStringLiteral(".XXXXXX"));
-    QByteArray nomeTemp = modelo;
-    const int fd = ::mkstemp(nomeTemp.data());
-    if (fd < 0)
+    QString motivo;
+    const QString temp = CriaTemporarioAoLado(destino, &motivo);
+    if (temp.isEmpty())
+        return falha(erro, motivo);
+    const QByteArray nomeTemp = QFile::encodeName(temp);
+    const int fd = ::open(nomeTemp.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        ::unlink(nomeTemp.constData());
         return falha(erro, QStringLiteral("Não foi possível criar o arquivo em %1: %2")
                                .arg(alvo.absolutePath(), QString::fromLocal8Bit(std::strerror(errno))));
+    }
     auto desiste = [&](const QString &texto) {
         ::close(fd);
         ::unlink(nomeTemp.constData());
@@ -85,11 +93,7 @@ bool CopiaArquivoSeguro(const QString &origem, const QString &destino, QString *
                                .arg(destino, QString::fromLocal8Bit(std::strerror(e))));
     }
     // The rename itself reaches the disk with the folder's entry.
-    const int dir = ::open(QFile::encodeName(alvo.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    SincronizaPasta(alvo.absolutePath());
     return true;
 }
 
@@ -121,4 +125,56 @@ bool MesmaPasta(const QString &a, const QString &b)
     if (!ca.isEmpty() && !cb.isEmpty())
         return ca == cb;
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+QString CriaTemporarioAoLado(const QString &destino, QString *erro)
+{
+    const QFileInfo alvo(destino);
+    QByteArray modelo = QFile::encodeName(alvo.absolutePath() + QStringLiteral("/.") + alvo.fileName()
+                                          + QStringLiteral(".%1-XXXXXX.tmp").arg(::getpid()));
+    const int fd = ::mkstemps(modelo.data(), 4);
+    if (fd < 0) {
+        falha(erro, QStringLiteral("Não foi possível criar o arquivo em %1: %2")
+                        .arg(alvo.absolutePath(), QString::fromLocal8Bit(std::strerror(errno))));
+        return QString();
+    }
+    ::close(fd);
+    return QFile::decodeName(modelo);
+}
+
+void RemoveTemporariosOrfaos(const QString &pasta)
+{
+    static const QRegularExpression forma(QStringLiteral("^\\..+\\.(\\d+)-[A-Za-z0-9]{6}\\.tmp$"));
+    const QStringList nomes = QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    bool removeu = false;
+    for (const QString &nome : nomes) {
+        const QRegularExpressionMatch m = forma.match(nome);
+        if (!m.hasMatch())
+            continue;
+        const pid_t pid = pid_t(m.captured(1).toLongLong());
+        const bool vivo = pid > 0 && (pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM);
+        if (!vivo && QFile::remove(QDir(pasta).filePath(nome)))
+            removeu = true;
+    }
+    if (removeu)
+        SincronizaPasta(pasta);
+}
+
+bool SincronizaArquivo(const QString &arquivo)
+{
+    const int fd = ::open(QFile::encodeName(arquivo).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void SincronizaPasta(const QString &pasta)
+{
+    const int dir = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }

@@ -18,3 +18,15 @@ int OutrasConexoes(const QString &database, const QString &usuario, const QStrin
 
 // True when `a` and `b` name the same folder (after resolving links and "..").
 bool MesmaPasta(const QString &a, const QString &b);
+
+// A new, empty file beside `destino` for writing it: "<folder>/.<name>.<pid>-XXXXXX.tmp", mode
+// 0600 whatever the umask. The process id in the name tells the next run whether its writer is
+// gone. Empty with `erro` set when the folder cannot take it.
+QString CriaTemporarioAoLado(const QString &destino, QString *erro);
+// Removes from `pasta` the temporaries of that form whose process no longer runs (left by a
+// backup, restore or copy that was killed).
+void RemoveTemporariosOrfaos(const QString &pasta);
+// Flushes a written file to disk; false when it cannot.
+bool SincronizaArquivo(const QString &arquivo);
+// Makes renames and removals in `pasta` durable.
+void SincronizaPasta(const QString &pasta);

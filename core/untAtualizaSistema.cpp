@@ -59,6 +59,21 @@ bool TfrmAtualizaSistema::eventFilter(QObject *o, QEvent *e)
     return QDialog::eventFilter(o, e);
 }
 
+// A script file too large to run: said with the limit.
+static bool grandeDemais(const QString &nome)
+{
+    const qint64 tamanho = QFileInfo(nome).size();
+    if (tamanho <= TamanhoMaximoScript)
+        return false;
+    dlg::MessageBox(QStringLiteral("O arquivo %1 tem %2 MB: um script de atualização pode ter até %3 MB. "
+                                   "Divida-o em arquivos menores.")
+                        .arg(nome)
+                        .arg(double(tamanho) / (1024.0 * 1024.0), 0, 'f', 1)
+                        .arg(TamanhoMaximoScript / (1024 * 1024)),
+                    dlg::Icon::Stop);
+    return true;
+}
+
 void TfrmAtualizaSistema::flnmedtScriptExit()
 {
     const QString nome = ui->flnmedtScript->text().trimmed();
@@ -70,7 +85,12 @@ void TfrmAtualizaSistema::flnmedtScriptExit()
         dlg::ShowMessage(QStringLiteral("Informe o arquivo corretamente! Tecle <ENTER>"));
         return;
     }
-    ui->mmScript->setPlainText(QString::fromLatin1(f.readAll()));
+    if (grandeDemais(nome)) {
+        ui->btbtnExecutaAtualizacao->setEnabled(false);
+        ui->mmScript->clear();
+        return;
+    }
+    ui->mmScript->setPlainText(DecodificaScript(f.readAll()));
     ui->btbtnExecutaAtualizacao->setEnabled(true);
     ui->btbtnExecutaAtualizacao->setFocus();
 }
@@ -87,8 +107,18 @@ void TfrmAtualizaSistema::btbtnExecutaAtualizacaoClick()
         dlg::ShowMessage(QStringLiteral("Informe o arquivo corretamente! Tecle <ENTER>"));
         return;
     }
-    const ScriptAtualizacao script = LeScriptAtualizacao(QString::fromLatin1(f.readAll()));
+    if (grandeDemais(f.fileName()))
+        return;
+    const ScriptAtualizacao script = LeScriptAtualizacao(DecodificaScript(f.readAll()));
     f.close();
+    if (script.LinhaInvalida) {
+        dlg::MessageBox(QStringLiteral("A linha %1 do script contém o caractere \"%2\", que o banco de dados não "
+                                       "pode gravar. Corrija o arquivo: nenhum comando foi executado.")
+                            .arg(script.LinhaInvalida)
+                            .arg(script.CaractereInvalido),
+                        dlg::Icon::Stop);
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ResultadoAtualizacao r = ExecutaAtualizacao(Dados->Conexao, script.Comandos);
     QApplication::restoreOverrideCursor();
@@ -99,9 +129,15 @@ void TfrmAtualizaSistema::btbtnExecutaAtualizacaoClick()
         return;
     }
     QString aviso;
-    if (!script.Sobra.isEmpty())
+    if (!script.Sobra.isEmpty()) {
+        // A few lines name the text; the whole of it may be long.
+        const int mostradas = 5;
+        const QStringList linhas = script.Sobra.split(QLatin1Char('\n'));
         aviso = QStringLiteral("\n\nAtenção: o texto após o último marcador \"/**\" não foi executado:\n")
-                + script.Sobra;
+                + linhas.mid(0, mostradas).join(QLatin1Char('\n'));
+        if (linhas.size() > mostradas)
+            aviso += QStringLiteral("\n(e mais %1 linhas)").arg(linhas.size() - mostradas);
+    }
     if (r.Executados == 0) {
         dlg::MessageBox(QStringLiteral("Nenhum comando foi executado: o arquivo não tem comandos terminados "
                                        "por uma linha com \"/**\".") + aviso, dlg::Icon::Warning);

@@ -83,19 +83,39 @@ bool TfrmBackup::CopiaBanco(const sql::ConnectParams &database, const QString &p
         return recusa(QStringLiteral("A pasta de destino %1 não existe.").arg(pasta));
     if (MesmaPasta(pasta, QFileInfo(origem).absolutePath()))
         return recusa(QStringLiteral("A pasta de destino é a própria pasta do banco de dados: escolha outra pasta."));
-    QString motivo;
-    const int outras = OutrasConexoes(database.database, database.user, database.password, &motivo);
+    // Attachments of this program itself are counted first; that attachment's end writes out
+    // what the engine keeps in memory. The file is then held open through the embedded engine,
+    // with no transaction, for the whole copy: the engine keeps every other program (a station,
+    // the server) from attaching and changing it under the copy.
+    sql::ConnectParams p;
+    p.database = origem;
+    p.user = database.user;
+    p.password = database.password;
+    sql::Database guarda;
+    int outras = 0;
+    try {
+        guarda.open(p);
+        outras = guarda.scalar(QStringLiteral(
+            "select count(*) from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+            "and MON$SYSTEM_FLAG = 0")).toInt();
+        guarda.close();
+        if (outras == 0)
+            guarda.open(p);
+    } catch (const sql::Error &e) {
+        return recusa(QStringLiteral("O banco de dados não pôde ser aberto com exclusividade (está em uso por "
+                                     "outra estação, pelo servidor ou por outro programa?): ") + e.text());
+    }
     if (outras > 0)
         return recusa(QStringLiteral("Há %1 estação(ões) acessando o banco de dados. Feche o sistema nas outras "
                                      "estações e tente novamente.").arg(outras));
-    if (outras < 0)
-        return recusa(QStringLiteral("O banco de dados não pôde ser aberto com exclusividade (está em uso por "
-                                     "outro programa?): ") + motivo);
+    RemoveTemporariosOrfaos(pasta);
     const QString destino = QDir(pasta).filePath(QFileInfo(origem).fileName());
-    return CopiaArquivoSeguro(origem, destino, erro, [&](qint64 feito, qint64 total) {
+    const bool ok = CopiaArquivoSeguro(origem, destino, erro, [&](qint64 feito, qint64 total) {
         if (percentual)
             percentual(total > 0 ? int(qRound64(100.0 * double(feito) / double(total))) : 100);
     });
+    guarda.close();
+    return ok;
 }
 
 void TfrmBackup::btbtnIniciaBackupClick()

@@ -2033,6 +2033,16 @@ QStringList Database::primaryKey(const QString &table)
     return d->tableInfo(*this, table).primaryKey;
 }
 
+void Database::releaseForDdl()
+{
+    if (!isOpen())
+        return;
+    d->clearIdle();
+    if (!d->readerInUse())
+        d->endReader();
+    d->tables.clear();
+}
+
 // A pointer to the client library's isc_db_handle.
 void *Database::handle() const
 {

@@ -176,6 +176,11 @@ public:
     // Primary-key columns of a table, upper case, in key order (empty when the table has none).
     QStringList primaryKey(const QString &table);
 
+    // What a statement that drops or changes a table needs first: the prepared statements no one
+    // holds are released, the shared read transaction ends when no cursor is open in it, and the
+    // tables' cached descriptions are forgotten.
+    void releaseForDdl();
+
     void *handle() const;  // implementation detail: points to the client library's isc_db_handle
 
 private:

@@ -6,7 +6,9 @@
 #include "core/untBiblioteca.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/sql/Sql.h"
+#include "platform/sql/Servicos.h"
 #include "tests/support/FirebirdServer.h"
+#include "tests/support/Interrompe.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCheckBox>
@@ -15,7 +17,15 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextStream>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <utime.h>
 
 namespace {
 
@@ -47,7 +57,92 @@ QByteArray conteudo(const QString &f)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+int clientesDe(const QString &banco)
+{
+    sql::ConnectParams p;
+    p.database = banco;
+    return contaClientes(p);
+}
+
+int modo(const QString &arquivo)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(arquivo).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+// The clients of a backup file restored into a scratch database, or -1 when it does not restore.
+int clientesDoBackup(const QString &arquivo)
+{
+    QTemporaryDir dir;
+    const QString banco = dir.filePath(QStringLiteral("conferencia.gdb"));
+    try {
+        sql::Servico s;
+        s.conecta(QString(), QStringLiteral("SYSDBA"), QString());
+        s.iniciaRestore(arquivo, banco, sql::Servico::CriaNovo, false);
+        QString l;
+        while (s.proximaLinha(l)) {
+        }
+        s.desconecta();
+        return clientesDe(banco);
+    } catch (const sql::Error &) {
+        return -1;
+    }
+}
+
+QStringList arquivos(const QString &pasta, const QStringList &filtro = {})
+{
+    return QDir(pasta).entryList(filtro, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+void escreveArquivo(const QString &arquivo, const QByteArray &texto)
+{
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(texto);
+}
+
+void envelhece(const QString &arquivo, int dias)
+{
+    const time_t t = time(nullptr) - time_t(dias) * 24 * 3600;
+    struct utimbuf u {t, t};
+    QCOMPARE(::utime(QFile::encodeName(arquivo).constData(), &u), 0);
+}
+
+const QString kBackupExe = QStringLiteral(MERIVANE_BACKUP_EXE);
+
+QProcessEnvironment ambienteBackup(const QString &home)
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("MERIVANE_HOME"), home);
+    e.remove(QStringLiteral("MERIVANE_FILHO"));
+    return e;
+}
+
 } // namespace
+
+// The child of the kill tests and of the database held open by another program.
+static int filho(const QString &modo)
+{
+    if (modo == QLatin1String("segura")) {
+        sql::ConnectParams p;
+        p.database = qEnvironmentVariable("MERIVANE_BANCO");
+        sql::Database d;
+        d.open(p);
+        d.scalar(QStringLiteral("select count(*) from CLIENTES"));
+        QTextStream(stdout) << "aberto" << Qt::endl;
+        QThread::sleep(120);
+        return 0;
+    }
+    if (modo == QLatin1String("restaura")) {
+        RotinaBackup r;
+        r.setConfig(ConfigBackup::le(TFrmBackup::ArquivoConfig()));
+        QString erro;
+        const bool ok = r.executaRestore(qEnvironmentVariable("MERIVANE_ARQUIVO"), nullptr, &erro);
+        QTextStream(stdout) << erro << Qt::endl;
+        return ok ? 0 : 1;
+    }
+    return 2;
+}
 
 class TestBackup : public QObject {
     Q_OBJECT
@@ -62,6 +157,14 @@ private slots:
     void restauraRecusaBancoEmUso();
     void restauraFalhaInformada();
     void servidor();
+    void automaticoTerminaComStatus_data();
+    void automaticoTerminaComStatus();
+    void backupInterrompidoMantemOsBackups();
+    void restauraNoBancoDaInstalacao();
+    void restauraInterrompidaMantemOBanco();
+    void barraDeRestauracao();
+    void limpezaAlcancaAPastaDoPrograma();
+    void pastaSeguraPorLinkDentroDaOrigem();
     void execucaoAutomaticaTerminaSozinha_data();
     void execucaoAutomaticaTerminaSozinha();
     void escDesligaAutomatico();
@@ -139,6 +242,7 @@ void TestBackup::backupERestauraEmbutido()
     QTemporaryDir programa, seguro, xml;
     QFile(xml.filePath(QStringLiteral("nota.xml"))).open(QIODevice::WriteOnly);
 
+    ::umask(022);
     RotinaBackup r;
     r.setPastaPrograma(programa.path());
     ConfigBackup c;
@@ -156,6 +260,10 @@ void TestBackup::backupERestauraEmbutido()
     QVERIFY(log.contains(QStringLiteral("XML Saída : Backup realizado com sucesso.")));
     QVERIFY(QFile::exists(seguro.filePath(QFileInfo(xml.path()).fileName() + QStringLiteral("/nota.xml"))));
     QVERIFY(r.executado());
+    // Backups and copies are for their owner's eyes only, whatever the umask.
+    QCOMPARE(modo(programa.filePath(nome)), 0600);
+    QCOMPARE(modo(seguro.filePath(nome)), 0600);
+    QCOMPARE(modo(seguro.filePath(QFileInfo(xml.path()).fileName() + QStringLiteral("/nota.xml"))), 0600);
 
     // A second click in the same visit backs up nothing.
     log.clear();
@@ -163,11 +271,11 @@ void TestBackup::backupERestauraEmbutido()
     QVERIFY(log.contains(QStringLiteral("Banco de dados não encontrado! Verifique as configurações.")));
 
     QString banco, erro;
+    // Without DATA.INI in the program's folder the restore goes into the database of the settings.
+    insereClientes(tdb.path(), 51, 60);
     QVERIFY2(r.executaRestore(programa.filePath(nome), &banco, &erro), qPrintable(erro));
-    QCOMPARE(banco, programa.filePath(QStringLiteral("BDDADOS.gdb")));
-    sql::ConnectParams p;
-    p.database = banco;
-    QCOMPARE(contaClientes(p), 50);
+    QCOMPARE(banco, tdb.path());
+    QCOMPARE(clientesDe(banco), 50);
 }
 
 void TestBackup::segundoBackupDoDiaSubstituiCopia()
@@ -197,7 +305,7 @@ void TestBackup::segundoBackupDoDiaSubstituiCopia()
     c.backup = programa.filePath(QStringLiteral("nao-existe"));
     r.setConfig(c);
     r.setExecutado(false);
-    QVERIFY(r.executaBackup());
+    QVERIFY(!r.executaBackup());
     QVERIFY2(log.filter(QStringLiteral("Cópia do backup")).size() == 1, qPrintable(log.join('\n')));
 }
 
@@ -214,41 +322,42 @@ void TestBackup::restauraRecusaBancoEmUso()
     r.setConfig(c);
     QVERIFY(r.executaBackup());
     const QString arquivo = r.ultimoBackup();
-    QString banco, erro;
-    QVERIFY(r.executaRestore(arquivo, &banco, &erro));
+    insereClientes(tdb.path(), 1, 5);
 
-    // The restored database is now in use: a second restore refuses to rename it.
+    // The database is in use: the restore refuses to replace it.
     sql::ConnectParams p;
-    p.database = banco;
+    p.database = tdb.path();
     sql::Database emUso;
     emUso.open(p);
+    QString banco, erro;
     QVERIFY(!r.executaRestore(arquivo, nullptr, &erro));
     QVERIFY2(erro.contains(QStringLiteral("em uso")), qPrintable(erro));
-    QVERIFY(!QFile::exists(programa.filePath(QStringLiteral("BDDADOS.old"))));
+    QCOMPARE(arquivos(tdb.dir(), {QStringLiteral("*.old"), QStringLiteral("*.tmp")}), QStringList());
     emUso.close();
+    QCOMPARE(contaClientes(p), 5);
 
-    // Free again: the old file is kept as BDDADOS.old; a second time that name is taken.
+    // Free again: each restore keeps the database it replaced under a name of its own.
+    QVERIFY2(r.executaRestore(arquivo, &banco, &erro), qPrintable(erro));
+    QCOMPARE(banco, tdb.path());
+    QCOMPARE(clientesDe(tdb.file(QStringLiteral("Bddados.old"))), 5);
     QVERIFY2(r.executaRestore(arquivo, nullptr, &erro), qPrintable(erro));
-    QVERIFY(QFile::exists(programa.filePath(QStringLiteral("BDDADOS.old"))));
-    QVERIFY(!r.executaRestore(arquivo, nullptr, &erro));
-    QVERIFY(erro.contains(QStringLiteral("BDDADOS.old")));
+    QCOMPARE(arquivos(tdb.dir(), {QStringLiteral("*.old")}).size(), 2);
     QCOMPARE(contaClientes(p), 0);
 }
 
 void TestBackup::restauraFalhaInformada()
 {
-    QTemporaryDir programa;
-    const QString falso = programa.filePath(QStringLiteral("x.fbk"));
-    {
-        QFile f(falso);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
-    }
-    RotinaBackup r;
-    r.setPastaPrograma(programa.path());
+    TestDatabase tdb(TestDatabase::Options{false, true});
+    QVERIFY(tdb.isValid());
+    insereClientes(tdb.path(), 1, 10);
+    const QString falso = tdb.file(QStringLiteral("x.gbk"));
+    escreveArquivo(falso, QByteArray(4096, 'x'));
+    RotinaBackup r;   // the home folder holds DATA.INI naming the database
     QString erro;
     QVERIFY(!r.executaRestore(falso, nullptr, &erro));
-    QVERIFY(erro.startsWith(QStringLiteral("Erro na restauração")));
+    QVERIFY2(erro.startsWith(QStringLiteral("Erro na restauração")), qPrintable(erro));
+    QCOMPARE(clientesDe(tdb.path()), 10);
+    QCOMPARE(arquivos(tdb.dir(), {QStringLiteral("*.old"), QStringLiteral("*.tmp")}), QStringList());
 }
 
 void TestBackup::servidor()
@@ -279,10 +388,20 @@ void TestBackup::servidor()
     QVERIFY(QFile::exists(seguro.filePath(QFileInfo(r.ultimoBackup()).fileName())));
 
     QString banco, erro;
+    insereClientes(caminho, 31, 40, &p);
     QVERIFY2(r.executaRestore(r.ultimoBackup(), &banco, &erro), qPrintable(erro));
+    QCOMPARE(banco, caminho);
     sql::ConnectParams q = p;
     q.database = srv.connectionString(banco);
     QCOMPARE(contaClientes(q), 30);
+    q.database = srv.connectionString(srv.dir() + QStringLiteral("/Bddados.old"));
+    QCOMPARE(contaClientes(q), 40);
+
+    // A damaged backup leaves the database as it was.
+    const QString falso = srv.dir() + QStringLiteral("/falso.gbk");
+    escreveArquivo(falso, QByteArray(4096, 'x'));
+    QVERIFY(!r.executaRestore(falso, nullptr, &erro));
+    QCOMPARE(contaClientes(p), 30);
 
     // A wrong password is a failure of the service, logged.
     conta.senha = QStringLiteral("errada");
@@ -291,6 +410,16 @@ void TestBackup::servidor()
     log.clear();
     QVERIFY(!r.executaBackup());
     QVERIFY(!log.filter(QStringLiteral("Erro no backup")).isEmpty());
+    QVERIFY(!r.executaRestore(r.ultimoBackup(), nullptr, &erro));
+    conta.senha = srv.password();
+    r.setConta(conta);
+    QCOMPARE(contaClientes(p), 30);
+
+    // A stopped server: the restore fails and the file stays whole.
+    srv.stop();
+    QVERIFY(!r.executaRestore(r.ultimoBackup(), nullptr, &erro));
+    QCOMPARE(clientesDe(caminho), 30);
+    QCOMPARE(arquivos(srv.dir(), {QStringLiteral("*.tmp")}), QStringList());
 }
 
 void TestBackup::execucaoAutomaticaTerminaSozinha_data()
@@ -349,5 +478,266 @@ void TestBackup::escDesligaAutomatico()
     QVERIFY(!ConfigBackup::le(TFrmBackup::ArquivoConfig()).automatico);
 }
 
-QTEST_MAIN(TestBackup)
+
+void TestBackup::automaticoTerminaComStatus_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("saida");
+    QTest::newRow("backup") << "backup" << 0 << "";
+    QTest::newRow("nothing configured") << "vazio" << 1 << "Nada para copiar";
+    QTest::newRow("database missing") << "sem banco" << 1 << "Banco de dados não encontrado!";
+    QTest::newRow("database held by another program") << "aberto" << 1 << "feche o sistema";
+}
+
+// The unattended run of the installed program, as cron starts it.
+void TestBackup::automaticoTerminaComStatus()
+{
+    QFETCH(QString, caso);
+    QFETCH(int, status);
+    QFETCH(QString, saida);
+    TestDatabase tdb(TestDatabase::Options{false, false});
+    QVERIFY(tdb.isValid());
+    QTemporaryDir home, seguro;
+    ConfigBackup c;
+    if (caso != QLatin1String("vazio")) {
+        c.servidor = caso == QLatin1String("sem banco") ? tdb.file(QStringLiteral("nao-existe.gdb")) : tdb.path();
+        c.backup = seguro.path();
+        c.automatico = true;
+        c.grava(home.filePath(QStringLiteral("Config.ini")));
+    }
+    QProcess outro;
+    if (caso == QLatin1String("aberto")) {
+        outro.setProcessEnvironment(Interrompe::Ambiente(QStringLiteral("segura"),
+                                                         {{QStringLiteral("MERIVANE_BANCO"), tdb.path()}}));
+        outro.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(outro.waitForReadyRead(20000));
+    }
+    const Interrompe::Fim f = Interrompe::Roda(kBackupExe, {QStringLiteral("--automatico")}, ambienteBackup(home.path()));
+    if (outro.state() != QProcess::NotRunning) {
+        outro.kill();
+        outro.waitForFinished();
+    }
+    const QString texto = QString::fromUtf8(f.saida);
+    QVERIFY2(f.status == status, qPrintable(texto));
+    QVERIFY2(texto.contains(saida), qPrintable(texto));
+    const QString nome = NomeArquivoBackup(QDate::currentDate(), tdb.path());
+    QCOMPARE(QFile::exists(seguro.filePath(nome)), status == 0);
+}
+
+// Backups killed half-way: the day's earlier backup stays whole, and the next run cleans up.
+void TestBackup::backupInterrompidoMantemOsBackups()
+{
+    TestDatabase tdb(TestDatabase::Options{false, false});
+    QVERIFY(tdb.isValid());
+    insereClientes(tdb.path(), 1, 40);
+    QTemporaryDir home, seguro;
+    ConfigBackup c;
+    c.servidor = tdb.path();
+    c.backup = seguro.path();
+    c.automatico = true;
+    c.grava(home.filePath(QStringLiteral("Config.ini")));
+    const QProcessEnvironment env = ambienteBackup(home.path());
+    qint64 ms = 0;
+    Interrompe::Fim f = Interrompe::Roda(kBackupExe, {QStringLiteral("--automatico")}, env, &ms);
+    QVERIFY2(f.status == 0, f.saida.constData());
+    const QStringList backups{QStringLiteral("*.gbk"), QStringLiteral("*.fbk")};
+    for (int i = 0; i < Interrompe::Vezes(); ++i) {
+        f = Interrompe::RodaEMata(kBackupExe, {QStringLiteral("--automatico")}, env, int(ms * 12 / 10));
+        QVERIFY2(f.morto || f.status == 0, f.saida.constData());
+        QCOMPARE(clientesDe(tdb.path()), 40);
+        for (const QString &pasta : {home.path(), seguro.path()}) {
+            const QStringList feitos = arquivos(pasta, backups);
+            QCOMPARE(feitos.size(), 1);
+            QCOMPARE(clientesDoBackup(QDir(pasta).filePath(feitos.first())), 40);
+            QCOMPARE(modo(QDir(pasta).filePath(feitos.first())), 0600);
+            for (const QString &t : arquivos(pasta, {QStringLiteral("*.tmp")}))
+                QCOMPARE(modo(QDir(pasta).filePath(t)), 0600);
+        }
+    }
+    f = Interrompe::Roda(kBackupExe, {QStringLiteral("--automatico")}, env);
+    QVERIFY2(f.status == 0, f.saida.constData());
+    QCOMPARE(arquivos(home.path(), {QStringLiteral("*.tmp")}), QStringList());
+    QCOMPARE(arquivos(seguro.path(), {QStringLiteral("*.tmp")}), QStringList());
+}
+
+// The restore replaces the database DATA.INI names, whatever the case of its name, and keeps the
+// database it replaced.
+void TestBackup::restauraNoBancoDaInstalacao()
+{
+    TestDatabase tdb(TestDatabase::Options{false, true});
+    QVERIFY(tdb.isValid());
+    insereClientes(tdb.path(), 1, 50);
+    QTemporaryDir seguro;
+    RotinaBackup r;
+    QCOMPARE(r.pastaPrograma(), tdb.dir());
+    ConfigBackup c;
+    c.servidor = tdb.path();
+    c.backup = seguro.path();
+    r.setConfig(c);
+    QVERIFY(r.executaBackup());
+    insereClientes(tdb.path(), 51, 70);
+    // The settings name some other database: DATA.INI decides.
+    c.servidor = tdb.file(QStringLiteral("outro.gdb"));
+    r.setConfig(c);
+    QString banco, erro;
+    QVERIFY2(r.executaRestore(r.ultimoBackup(), &banco, &erro), qPrintable(erro));
+    QCOMPARE(banco, tdb.path());
+    QCOMPARE(clientesDe(tdb.path()), 50);
+    QCOMPARE(clientesDe(tdb.file(QStringLiteral("Bddados.old"))), 70);
+    QCOMPARE(arquivos(tdb.dir(), {QStringLiteral("*.gdb"), QStringLiteral("*.fdb"), QStringLiteral("*.tmp")}),
+             QStringList{QStringLiteral("Bddados.gdb")});
+}
+
+// Restores killed half-way: the database keeps its name, opens and holds its rows and users,
+// and the next restore works.
+void TestBackup::restauraInterrompidaMantemOBanco()
+{
+    TestDatabase tdb(TestDatabase::Options{false, true});
+    QVERIFY(tdb.isValid());
+    insereClientes(tdb.path(), 1, 50);
+    QTemporaryDir seguro;
+    {
+        RotinaBackup r;
+        ConfigBackup c;
+        c.servidor = tdb.path();
+        c.backup = seguro.path();
+        c.grava(TFrmBackup::ArquivoConfig());
+        r.setConfig(c);
+        QVERIFY(r.executaBackup());
+        QVERIFY(QFile::rename(r.ultimoBackup(), seguro.filePath(QStringLiteral("bom.gbk"))));
+    }
+    insereClientes(tdb.path(), 51, 70);
+    const QProcessEnvironment env = Interrompe::Ambiente(
+        QStringLiteral("restaura"), {{QStringLiteral("MERIVANE_ARQUIVO"), seguro.filePath(QStringLiteral("bom.gbk"))}});
+    qint64 ms = 0;
+    Interrompe::Fim f = Interrompe::Roda(QCoreApplication::applicationFilePath(), {}, env, &ms);
+    QVERIFY2(f.status == 0, f.saida.constData());
+    insereClientes(tdb.path(), 51, 70);
+    for (int i = 0; i < Interrompe::Vezes(); ++i) {
+        f = Interrompe::RodaEMata(QCoreApplication::applicationFilePath(), {}, env, int(ms * 12 / 10));
+        QVERIFY2(f.morto || f.status == 0, f.saida.constData());
+        const int n = clientesDe(tdb.path());
+        QVERIFY2(n == 50 || n == 70, qPrintable(QString::number(n)));
+        sql::ConnectParams p;
+        p.database = tdb.path();
+        sql::Database d;
+        d.open(p);
+        QVERIFY(d.scalar(QStringLiteral("select count(*) from USUARIOS")).toInt() > 0);
+    }
+    f = Interrompe::Roda(QCoreApplication::applicationFilePath(), {}, env);
+    QVERIFY2(f.status == 0, f.saida.constData());
+    QCOMPARE(clientesDe(tdb.path()), 50);
+    QCOMPARE(arquivos(tdb.dir(), {QStringLiteral("*.tmp")}), QStringList());
+}
+
+// The restore page's bar starts from zero at each click and fills only when the restore worked;
+// the message names the database restored.
+void TestBackup::barraDeRestauracao()
+{
+    TestDatabase tdb(TestDatabase::Options{false, true});
+    QVERIFY(tdb.isValid());
+    QTemporaryDir seguro;
+    QString bom;
+    {
+        RotinaBackup r;
+        ConfigBackup c;
+        c.servidor = tdb.path();
+        c.backup = seguro.path();
+        c.grava(TFrmBackup::ArquivoConfig());
+        r.setConfig(c);
+        QVERIFY(r.executaBackup());
+        bom = r.ultimoBackup();
+    }
+    const QString falso = tdb.file(QStringLiteral("falso.gbk"));
+    escreveArquivo(falso, QByteArray(4096, 'x'));
+
+    ScriptedDialogs dialogs;
+    TFrmBackup form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *abas = form.findChild<QTabWidget *>(QStringLiteral("pcOpcoes"));
+    QTabBar *barraAbas = abas->tabBar();
+    QTest::mouseClick(barraAbas, Qt::LeftButton, {}, barraAbas->tabRect(1).center());
+    QCOMPARE(abas->currentWidget()->objectName(), QStringLiteral("tsRestaurar"));
+    auto *barra = form.findChild<QProgressBar *>(QStringLiteral("BarraProgresso2"));
+    auto *botao = form.findChild<QPushButton *>(QStringLiteral("btnRestaurar"));
+
+    dialogs.expectOpenFile(QStringLiteral("Restaurar Backup"), bom);
+    dialogs.expectMessage(QStringLiteral("Restauração realizada com sucesso...!"));
+    QTest::mouseClick(botao, Qt::LeftButton);
+    dialogs.verifyDone();
+    QVERIFY2(dialogs.shown().last().text.contains(tdb.path()), qPrintable(dialogs.shown().last().text));
+    QCOMPARE(barra->value(), barra->maximum());
+
+    dialogs.expectOpenFile(QStringLiteral("Restaurar Backup"), falso);
+    dialogs.expectMessageBox(QStringLiteral("A restauração falhou"), dlg::Icon::Stop);
+    QTest::mouseClick(botao, Qt::LeftButton);
+    dialogs.verifyDone();
+    QCOMPARE(barra->value(), 0);
+    form.close();
+}
+
+// The clean-up rule reaches the program's folder too (its own backups only), and temporaries
+// of a killed run are removed by the next one, not by the rule.
+void TestBackup::limpezaAlcancaAPastaDoPrograma()
+{
+    TestDatabase tdb(TestDatabase::Options{false, false});
+    QVERIFY(tdb.isValid());
+    QTemporaryDir programa, seguro;
+    const QString velhoPrograma = programa.filePath(QStringLiteral("BACKUP-01012020-QUA.gbk"));
+    const QString alheio = programa.filePath(QStringLiteral("guardado.gbk"));
+    const QString velhoSeguro = seguro.filePath(QStringLiteral("qualquer.fbk"));
+    const QString orfao = seguro.filePath(QStringLiteral(".BACKUP-01012020-QUA.gbk.4194303-abcDEF.tmp"));
+    const QString vivo = seguro.filePath(QStringLiteral(".BACKUP-01012020-QUA.gbk.%1-abcDEF.tmp").arg(QCoreApplication::applicationPid()));
+    for (const QString &a : {velhoPrograma, alheio, velhoSeguro, orfao, vivo}) {
+        escreveArquivo(a, "x");
+        envelhece(a, 30);
+    }
+    RotinaBackup r;
+    r.setPastaPrograma(programa.path());
+    ConfigBackup c;
+    c.servidor = tdb.path();
+    c.backup = seguro.path();
+    c.apagaBkp = true;
+    c.diasApagaBkp = 7;
+    r.setConfig(c);
+    QVERIFY(r.executaBackup());
+    QVERIFY(!QFile::exists(velhoPrograma));
+    QVERIFY(QFile::exists(alheio));
+    QVERIFY(!QFile::exists(velhoSeguro));
+    QVERIFY(!QFile::exists(orfao));
+    QVERIFY(QFile::exists(vivo));
+    QVERIFY(QFile::exists(r.ultimoBackup()));
+}
+
+// A safe folder reached through a link into the folder being copied is refused, and links out
+// of the folder being copied are not followed.
+void TestBackup::pastaSeguraPorLinkDentroDaOrigem()
+{
+    QTemporaryDir raiz;
+    const QString origem = raiz.filePath(QStringLiteral("xml"));
+    QVERIFY(QDir().mkpath(origem + QStringLiteral("/sub")));
+    escreveArquivo(origem + QStringLiteral("/nota.xml"), "<nota/>");
+    QVERIFY(QDir().mkpath(raiz.filePath(QStringLiteral("fora"))));
+    escreveArquivo(raiz.filePath(QStringLiteral("fora/segredo.txt")), "segredo");
+    QVERIFY(QFile::link(raiz.filePath(QStringLiteral("fora")), origem + QStringLiteral("/pasta-fora")));
+    QVERIFY(QFile::link(raiz.filePath(QStringLiteral("fora/segredo.txt")), origem + QStringLiteral("/arquivo-fora")));
+    QVERIFY(QFile::link(origem + QStringLiteral("/sub"), raiz.filePath(QStringLiteral("seguro"))));
+
+    QString erro;
+    QVERIFY(!CopiaPastaPara(origem, raiz.filePath(QStringLiteral("seguro")), &erro));
+    QVERIFY2(erro.contains(QStringLiteral("dentro da pasta de origem")), qPrintable(erro));
+    QCOMPARE(arquivos(origem + QStringLiteral("/sub")), QStringList());
+    QCOMPARE(QDir(origem + QStringLiteral("/sub")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    const QString destino = raiz.filePath(QStringLiteral("destino"));
+    QVERIFY(QDir().mkpath(destino));
+    QVERIFY2(CopiaPastaPara(origem, destino, &erro), qPrintable(erro));
+    QVERIFY(QFile::exists(destino + QStringLiteral("/xml/nota.xml")));
+    QVERIFY(!QFileInfo::exists(destino + QStringLiteral("/xml/pasta-fora")));
+    QVERIFY(!QFileInfo::exists(destino + QStringLiteral("/xml/arquivo-fora")));
+}
+
+MERIVANE_TEST_MAIN_FILHO(TestBackup, filho)
 #include "tst_backup.moc"
