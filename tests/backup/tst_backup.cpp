@@ -3,6 +3,7 @@
 #include "backup/RotinaBackup.h"
 #include "backup/UFrmBackup.h"
 
+#include "core/CopiaBanco.h"
 #include "core/untBiblioteca.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/sql/Sql.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QProgressBar>
@@ -135,6 +137,7 @@ static int filho(const QString &modo)
     }
     if (modo == QLatin1String("restaura")) {
         RotinaBackup r;
+        r.setConta(ContaBanco::daInstalacao());
         r.setConfig(ConfigBackup::le(TFrmBackup::ArquivoConfig()));
         QString erro;
         const bool ok = r.executaRestore(qEnvironmentVariable("MERIVANE_ARQUIVO"), nullptr, &erro);
@@ -162,6 +165,7 @@ private slots:
     void backupInterrompidoMantemOsBackups();
     void restauraNoBancoDaInstalacao();
     void restauraInterrompidaMantemOBanco();
+    void servidorInterrompido();
     void barraDeRestauracao();
     void limpezaAlcancaAPastaDoPrograma();
     void pastaSeguraPorLinkDentroDaOrigem();
@@ -629,6 +633,61 @@ void TestBackup::restauraInterrompidaMantemOBanco()
     QVERIFY2(f.status == 0, f.saida.constData());
     QCOMPARE(clientesDe(tdb.path()), 50);
     QCOMPARE(arquivos(tdb.dir(), {QStringLiteral("*.tmp")}), QStringList());
+}
+
+// Backups and restores through a Firebird server, killed half-way.
+void TestBackup::servidorInterrompido()
+{
+    FirebirdServer srv;
+    if (!srv.start())
+        QSKIP(qPrintable("Firebird server not available: " + srv.error()));
+    const QString caminho = srv.dir() + QStringLiteral("/Bddados.gdb");
+    QVERIFY(QFile::copy(TestDatabase::templatePath(), caminho));
+    QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner);
+    const sql::ConnectParams p = srv.params(caminho);
+    insereClientes(caminho, 1, 30, &p);
+    QTemporaryDir home, seguro;
+    {
+        QSettings conf(home.filePath(QStringLiteral("merivane.conf")), QSettings::IniFormat);
+        conf.setValue(QStringLiteral("Banco/Usuario"), srv.user());
+        conf.setValue(QStringLiteral("Banco/Senha"), srv.password());
+    }
+    ConfigBackup c;
+    c.servidor = p.database;
+    c.backup = seguro.path();
+    c.grava(home.filePath(QStringLiteral("Config.ini")));
+    const QProcessEnvironment env = ambienteBackup(home.path());
+    qint64 ms = 0;
+    Interrompe::Fim f = Interrompe::Roda(kBackupExe, {QStringLiteral("--automatico")}, env, &ms);
+    QVERIFY2(f.status == 0, f.saida.constData());
+    const QString bom = seguro.filePath(NomeArquivoBackup(QDate::currentDate(), caminho));
+    const QStringList backups{QStringLiteral("*.gbk"), QStringLiteral("*.fbk")};
+    for (int i = 0; i < Interrompe::Vezes(); ++i) {
+        f = Interrompe::RodaEMata(kBackupExe, {QStringLiteral("--automatico")}, env, int(ms * 12 / 10));
+        QVERIFY2(f.morto || f.status == 0, f.saida.constData());
+        for (const QString &pasta : {home.path(), seguro.path()})
+            for (const QString &b : arquivos(pasta, backups))
+                QCOMPARE(clientesDoBackup(QDir(pasta).filePath(b)), 30);
+    }
+
+    insereClientes(caminho, 31, 40, &p);
+    QProcessEnvironment restaura = env;
+    restaura.insert(QStringLiteral("MERIVANE_FILHO"), QStringLiteral("restaura"));
+    restaura.insert(QStringLiteral("MERIVANE_ARQUIVO"), bom);
+    f = Interrompe::Roda(QCoreApplication::applicationFilePath(), {}, restaura, &ms);
+    QVERIFY2(f.status == 0, f.saida.constData());
+    insereClientes(caminho, 31, 40, &p);
+    for (int i = 0; i < Interrompe::Vezes(); ++i) {
+        f = Interrompe::RodaEMata(QCoreApplication::applicationFilePath(), {}, restaura, int(ms * 12 / 10));
+        QVERIFY2(f.morto || f.status == 0, f.saida.constData());
+        // The server may still be finishing the service of the killed client.
+        QTRY_VERIFY_WITH_TIMEOUT(OutrasConexoes(p.database, srv.user(), srv.password(), nullptr) == 0, 20000);
+        const int n = contaClientes(p);
+        QVERIFY2(n == 30 || n == 40, qPrintable(QString::number(n)));
+    }
+    f = Interrompe::Roda(QCoreApplication::applicationFilePath(), {}, restaura);
+    QVERIFY2(f.status == 0, f.saida.constData());
+    QCOMPARE(contaClientes(p), 30);
 }
 
 // The restore page's bar starts from zero at each click and fills only when the restore worked;
