@@ -1,13 +1,20 @@
 // The financing service: contracts of the four plans stored and read back, the client's credit
 // through store, change, receipt, cancellation and deletion, a refused store leaving nothing
-// behind, and the amount proposed for an early, on-time or late instalment.
+// behind, a store killed half-way leaving each contract whole or absent, and the amount proposed
+// for an early, on-time or late instalment.
 #include "core/untDados.h"
 #include "kernel/Currency.h"
 #include "operations/Financiamento.h"
 #include "platform/sql/Sql.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QProcess>
+#include <QThread>
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -66,6 +73,7 @@ private slots:
     void exclusao_data();
     void exclusao();
     void falhaNaoGravaNada();
+    void gravacaoInterrompida();
     void valorAReceber_data();
     void valorAReceber();
     void baixaSoDaParcelaAberta();
@@ -331,5 +339,73 @@ void TestFinanciamento::totaisDoRecebimento()
     QVERIFY(CarregaParcelas(db(), QStringLiteral("X")).Parcelas.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestFinanciamento)
+namespace {
+constexpr double kValorMorto = 30000.00;
+constexpr int kParcelasMorto = 24;
+
+// The child of the kill test: stores 24-instalment contracts on the database of DATA.INI until
+// it is killed, saying "pronto" once the first one landed.
+int gravaAteMorrer(const QString &dataIni)
+{
+    Dados = new TDados();
+    Dados->Conexao.open(sql::ConnectParams::fromFile(dataIni));
+    for (int n = 0;; ++n) {
+        ContratoFinanciamento c = contrato(PlanoFinanciamento(n % 4), kValorMorto, kParcelasMorto, 2);
+        GravaFinanciamento(db(), c);
+        if (n == 0) {
+            std::puts("pronto");
+            std::fflush(stdout);
+        }
+    }
+}
+} // namespace
+
+void TestFinanciamento::gravacaoInterrompida()
+{
+    // A child storing contracts is killed at random moments: every contract in the database is
+    // whole (its instalments, its two cash rows, totals agreeing) and the client's credit moved
+    // by exactly the contracts that are there.
+    const QString dataIni = m_tdb->dataIni();
+    Dados->Conexao.close();   // the embedded engine lets one process at a time at the file
+    for (int rodada = 0; rodada < 6; ++rodada) {
+        QProcess filho;
+        filho.setProgram(QCoreApplication::applicationFilePath());
+        filho.setArguments({QStringLiteral("--grava-ate-morrer"), dataIni});
+        filho.start();
+        QVERIFY(filho.waitForStarted());
+        QVERIFY2(filho.waitForReadyRead(30000), qPrintable(QString::fromLocal8Bit(filho.readAllStandardError())));
+        QThread::msleep(QRandomGenerator::global()->bounded(5, 400));
+        ::kill(pid_t(filho.processId()), SIGKILL);
+        QVERIFY(filho.waitForFinished(30000));
+    }
+    Dados->Conexao.open(sql::ConnectParams::fromFile(dataIni));
+    const int contratos = conta(QStringLiteral("select count(*) from BORDERO where TIPO = 'F'"));
+    QVERIFY(contratos >= 6);
+    QCOMPARE(conta(QStringLiteral("select count(*) from ITEM_BORDERO")), contratos * kParcelasMorto);
+    QCOMPARE(conta(QStringLiteral("select count(*) from CAIXA")), contratos * 2);
+    QCOMPARE(conta(QStringLiteral(
+                 "select count(*) from BORDERO B where B.QTD_DOCUMENTO <> (select count(*) from ITEM_BORDERO I "
+                 "where I.NUM_BORDERO = B.NUM_BORDERO) "
+                 "or B.TOTAL_BORDERO <> (select sum(VALOR_LIQUIDO) from ITEM_BORDERO I where I.NUM_BORDERO = B.NUM_BORDERO) "
+                 "or B.TOTAL_BORDERO <> (select VALOR from CAIXA X where X.NUM_BORDERO = B.NUM_BORDERO and ENT_SAI = 'ENTRADA') "
+                 "or B.PAGO_BORDERO <> (select VALOR from CAIXA X where X.NUM_BORDERO = B.NUM_BORDERO and ENT_SAI = 'SAIDA') "
+                 "or B.PAGO_BORDERO <> (select sum(VALOR_CHEQUE) from ITEM_BORDERO I where I.NUM_BORDERO = B.NUM_BORDERO)")),
+             0);
+    QCOMPARE(ToCurrency(credito("DISPONIVEL")), ToCurrency(40000.0 - contratos * kValorMorto));
+    QCOMPARE(ToCurrency(credito("SALDO_DEVEDOR")), ToCurrency(10000.0 + contratos * kValorMorto));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--grava-ate-morrer") == 0) {
+        QCoreApplication app(argc, argv);
+        return gravaAteMorrer(QString::fromLocal8Bit(argv[2]));
+    }
+    // The test proper, as QTEST_GUILESS_MAIN runs it.
+    QCoreApplication app(argc, argv);
+    TestFinanciamento t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
 #include "tst_financiamento.moc"
