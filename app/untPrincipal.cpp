@@ -14,6 +14,7 @@
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "core/schema/TotaisCaixa.h"
+#include "core/schema/AtualizaEsquema.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/Os.h"
 
@@ -91,14 +92,6 @@ void Pausa(int ms)
 
 } // namespace
 
-const QStringList TfrmPrincipal::ExtensoesEsquema = {
-    QStringLiteral("ALTER TABLE MODULOS ADD ACESSO CHAR(1)"),
-    QStringLiteral("ALTER TABLE MODULOS ADD ID_USUARIO INTEGER"),
-    QStringLiteral("ALTER TABLE PARAMETROS ADD COMPOSTO_FACTORING CHAR(1)"),
-    QStringLiteral("ALTER TABLE BORDERO ADD TIPO_JURO_FACTORING CHAR(1);"),
-    QStringLiteral("ALTER TABLE CALCBORDERO ADD ADVALOREM_BORDERO CHAR(1)"),
-    QStringLiteral("ALTER TABLE CALCBORDERO ADD ISS_BORDERO CHAR(1)"),
-};
 
 ConfigPesquisa TfrmPrincipal::ConfiguracaoPesquisa(int chave)
 {
@@ -359,6 +352,10 @@ void TfrmPrincipal::FormShow()
     setWindowTitle(windowTitle() + QStringLiteral(" - Versão: 2.0 - Release: ")
                    + DataRelease(Paths::executable()));
     ExecutaExtensoes();
+    if (m_esquemaRecusado) {
+        Encerra();
+        return;
+    }
     try {
         if (Login(true))
             AplicaAcessos();
@@ -386,15 +383,23 @@ void TfrmPrincipal::CarregaFiguras()
 
 void TfrmPrincipal::ExecutaExtensoes()
 {
-    if (!Dados || !Dados->ClienteAuxiliar)
+    if (!Dados || !Dados->Conexao.isOpen())
         return;
-    for (const QString &comando : ExtensoesEsquema) {
-        try {
-            Executa(Dados->ClienteAuxiliar, comando);
-        } catch (...) {
-            // The column exists already: the normal case after the first start.
-        }
+    // a database of the program this one replaces gets what this one added; when that cannot be
+    // done the program cannot work on it and ends
+    try {
+        AtualizaEsquema(Dados->Conexao);
+    } catch (const FalhaAtualizacaoEsquema &e) {
+        setSplash(nullptr);
+        dlg::MessageBox(e.mensagem(), dlg::Icon::Stop);
+        m_esquemaRecusado = true;
+    } catch (const sql::Error &e) {
+        setSplash(nullptr);
+        dlg::MessageBox(MsgEsquema::Falhou + e.text(), dlg::Icon::Stop);
+        m_esquemaRecusado = true;
     }
+    if (m_esquemaRecusado)
+        return;
     // The cash book's totals, which a database of an earlier version does not have yet.
     try {
         InstalaTotaisCaixa(Dados->Conexao);

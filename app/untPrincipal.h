@@ -46,8 +46,6 @@ public:
     // Pause after each splash step, in ms (tests shorten it).
     int PausaSplash = 30;
 
-    // The statements run at every start; a column that already exists makes them fail, quietly.
-    static const QStringList ExtensoesEsquema;
     // Configuration of the standard search of a Tabelas item, by its module key (NumColunas 0
     // for a key without one).
     static ConfigPesquisa ConfiguracaoPesquisa(int chave);
@@ -89,6 +87,7 @@ private:
     bool m_conectado = false;
     bool m_mostrado = false;
     bool m_encerrando = false;
+    bool m_esquemaRecusado = false;   // the database could not be upgraded: the start ends
 };
 
 // The single instance for the whole run (null before the start creates it).

@@ -35,6 +35,14 @@ void ModeloTitulos::remove(int linha)
     endRemoveRows();
 }
 
+void ModeloTitulos::substitui(int linha, const Titulo &t)
+{
+    if (linha < 0 || linha >= m_titulos.size())
+        return;
+    m_titulos[linha] = t;
+    emit dataChanged(index(linha, 0), index(linha, columnCount() - 1));
+}
+
 void ModeloTitulos::marca(int linha, bool sim)
 {
     if (linha < 0 || linha >= m_marcas.size())

@@ -28,6 +28,7 @@ public:
     const Titulo &titulo(int linha) const { return m_titulos.at(linha); }
     bool vazio() const { return m_titulos.isEmpty(); }
     void remove(int linha);
+    void substitui(int linha, const Titulo &t);   // keeps the row's mark
 
     bool marcado(int linha) const { return m_marcas.value(linha); }
     void marca(int linha, bool sim);

@@ -205,36 +205,6 @@ std::optional<double> PeriodoVendedor(Comandos &cmd, sql::Transaction &tr, const
     return p;
 }
 
-// The commission row of a settled title: an existing row gets the new seller, bordero, date
-// and kind and keeps its PAGO; a new one is unpaid.
-void GravaComissaoVendedor(Comandos &cmd, sql::Transaction &tr, int controle, const Cliente &cli,
-                           const Mudanca &m)
-{
-    const std::optional<double> periodo = PeriodoVendedor(cmd, tr, cli.Vendedor);
-    if (!periodo)
-        return;
-    const QString tipo = TipoComissao(*periodo, cli.Cadastro, Clock::today());
-    auto liga = [&](sql::Statement &s) {
-        s.bind(kC, controle);
-        s.bind(kV, *cli.Vendedor);
-        s.bind(QStringLiteral("N"), m.Bordero);
-        s.bind(QStringLiteral("D"), dataOuNulo(m.Vencimento));
-        s.bind(QStringLiteral("T"), tipo);
-    };
-    sql::Statement &upd = cmd(QStringLiteral("UPDATE COM_VENDEDORES SET COD_VEN = :V, NUM_BORDERO = :N, "
-                                             "DATA_DOC = :D, TIPO_COM = :T WHERE CONTROLE = :C"),
-                              tr);
-    liga(upd);
-    passo(sql::UpdateKind::Modify, [&] { upd.execute(); });
-    if (upd.rowsAffected() > 0)
-        return;
-    sql::Statement &ins = cmd(QStringLiteral("INSERT INTO COM_VENDEDORES (CONTROLE, COD_VEN, NUM_BORDERO, DATA_DOC, "
-                                             "TIPO_COM, PAGO) VALUES (:C, :V, :N, :D, :T, 'N')"),
-                              tr);
-    liga(ins);
-    passo(sql::UpdateKind::Insert, [&] { ins.execute(); });
-}
-
 // The commission row of a title paid off by debtor receipts, written as paid: an existing row
 // keeps its seller, bordero and kind; a new one takes them as a settlement does.
 void GravaComissaoRecebimento(Comandos &cmd, sql::Transaction &tr, int controle, const Cliente &cli,
@@ -298,31 +268,230 @@ void exigeConta(const QString &conta)
         throw FalhaTitulo(MsgTitulos::ContaDeposito, false);
 }
 
-// Returns the face value the database held.
-Currency BaixaNaTransacao(Comandos &cmd, sql::Transaction &tr, const Titulo &t, const QString &conta, bool lote)
+// The settlement of one open title as one statement: its state, the client's credit, the
+// seller's commission row (an existing row gets the new seller, bordero, date and kind and keeps
+// its PAGO; a new one is unpaid) and the credit movement into the account. A statement that fails
+// leaves nothing of itself behind, so inside a batch it is the title's own savepoint. It answers
+// one row: ACHOU 0 when the title was no longer open (nothing written); VALOR the face value the
+// database held.
+const char *const kBlocoBaixa = R"(EXECUTE BLOCK (C INTEGER = ?, HOJE DATE = ?, CONTA VARCHAR(12) = ?, LOTE SMALLINT = ?,
+  HIST VARCHAR(40) = ?)
+RETURNS (ACHOU SMALLINT, VALOR DOUBLE PRECISION)
+AS
+  DECLARE VARIABLE NB INTEGER;
+  DECLARE VARIABLE VENC DATE;
+  DECLARE VARIABLE COMP DATE;
+  DECLARE VARIABLE DOC VARCHAR(14);
+  DECLARE VARIABLE CH VARCHAR(15);
+  DECLARE VARIABLE CLI INTEGER;
+  DECLARE VARIABLE EMISSAO DATE;
+  DECLARE VARIABLE VEN INTEGER;
+  DECLARE VARIABLE CAD DATE;
+  DECLARE VARIABLE PER DOUBLE PRECISION;
+BEGIN
+  ACHOU = 0;
+  UPDATE ITEM_BORDERO SET BAIXADO = 'S', DATA_BAIXA = :HOJE WHERE CONTROLE = :C AND BAIXADO = 'N'
+    RETURNING VALOR_CHEQUE, NUM_BORDERO, DATA_VENCIMENTO, DATA_COMPENSA, TRIM(DOC_CLIENTE), TRIM(NUM_DOCUMENTO)
+    INTO :VALOR, :NB, :VENC, :COMP, :DOC, :CH;
+  IF (ROW_COUNT = 0) THEN
+  BEGIN
+    SUSPEND;
+    EXIT;
+  END
+  ACHOU = 1;
+  VALOR = ROUND(COALESCE(VALOR, 0), 4);
+  SELECT COD_CLIENTE, DATA_BORDERO FROM BORDERO WHERE NUM_BORDERO = :NB INTO :CLI, :EMISSAO;
+  IF (ROW_COUNT > 0) THEN
+  BEGIN
+    UPDATE CLIENTES SET DISPONIVEL = ROUND(COALESCE(DISPONIVEL, 0) + :VALOR, 4),
+      SALDO_DEVEDOR = ROUND(COALESCE(SALDO_DEVEDOR, 0) - :VALOR, 4)
+      WHERE CODIGO = :CLI RETURNING COD_VEN, DATA_CAD INTO :VEN, :CAD;
+    IF (ROW_COUNT > 0 AND VEN IS NOT NULL) THEN
+    BEGIN
+      SELECT COALESCE(PERIODO_COMISSAO, 0) FROM VENDEDORES WHERE COD_VEN = :VEN INTO :PER;
+      IF (ROW_COUNT > 0) THEN
+      BEGIN
+        UPDATE COM_VENDEDORES SET COD_VEN = :VEN, NUM_BORDERO = :NB, DATA_DOC = :VENC,
+          TIPO_COM = IIF(:PER <= 0 OR (:CAD IS NOT NULL AND :HOJE - :CAD <= :PER), 'C', 'M')
+          WHERE CONTROLE = :C;
+        IF (ROW_COUNT = 0) THEN
+          INSERT INTO COM_VENDEDORES (CONTROLE, COD_VEN, NUM_BORDERO, DATA_DOC, TIPO_COM, PAGO)
+            VALUES (:C, :VEN, :NB, :VENC, IIF(:PER <= 0 OR (:CAD IS NOT NULL AND :HOJE - :CAD <= :PER), 'C', 'M'), 'N');
+      END
+    END
+  END
+  ELSE
+    EMISSAO = NULL;
+  INSERT INTO MOVIMENTO (NUM_CONTA, NUM_CHEQUE, NUM_DOC, DATA_EMISSAO, DATA_COMPENSADO, VALOR, HISTORICO, DC,
+      NUM_BORDERO, CONTROLE)
+    VALUES (:CONTA, COALESCE(:CH, ''), NULLIF(:DOC, ''), :EMISSAO, :COMP, :VALOR, :HIST || COALESCE(:CH, ''), 'C',
+      IIF(:LOTE = 1, :NB, NULL), :C);
+  SUSPEND;
+END)";
+
+// Reopening one settled title as one statement: open again without its settlement date, its own
+// movements deleted, the face value taken from the client's credit again and its unpaid
+// commission row deleted (a paid one stays). ACHOU 0: the title was no longer settled.
+const char *const kBlocoReabre = R"(EXECUTE BLOCK (C INTEGER = ?)
+RETURNS (ACHOU SMALLINT, VALOR DOUBLE PRECISION)
+AS
+  DECLARE VARIABLE NB INTEGER;
+  DECLARE VARIABLE CLI INTEGER;
+BEGIN
+  ACHOU = 0;
+  UPDATE ITEM_BORDERO SET BAIXADO = 'N', DATA_BAIXA = NULL WHERE CONTROLE = :C AND BAIXADO = 'S'
+    RETURNING VALOR_CHEQUE, NUM_BORDERO INTO :VALOR, :NB;
+  IF (ROW_COUNT = 0) THEN
+  BEGIN
+    SUSPEND;
+    EXIT;
+  END
+  ACHOU = 1;
+  VALOR = ROUND(COALESCE(VALOR, 0), 4);
+  DELETE FROM MOVIMENTO WHERE CONTROLE = :C;
+  SELECT COD_CLIENTE FROM BORDERO WHERE NUM_BORDERO = :NB INTO :CLI;
+  IF (ROW_COUNT = 0) THEN
+  BEGIN
+    SUSPEND;
+    EXIT;
+  END
+  UPDATE CLIENTES SET DISPONIVEL = ROUND(COALESCE(DISPONIVEL, 0) - :VALOR, 4),
+    SALDO_DEVEDOR = ROUND(COALESCE(SALDO_DEVEDOR, 0) + :VALOR, 4)
+    WHERE CODIGO = :CLI;
+  IF (ROW_COUNT > 0) THEN
+    DELETE FROM COM_VENDEDORES WHERE CONTROLE = :C AND COALESCE(PAGO, 'N') <> 'S';
+  SUSPEND;
+END)";
+
+const QString kHistoricoCompensado = QStringLiteral("DOCUMENTO COMPENSADO N.º ");
+
+// A refusal of a title's statement as the system's message: a key or reference refused comes
+// from one of its inserts, anything else from its updates.
+FalhaTitulo falhaDoBloco(const sql::Error &e)
 {
-    const Mudanca m = MudaEstado(cmd, tr, t.CONTROLE, QStringLiteral("BAIXADO = 'S', DATA_BAIXA = :HOJE"),
-                                 QStringLiteral("BAIXADO = 'N'"),
-                                 [](sql::Statement &s) { s.bind(QStringLiteral("HOJE"), Clock::today()); });
-    const Bordero b = LeBordero(cmd, tr, m.Bordero);
-    if (b.Existe) {
-        const Cliente cli = MoveCredito(cmd, tr, b.Cliente, m.Valor);
-        if (cli.Existe)
-            GravaComissaoVendedor(cmd, tr, t.CONTROLE, cli, m);
+    return falha(e, e.isUniqueViolation() || e.isForeignKey() ? sql::UpdateKind::Insert : sql::UpdateKind::Modify);
+}
+
+// Runs a title's statement inside `tr`. Another workstation that changed the same rows and
+// committed makes the server refuse it with an update conflict: it then runs again after a pause
+// and the title's state decides anew (a failed run left nothing behind). A wait that ran out of
+// the lock timeout gives up at once. Returns the face value, or nothing when the title was no
+// longer in the state named; throws FalhaTitulo when the database refuses it.
+std::optional<Currency> ExecutaBloco(sql::Statement &s, sql::Transaction &tr, const std::function<void()> &liga)
+{
+    constexpr int kTentativas = 30;
+    s.setTransaction(&tr);
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            liga();
+            s.execute();
+            std::optional<Currency> r;
+            if (s.fetch() && inteiro(s.value(0)) == 1)
+                r = moeda(s.value(1));
+            s.close();
+            return r;
+        } catch (const sql::Error &e) {
+            if (!e.isUpdateConflict() || esperaEsgotada(e) || tentativa >= kTentativas)
+                throw falhaDoBloco(e);
+        }
+        esperaAntesDeTentar(tentativa);
     }
-    Movimento mov;
-    mov.Conta = conta.trimmed();
-    mov.Emissao = b.Data;
-    mov.Compensado = m.Compensa;
-    mov.Valor = m.Valor;
-    mov.Historico = QStringLiteral("DOCUMENTO COMPENSADO N.º ") + m.Cheque;
-    mov.Documento = m.Documento;
-    mov.Cheque = m.Cheque;
-    if (lote)
-        mov.Bordero = m.Bordero;
-    mov.Controle = t.CONTROLE;
-    InsereMovimento(cmd, tr, mov);
-    return m.Valor;
+}
+
+// The settlement statement of titles into `conta`, prepared once for a whole batch.
+class Baixa {
+public:
+    Baixa(sql::Database &db, const QString &conta, bool lote)
+        : m_s(db, QString::fromLatin1(kBlocoBaixa)), m_conta(conta.trimmed()), m_lote(lote)
+    {
+    }
+    std::optional<Currency> operator()(sql::Transaction &tr, const Titulo &t)
+    {
+        return ExecutaBloco(m_s, tr, [&] {
+            m_s.bind(0, t.CONTROLE);
+            m_s.bind(1, Clock::today());
+            m_s.bind(2, m_conta);
+            m_s.bind(3, m_lote ? 1 : 0);
+            m_s.bind(4, kHistoricoCompensado);
+        });
+    }
+
+private:
+    sql::Statement m_s;
+    QString m_conta;
+    bool m_lote;
+};
+
+class Reabertura {
+public:
+    explicit Reabertura(sql::Database &db) : m_s(db, QString::fromLatin1(kBlocoReabre)) {}
+    std::optional<Currency> operator()(sql::Transaction &tr, const Titulo &t)
+    {
+        return ExecutaBloco(m_s, tr, [&] { m_s.bind(0, t.CONTROLE); });
+    }
+
+private:
+    sql::Statement m_s;
+};
+
+// The two cash rows of a settled batch: cash in, cheques out, both of the batch's total.
+void GravaCaixaDoLote(sql::Database &db, sql::Transaction &tr, const QDate &data, Currency total)
+{
+    sql::Statement s(db, QStringLiteral("INSERT INTO CAIXA (ENT_SAI, TIPO, DATA, VALOR, JUSTIFICATIVA) "
+                                        "VALUES (:E, :T, :D, :V, 'CH COMPENSADO')"),
+                     &tr);
+    for (const auto &[entSai, tipo] : {std::pair{"ENTRADA", "DINHEIRO"}, std::pair{"SAIDA", "CHEQUE"}}) {
+        s.bind(QStringLiteral("E"), QLatin1String(entSai));
+        s.bind(QStringLiteral("T"), QLatin1String(tipo));
+        s.bind(QStringLiteral("D"), dataOuNulo(data));
+        s.bind(kV, total.toDouble());
+        s.execute();
+    }
+}
+
+// Walks `titulos` in one transaction, each title through `passoTitulo` (its statement is its
+// savepoint: a title that fails leaves nothing and is reported, a title no longer in the state
+// listed is reported as changed by another user), then runs `fim` with the total done and
+// commits: the batch lands whole or not at all. A failure of `fim` or of the commit undoes the
+// batch and is thrown as FalhaTitulo.
+template <class Passo, class Fim>
+ResultadoLote EmLote(sql::Database &db, const QList<Titulo> &titulos, Passo &&passoTitulo, Fim &&fim,
+                     const std::function<void(int)> &progresso)
+{
+    ResultadoLote r;
+    sql::Transaction tr(db);
+    int feitos = 0;
+    for (const Titulo &t : titulos) {
+        if (progresso && feitos > 0)
+            progresso(feitos);
+        ++feitos;
+        FalhaNoLote f;
+        f.CONTROLE = t.CONTROLE;
+        f.Documento = t.NUM_DOCUMENTO;
+        f.Nome = t.NOM_CLIENTE;
+        try {
+            if (const std::optional<Currency> valor = passoTitulo(tr, t)) {
+                r.Baixados.append(t.CONTROLE);
+                r.Total += *valor;   // the value the database held
+                continue;
+            }
+            f.Mensagem = MsgDados::AlteradoOutroUsuario;
+        } catch (const FalhaTitulo &e) {
+            if (!tr.isActive())
+                throw;
+            f.Mensagem = e.mensagem();
+            f.ErroGrave = e.erroGrave();
+        }
+        r.Falhas.append(f);
+    }
+    try {
+        fim(tr, r);
+        tr.commit();
+    } catch (const sql::Error &e) {
+        tr.rollback();
+        throw falha(e, sql::UpdateKind::Insert);
+    }
+    return r;
 }
 
 void leTitulo(const sql::Statement &s, Titulo &t)
@@ -424,6 +593,27 @@ QList<Titulo> ListaTitulosAbertos(sql::Database &db, const FiltroTitulos &f)
                  QStringLiteral("I.NOM_CLIENTE"));
 }
 
+std::optional<Titulo> LeTitulo(sql::Database &db, int controle)
+{
+    sql::Transaction tr(db);
+    sql::Statement s(db,
+                     QStringLiteral("SELECT I.*, C.CODIGO, C.NOM_CLI, B.DATA_BORDERO "
+                                    "FROM ITEM_BORDERO I LEFT JOIN BORDERO B ON B.NUM_BORDERO = I.NUM_BORDERO "
+                                    "LEFT JOIN CLIENTES C ON C.CODIGO = B.COD_CLIENTE WHERE I.CONTROLE = :C"),
+                     &tr);
+    s.bind(kC, controle);
+    s.execute();
+    std::optional<Titulo> r;
+    if (s.fetch()) {
+        Titulo t;
+        leTitulo(s, t);
+        r = t;
+    }
+    s.close();
+    tr.commit();
+    return r;
+}
+
 QList<Titulo> ListaDevedores(sql::Database &db, const QDate &inicio, const QDate &fim)
 {
     return lista(db, QStringLiteral("D"), QStringLiteral("DATA_VENCIMENTO"), inicio, fim, {}, {},
@@ -439,64 +629,39 @@ QList<Titulo> ListaBaixados(sql::Database &db, const QDate &inicio, const QDate 
 bool BaixaTitulo(sql::Database &db, const Titulo &t, const QString &conta, bool lote)
 {
     exigeConta(conta);
-    Comandos cmd(db);
-    return EmTransacao(db, [&](sql::Transaction &tr) { BaixaNaTransacao(cmd, tr, t, conta, lote); });
+    Baixa baixa(db, conta, lote);
+    sql::Transaction tr(db);
+    if (!baixa(tr, t))
+        return false;
+    try {
+        tr.commit();
+    } catch (const sql::Error &e) {
+        tr.rollback();
+        throw falha(e, sql::UpdateKind::Modify);
+    }
+    return true;
 }
 
 ResultadoLote BaixaLote(sql::Database &db, const QList<Titulo> &titulos, const QString &conta, const QDate &dataCaixa,
                         const std::function<void(int)> &progresso)
 {
     exigeConta(conta);
-    ResultadoLote r;
-    Comandos cmd(db);
-    int feitos = 0;
-    for (const Titulo &t : titulos) {
-        if (progresso && feitos > 0)
-            progresso(feitos);
-        ++feitos;
-        FalhaNoLote f;
-        f.CONTROLE = t.CONTROLE;
-        f.Documento = t.NUM_DOCUMENTO;
-        f.Nome = t.NOM_CLIENTE;
-        try {
-            Currency valor;
-            const bool feito = EmTransacao(db, [&](sql::Transaction &tr) {
-                valor = BaixaNaTransacao(cmd, tr, t, conta, true);
-            });
-            if (feito) {
-                r.Baixados.append(t.CONTROLE);
-                r.Total += valor;   // the value the database held
-                continue;
+    Baixa baixa(db, conta, true);
+    return EmLote(
+        db, titulos, baixa,
+        [&](sql::Transaction &tr, ResultadoLote &r) {
+            if (r.Total > Currency()) {
+                GravaCaixaDoLote(db, tr, dataCaixa, r.Total);
+                r.CaixaGravado = true;
             }
-            f.Mensagem = MsgDados::AlteradoOutroUsuario;
-        } catch (const FalhaTitulo &e) {
-            f.Mensagem = e.mensagem();
-            f.ErroGrave = e.erroGrave();
-        }
-        r.Falhas.append(f);
-    }
-    if (r.Total > Currency()) {
-        try {
-            EmTransacao(db, [&](sql::Transaction &tr) {
-                sql::Statement &s = cmd(QStringLiteral("INSERT INTO CAIXA (ENT_SAI, TIPO, DATA, VALOR, JUSTIFICATIVA) "
-                                                       "VALUES (:E, :T, :D, :V, 'CH COMPENSADO')"),
-                                        tr);
-                auto linha = [&](const char *entSai, const char *tipo) {
-                    s.bind(QStringLiteral("E"), QLatin1String(entSai));
-                    s.bind(QStringLiteral("T"), QLatin1String(tipo));
-                    s.bind(QStringLiteral("D"), dataOuNulo(dataCaixa));
-                    s.bind(kV, r.Total.toDouble());
-                    passo(sql::UpdateKind::Insert, [&] { s.execute(); });
-                };
-                linha("ENTRADA", "DINHEIRO");
-                linha("SAIDA", "CHEQUE");
-            });
-            r.CaixaGravado = true;
-        } catch (const FalhaTitulo &e) {
-            r.FalhaCaixa = e.mensagem();
-        }
-    }
-    return r;
+        },
+        progresso);
+}
+
+ResultadoLote ReabreLote(sql::Database &db, const QList<Titulo> &titulos, const std::function<void(int)> &progresso)
+{
+    Reabertura reabre(db);
+    return EmLote(db, titulos, reabre, [](sql::Transaction &, ResultadoLote &) {}, progresso);
 }
 
 bool EnviaCobranca(sql::Database &db, const Titulo &t)
@@ -564,24 +729,15 @@ bool CancelaDevedor(sql::Database &db, const Titulo &t)
 
 bool ReabreTitulo(sql::Database &db, const Titulo &t)
 {
-    Comandos cmd(db);
-    return EmTransacao(db, [&](sql::Transaction &tr) {
-        const Mudanca m = MudaEstado(cmd, tr, t.CONTROLE, QStringLiteral("BAIXADO = 'N'"),
-                                     QStringLiteral("BAIXADO = 'S'"), [](sql::Statement &) {});
-        sql::Statement &mov = cmd(QStringLiteral("DELETE FROM MOVIMENTO WHERE CONTROLE = :C"), tr);
-        mov.bind(kC, t.CONTROLE);
-        passo(sql::UpdateKind::Delete, [&] { mov.execute(); });
-        const Bordero b = LeBordero(cmd, tr, m.Bordero);
-        if (!b.Existe)
-            return;
-        const Cliente cli = MoveCredito(cmd, tr, b.Cliente, -m.Valor);
-        if (!cli.Existe)
-            return;
-        // an empty PAGO counts as not paid
-        sql::Statement &com = cmd(QStringLiteral("DELETE FROM COM_VENDEDORES WHERE CONTROLE = :C "
-                                                 "AND COALESCE(PAGO, 'N') <> 'S'"),
-                                  tr);
-        com.bind(kC, t.CONTROLE);
-        passo(sql::UpdateKind::Delete, [&] { com.execute(); });
-    });
+    Reabertura reabre(db);
+    sql::Transaction tr(db);
+    if (!reabre(tr, t))
+        return false;
+    try {
+        tr.commit();
+    } catch (const sql::Error &e) {
+        tr.rollback();
+        throw falha(e, sql::UpdateKind::Modify);
+    }
+    return true;
 }

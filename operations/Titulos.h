@@ -10,8 +10,10 @@
 //    movement) is one transaction, and the title changes only from the state the screen saw:
 //    the UPDATE that changes it names that state (… WHERE CONTROLE = :c AND BAIXADO = 'N'), so a
 //    title another workstation changed meanwhile is left alone and reported, never done twice;
-//  - a batch settles each title in its own transaction and reports which ones failed; its two
-//    cash rows carry the total of the titles it actually settled;
+//  - a batch (settling, or reopening every listed title) is one transaction in which each title
+//    is one statement, its own savepoint: a title that fails or that another workstation changed
+//    leaves nothing and is reported, the others and the batch's two cash rows (the total of the
+//    titles it actually settled) commit together, so an interrupted batch leaves nothing;
 //  - every movement written here is linked to its title (MOVIMENTO.CONTROLE), so reopening a
 //    title deletes exactly its own movements.
 #include "kernel/Currency.h"
@@ -92,6 +94,8 @@ struct FiltroTitulos {
 };
 // Open titles (BAIXADO "N") of factoring borderos due in the period, by drawer name.
 QList<Titulo> ListaTitulosAbertos(sql::Database &db, const FiltroTitulos &f);
+// The title with that CONTROLE as it is stored now; empty when it no longer exists.
+std::optional<Titulo> LeTitulo(sql::Database &db, int controle);
 // Titles in collection (BAIXADO "D") due in the period, by due date.
 QList<Titulo> ListaDevedores(sql::Database &db, const QDate &inicio, const QDate &fim);
 // Settled titles (BAIXADO "S") due in the period, or settled in it with `porBaixa`, by client name.
@@ -119,11 +123,11 @@ struct ResultadoLote {
     QList<FalhaNoLote> Falhas;    // the titles not settled, with the reason
     Currency Total;               // face values of the titles settled
     bool CaixaGravado = false;    // the two cash rows were written (total above zero)
-    QString FalhaCaixa;           // the reason when the cash rows were refused
 };
-// Settles every title given, each in its own transaction, then writes the two cash rows of the
-// batch (cash in, cheques out) dated `dataCaixa` with the total actually settled. `progresso`,
-// when given, hears how many titles were done after each one.
+// Settles every title given and writes the two cash rows of the batch (cash in, cheques out)
+// dated `dataCaixa` with the total actually settled, all in one transaction. `progresso`, when
+// given, hears how many titles were done after each one. Throws FalhaTitulo, leaving nothing
+// written, when the cash rows or the commit are refused.
 ResultadoLote BaixaLote(sql::Database &db, const QList<Titulo> &titulos, const QString &conta,
                         const QDate &dataCaixa, const std::function<void(int feitos)> &progresso = {});
 
@@ -144,6 +148,11 @@ Recebimento RecebeTitulo(sql::Database &db, const Titulo &t, Currency valor, Cur
 // the client's credit; no movement, no commission.
 bool CancelaDevedor(sql::Database &db, const Titulo &t);
 
-// Reopens a settled title: BAIXADO "N", its own movements deleted, the face value taken from
+// Reopens a settled title: BAIXADO "N" without a settlement date, its own movements deleted, the face value taken from
 // the client's credit again and its unpaid commission row deleted (a paid one stays).
 bool ReabreTitulo(sql::Database &db, const Titulo &t);
+
+// Reopens every title given in one transaction (as ReabreTitulo each; Total is their face
+// values); the ones that could not be reopened are reported. Throws FalhaTitulo, leaving nothing
+// written, when the commit is refused.
+ResultadoLote ReabreLote(sql::Database &db, const QList<Titulo> &titulos, const std::function<void(int feitos)> &progresso = {});

@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 TfrmControleBaixaGeral *frmControleBaixaGeral = nullptr;
 
 namespace {
@@ -90,6 +92,18 @@ TfrmControleBaixaGeral::TfrmControleBaixaGeral(QWidget *owner) : QDialog(owner)
     cab->addWidget(rotulo(QStringLiteral("Agência :"), this), 2, 4);
     cmbbxNomeAgencia = nomeado(new QComboBox(this), "cmbbxNomeAgencia");
     cmbbxNomeAgencia->setMinimumWidth(180);
+    // the branch may be typed, chosen or cleared (every branch of the bank)
+    cmbbxNomeAgencia->setEditable(true);
+    cmbbxNomeAgencia->setInsertPolicy(QComboBox::NoInsert);
+    QLineEdit *agencia = cmbbxNomeAgencia->lineEdit();
+    connect(agencia, &QLineEdit::textEdited, this, [agencia](const QString &t) {
+        const QString maiusculas = t.toUpper();
+        if (maiusculas != t) {
+            const int cursor = agencia->cursorPosition();
+            agencia->setText(maiusculas);
+            agencia->setCursorPosition(cursor);
+        }
+    });
     cab->addWidget(cmbbxNomeAgencia, 2, 5);
 
     btbtnExibir = nomeado(new QPushButton(QStringLiteral("Exibir"), this), "btbtnExibir");
@@ -239,12 +253,27 @@ void TfrmControleBaixaGeral::btbtnCancelarClick()
     cmbbxNumeroBanco->setText(QString());
     edtNomeBanco->clear();
     cmbbxNomeAgencia->clear();
+    m_bancoAgencias.reset();
+    m_empresaRecusada.clear();
+    m_bancoRecusado.clear();
     mskedtDataIni->setFocus();
 }
 
 void TfrmControleBaixaGeral::btbtnFecharClick()
 {
     close();
+}
+
+void TfrmControleBaixaGeral::recalculaTotais()
+{
+    m_totalGeral = m_totalBaixar = Currency();
+    for (int i = 0; i < m_modelo->rowCount(); ++i) {
+        const Currency v = m_modelo->titulo(i).VALOR_CHEQUE;
+        m_totalGeral += v;
+        if (m_modelo->marcado(i))
+            m_totalBaixar += v;
+    }
+    mostraTotais();
 }
 
 void TfrmControleBaixaGeral::mostraTotais()
@@ -262,6 +291,7 @@ int TfrmControleBaixaGeral::linhaAtual() const
 bool TfrmControleBaixaGeral::cmbbxCodigoEmpresaExit()
 {
     const QString codigo = cmbbxCodigoEmpresa->text().trimmed();
+    m_empresaRecusada.clear();
     if (codigo.isEmpty()) {
         edtNomeEmpresa->clear();
         return true;
@@ -279,6 +309,7 @@ bool TfrmControleBaixaGeral::cmbbxCodigoEmpresaExit()
         Dados->ClienteAuxiliar->close();
     }
     if (!ok) {
+        m_empresaRecusada = codigo;
         dlg::ShowMessage(QStringLiteral("Empresa não encontrada! Verifique."));
         edtNomeEmpresa->clear();
         cmbbxCodigoEmpresa->setFocus();
@@ -291,9 +322,11 @@ bool TfrmControleBaixaGeral::cmbbxCodigoEmpresaExit()
 bool TfrmControleBaixaGeral::cmbbxNumeroBancoExit()
 {
     const QString numero = cmbbxNumeroBanco->text().trimmed();
+    m_bancoRecusado.clear();
     if (numero.isEmpty()) {
         edtNomeBanco->clear();
         cmbbxNomeAgencia->clear();
+        m_bancoAgencias.reset();
         return true;
     }
     bool ok = false;
@@ -308,14 +341,18 @@ bool TfrmControleBaixaGeral::cmbbxNumeroBancoExit()
         Dados->ClienteAuxiliar->close();
     }
     if (!ok) {
+        m_bancoRecusado = numero;
         dlg::ShowMessage(QStringLiteral("Banco não encontrado! Verifique."));
         edtNomeBanco->clear();
         cmbbxNomeAgencia->clear();
+        m_bancoAgencias.reset();
         cmbbxNumeroBanco->setFocus();
         return false;
     }
     edtNomeBanco->setText(nome);
-    CarregaAgencias();
+    // the branch chosen (or cleared) for this bank stays; another bank brings its own branches
+    if (m_bancoAgencias != n)
+        CarregaAgencias();
     return true;
 }
 
@@ -333,6 +370,7 @@ void TfrmControleBaixaGeral::CarregaAgencias()
                                   + QStringLiteral("- ")
                                   + Dados->ClienteAuxiliar->field(QStringLiteral("NOM_AGE")).asString().trimmed());
     Dados->ClienteAuxiliar->close();
+    m_bancoAgencias = banco;
     if (cmbbxNomeAgencia->count() > 0)
         cmbbxNomeAgencia->setCurrentIndex(0);
 }
@@ -363,17 +401,20 @@ bool TfrmControleBaixaGeral::ExibeTitulosAbertos()
     FiltroTitulos f;
     if (LePeriodo(mskedtDataIni, mskedtDataFim, f.Inicio, f.Fim) != Periodo::Lido)
         return false;
+    if (f.Inicio > f.Fim) {
+        dlg::MessageBox(QStringLiteral("A data inicial é maior que a data final."), dlg::Icon::Warning);
+        return false;
+    }
     const QString cliente = cmbbxCodigoEmpresa->text().trimmed();
     if (!cliente.isEmpty())
         f.Cliente = cliente.toInt();
     const QString banco = cmbbxNumeroBanco->text().trimmed();
     if (!banco.isEmpty()) {
         f.Banco = banco.toInt();
-        if (cmbbxNomeAgencia->currentIndex() >= 0) {
-            const QString entrada = cmbbxNomeAgencia->currentText();
-            const int h = entrada.indexOf(u'-');
-            f.Agencia = (h < 0 ? entrada : entrada.left(h)).trimmed();
-        }
+        // the branch as the box shows it when "Exibir" is pressed; an empty box: every branch
+        const QString entrada = cmbbxNomeAgencia->currentText();
+        const int h = entrada.indexOf(u'-');
+        f.Agencia = (h < 0 ? entrada : entrada.left(h)).trimmed();
     }
     m_modelo->define(ListaTitulosAbertos(Dados->Conexao, f), true);
     return !m_modelo->vazio();
@@ -381,9 +422,19 @@ bool TfrmControleBaixaGeral::ExibeTitulosAbertos()
 
 void TfrmControleBaixaGeral::btbtnExibirClick()
 {
-    // the header's codes are checked first, as leaving their boxes does
-    if (!cmbbxCodigoEmpresaExit() || !cmbbxNumeroBancoExit())
-        return;
+    // the header's codes are checked first, as leaving their boxes does; a code that leaving
+    // its box just refused is not reported a second time
+    for (auto [caixa, recusado, confere] :
+         {std::tuple{cmbbxCodigoEmpresa, &m_empresaRecusada, &TfrmControleBaixaGeral::cmbbxCodigoEmpresaExit},
+          std::tuple{cmbbxNumeroBanco, &m_bancoRecusado, &TfrmControleBaixaGeral::cmbbxNumeroBancoExit}}) {
+        const QString texto = caixa->text().trimmed();
+        if (!texto.isEmpty() && texto == *recusado) {
+            caixa->setFocus();
+            return;
+        }
+        if (!(this->*confere)())
+            return;
+    }
     m_totalGeral = m_totalBaixar = Currency();
     btbtnGravar->setEnabled(true);
     pnlDados->setEnabled(true);
@@ -398,10 +449,7 @@ void TfrmControleBaixaGeral::btbtnExibirClick()
         btbtnCancelarClick();
         return;
     }
-    for (const Titulo &t : m_modelo->titulos())
-        m_totalGeral += t.VALOR_CHEQUE;
-    m_totalBaixar = m_totalGeral;
-    mostraTotais();
+    recalculaTotais();
     dbgrddados->setCurrentIndex(m_modelo->index(0, 1));
 }
 
@@ -447,7 +495,8 @@ bool TfrmControleBaixaGeral::BaixaTitulosMarcados()
                       [&](int feitos) { progresso.setValue(feitos); });
         progresso.reset();
     } catch (const FalhaTitulo &f) {
-        dlg::MessageBox(f.mensagem(), dlg::Icon::Stop);
+        progresso.reset();
+        dlg::MessageBox(QStringLiteral("Nenhum documento foi baixado:\n") + f.mensagem(), dlg::Icon::Stop);
         return false;
     }
     if (r.CaixaGravado) {
@@ -458,8 +507,6 @@ bool TfrmControleBaixaGeral::BaixaTitulosMarcados()
             dlg::MessageBox(QStringLiteral("O caixa externo não recebeu os lançamentos da baixa:\n") + e.text(),
                             dlg::Icon::Stop);
         }
-    } else if (!r.FalhaCaixa.isEmpty()) {
-        dlg::MessageBox(QStringLiteral("Os lançamentos do caixa não foram gravados:\n") + r.FalhaCaixa, dlg::Icon::Stop);
     }
     if (!r.Falhas.isEmpty())
         dlg::MessageBox(QStringLiteral("Os documentos abaixo não foram baixados:\n") + TextoFalhas(r.Falhas),
@@ -482,13 +529,28 @@ void TfrmControleBaixaGeral::Baixardocumento1Click()
     if (dlg::Question(QStringLiteral("Confirma a baixa deste documento?"), dlg::Button::No, kCaption) != dlg::Button::Yes)
         return;
     try {
-        if (!BaixaTitulo(Dados->Conexao, m_modelo->titulo(linha), ContaSelecionada(cmbbxConta)))
+        if (!BaixaTitulo(Dados->Conexao, m_modelo->titulo(linha), ContaSelecionada(cmbbxConta))) {
             dlg::MessageBox(MsgDados::AlteradoOutroUsuario, dlg::Icon::Warning);
+            atualizaLinha(linha);
+            return;
+        }
     } catch (const FalhaTitulo &f) {
         dlg::MessageBox(f.mensagem(), dlg::Icon::Stop);
         return;
     }
     m_modelo->remove(linha);
+    recalculaTotais();
+}
+
+void TfrmControleBaixaGeral::atualizaLinha(int linha)
+{
+    try {
+        if (const std::optional<Titulo> t = LeTitulo(Dados->Conexao, m_modelo->titulo(linha).CONTROLE))
+            m_modelo->substitui(linha, *t);
+    } catch (const sql::Error &e) {
+        dlg::MessageBox(e.text(), dlg::Icon::Stop);
+    }
+    recalculaTotais();
 }
 
 void TfrmControleBaixaGeral::Enviarparacobrana1Click()
@@ -500,13 +562,17 @@ void TfrmControleBaixaGeral::Enviarparacobrana1Click()
         != dlg::Button::Yes)
         return;
     try {
-        if (!EnviaCobranca(Dados->Conexao, m_modelo->titulo(linha)))
+        if (!EnviaCobranca(Dados->Conexao, m_modelo->titulo(linha))) {
             dlg::MessageBox(MsgDados::AlteradoOutroUsuario, dlg::Icon::Warning);
+            atualizaLinha(linha);
+            return;
+        }
     } catch (const FalhaTitulo &f) {
         dlg::MessageBox(f.mensagem(), dlg::Icon::Stop);
         return;
     }
     m_modelo->remove(linha);
+    recalculaTotais();
 }
 
 void TfrmControleBaixaGeral::keyPressEvent(QKeyEvent *e)

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -57,6 +59,10 @@ protected:
 
 private:
     void mostraTotais();
+    // Both totals from the listing as it stands: every row, and the marked ones.
+    void recalculaTotais();
+    // Rereads a title that another workstation changed, in its row.
+    void atualizaLinha(int linha);
     int linhaAtual() const;
 
     TDateEdit *mskedtDataIni, *mskedtDataFim;
@@ -72,6 +78,8 @@ private:
     ModeloTitulos *m_modelo;
     Currency m_totalGeral, m_totalBaixar;
     bool m_mostrado = false;
+    std::optional<int> m_bancoAgencias;        // the bank whose branches the branch box holds
+    QString m_empresaRecusada, m_bancoRecusado; // codes that leaving their box reported unknown
 };
 
 extern TfrmControleBaixaGeral *frmControleBaixaGeral;

@@ -164,7 +164,10 @@ void TfrmControleCancelamentoBaixa::btbtnFecharClick()
 bool TfrmControleCancelamentoBaixa::ExibeBaixas()
 {
     QDate inicio, fim;
-    if (LePeriodo(mskedtDataIni, mskedtDataFim, inicio, fim) != Periodo::Lido)
+    m_dataInvalida = false;
+    const Periodo p = LePeriodo(mskedtDataIni, mskedtDataFim, inicio, fim);
+    m_dataInvalida = p == Periodo::Invalido;   // already told
+    if (p != Periodo::Lido)
         return false;
     m_modelo->define(ListaBaixados(Dados->Conexao, inicio, fim, m_baixa->isChecked()));
     if (!m_modelo->vazio())
@@ -182,7 +185,8 @@ void TfrmControleCancelamentoBaixa::btbtnExibirDadosClick()
         return;
     }
     if (!achou) {
-        dlg::ShowMessage(kNadaEncontrado);
+        if (!m_dataInvalida)
+            dlg::ShowMessage(kNadaEncontrado);
         mskedtDataIni->setFocus();
     }
 }
@@ -240,24 +244,16 @@ void TfrmControleCancelamentoBaixa::Cancelartodososdocumentos1Click()
     if (dlg::Question(QStringLiteral("Confirma o cancelamento de TODAS as baixa?"), dlg::Button::Yes, kCaption)
         != dlg::Button::Yes)
         return;
-    // each title is reopened in its own transaction; the ones that could not be are reported
-    QList<FalhaNoLote> falhas;
-    for (const Titulo &t : m_modelo->titulos()) {
-        FalhaNoLote f;
-        f.CONTROLE = t.CONTROLE;
-        f.Documento = t.NUM_DOCUMENTO;
-        f.Nome = t.NOM_CLIENTE;
-        try {
-            if (ReabreTitulo(Dados->Conexao, t))
-                continue;
-            f.Mensagem = MsgDados::AlteradoOutroUsuario;
-        } catch (const FalhaTitulo &e) {
-            f.Mensagem = e.mensagem();
-        }
-        falhas.append(f);
+    // one transaction for them all: the ones that could not be reopened are reported, the others
+    // land together
+    try {
+        const ResultadoLote r = ReabreLote(Dados->Conexao, m_modelo->titulos());
+        if (!r.Falhas.isEmpty())
+            dlg::MessageBox(QStringLiteral("As baixas abaixo não foram canceladas:\n") + TextoFalhas(r.Falhas),
+                            dlg::Icon::Warning);
+    } catch (const FalhaTitulo &f) {
+        dlg::MessageBox(QStringLiteral("Nenhuma baixa foi cancelada:\n") + f.mensagem(), dlg::Icon::Stop);
     }
-    if (!falhas.isEmpty())
-        dlg::MessageBox(QStringLiteral("As baixas abaixo não foram canceladas:\n") + TextoFalhas(falhas), dlg::Icon::Warning);
     btbtnExibirDadosClick();
 }
 

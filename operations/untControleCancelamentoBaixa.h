@@ -52,6 +52,7 @@ private:
     QMenu *m_menu;
     QAction *m_todos;
     ModeloTitulos *m_modelo;
+    bool m_dataInvalida = false;   // the last listing met a box that is not a date (the user was told)
 };
 
 extern TfrmControleCancelamentoBaixa *frmControleCancelamentoBaixa;

@@ -3,6 +3,7 @@
 #include "kernel/Clock.h"
 #include "core/untDados.h"
 #include "operations/ModeloTitulos.h"
+#include "operations/Titulos.h"
 #include "operations/untControleCancelamentoBaixa.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/TMoneyEdit.h"
@@ -48,6 +49,8 @@ private slots:
     void init();
     void cleanup();
     void cancelaUmEDepoisTodos();
+    void todosComUmAlteradoEmOutraEstacao();
+    void dataImpossivelUmaMensagem();
 };
 
 void TestBaixaCancelamento::init()
@@ -109,6 +112,8 @@ void TestBaixaCancelamento::cancelaUmEDepoisTodos()
     QCOMPARE(f->baixado(m_a), QStringLiteral("N"));
     QCOMPARE(f->baixado(m_b), QStringLiteral("S"));
     QCOMPARE(f->disponivel(1), 10200.0);
+    // open again is open without a settlement date
+    QVERIFY(db().scalar(QStringLiteral("select DATA_BAIXA from ITEM_BORDERO where CONTROLE = :C"), {{QStringLiteral("C"), m_a}}).isNull());
     // only its own movement went
     QCOMPARE(f->quantos(QStringLiteral("select count(*) from MOVIMENTO where CONTROLE = :C"), {{QStringLiteral("C"), m_b}}), 1);
     QCOMPARE(f->quantos(QStringLiteral("select count(*) from MOVIMENTO")), 1);
@@ -127,6 +132,46 @@ void TestBaixaCancelamento::cancelaUmEDepoisTodos()
     QCOMPARE(f->quantos(QStringLiteral("select count(*) from COM_VENDEDORES where CONTROLE = :C"), {{QStringLiteral("C"), m_b}}), 1);
     QCOMPARE(f->quantos(QStringLiteral("select count(*) from COM_VENDEDORES")), 1);
     QCOMPARE(f->quantos(QStringLiteral("select count(*) from CAIXA")), 2);
+}
+
+void TestBaixaCancelamento::todosComUmAlteradoEmOutraEstacao()
+{
+    m_f = std::make_unique<TfrmControleCancelamentoBaixa>();
+    m_f->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_f.get()));
+    exibe(QStringLiteral("20052024"), QStringLiteral("20052024"));
+    QCOMPARE(grade()->model()->rowCount(), 2);
+    // another workstation reopens the first one after the listing
+    {
+        sql::Database outra;
+        outra.open(sql::ConnectParams::fromFile(m_tdb->dataIni()));
+        QVERIFY(ReabreTitulo(outra, ListaBaixados(outra, QDate(2024, 5, 20), QDate(2024, 5, 20), false).at(0)));
+    }
+    QCOMPARE(f->baixado(m_a), QStringLiteral("N"));
+    m_dlg->expectQuestion(QStringLiteral("Confirma o cancelamento de TODAS as baixa?"), dlg::Button::Yes);
+    m_dlg->expectMessageBox(QStringLiteral("As baixas abaixo não foram canceladas:\n"
+                                           "N.º 31 - ANA: Este registro foi alterado ou excluído por outro usuário"),
+                            dlg::Icon::Warning);
+    m_dlg->expectMessage(QStringLiteral("Nada encontrado! Tecle <ENTER>."));
+    m_f->PopupMenu1()->actions().at(0)->trigger();
+    m_dlg->verifyDone();
+    // the other one reopened once, the first one's credit taken once
+    QCOMPARE(f->baixado(m_b), QStringLiteral("N"));
+    QCOMPARE(f->disponivel(1), 10000.0);
+    QCOMPARE(f->quantos(QStringLiteral("select count(*) from MOVIMENTO")), 0);
+    QCOMPARE(f->quantos(QStringLiteral("select count(*) from ITEM_BORDERO where DATA_BAIXA is not null")), 0);
+}
+
+void TestBaixaCancelamento::dataImpossivelUmaMensagem()
+{
+    m_f = std::make_unique<TfrmControleCancelamentoBaixa>();
+    m_f->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_f.get()));
+    exibe(QStringLiteral("20052024"), QStringLiteral("20052024"));
+    QCOMPARE(grade()->model()->rowCount(), 2);
+    m_dlg->expectMessageBox(QStringLiteral("'31/02/2024' não é uma data válida"), dlg::Icon::Stop);
+    exibe(QStringLiteral("31022024"), QStringLiteral("20052024"));
+    m_dlg->verifyDone();
 }
 
 QTEST_MAIN(TestBaixaCancelamento)

@@ -18,6 +18,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TitulosFixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
@@ -63,6 +64,11 @@ private slots:
     void baixaECobrancaPeloMenu();
     void tituloBaixadoEmOutraEstacao();
     void verificacoesDoCabecalho();
+    void agenciaDoBanco_data();
+    void agenciaDoBanco();
+    void codigoDesconhecidoUmaMensagem();
+    void periodoInvertido();
+    void baixaIndividualDeTituloAlterado();
     void telasRegistradas_data();
     void telasRegistradas();
 };
@@ -184,8 +190,9 @@ void TestBaixaGeral::baixaECobrancaPeloMenu()
     QCOMPARE(grade()->model()->rowCount(), 1);
     QCOMPARE(f->disponivel(1), 10100.0);
 
-    // the batch's cash rows carry what it settled, not the screen's total
-    QCOMPARE(valor("crrncedtTotalBaixar"), 400.00);
+    // the totals follow the listing: only the title still listed counts
+    QCOMPARE(valor("crrncedtTotalGeral"), 49.50);
+    QCOMPARE(valor("crrncedtTotalBaixar"), 49.50);
     QTest::mouseClick(filho<QPushButton>(m_f.get(), "btbtnGravar"), Qt::LeftButton);
     QCOMPARE(db().scalar(QStringLiteral("select sum(VALOR) from CAIXA")).toDouble(), 2 * 49.50);
 
@@ -253,6 +260,118 @@ void TestBaixaGeral::verificacoesDoCabecalho()
     m_dlg->verifyDone();
     QCOMPARE(grade()->model()->rowCount(), 0);
     QVERIFY(!filho<QPushButton>(m_f.get(), "btbtnGravar")->isEnabled());
+}
+
+void TestBaixaGeral::agenciaDoBanco_data()
+{
+    QTest::addColumn<QString>("banco");
+    QTest::addColumn<QString>("escolha");   // "", "teclado", "mouse" or "limpa"
+    QTest::addColumn<QStringList>("listados");
+    QTest::newRow("first branch") << "2" << "" << QStringList{QStringLiteral("CARLA")};
+    QTest::newRow("chosen by keyboard") << "2" << "teclado" << QStringList{QStringLiteral("BRUNO")};
+    QTest::newRow("chosen by mouse") << "2" << "mouse" << QStringList{QStringLiteral("BRUNO")};
+    QTest::newRow("cleared: the whole bank") << "2" << "limpa" << QStringList{QStringLiteral("BRUNO"), QStringLiteral("CARLA")};
+    QTest::newRow("bank without branches") << "3" << "" << QStringList{QStringLiteral("DIEGO")};
+}
+
+void TestBaixaGeral::agenciaDoBanco()
+{
+    QFETCH(QString, banco);
+    QFETCH(QString, escolha);
+    QFETCH(QStringList, listados);
+    db().execute(QStringLiteral("insert into BANCOS (NUM_BAN, NOM_BAN) values (2, 'BANCO DOIS')"));
+    db().execute(QStringLiteral("insert into BANCOS (NUM_BAN, NOM_BAN) values (3, 'BANCO TRES')"));
+    db().execute(QStringLiteral("insert into AGENCIAS (NUM_AGE, COD_BAN, NOM_AGE) values ('0009', 2, 'ZONA SUL')"));
+    db().execute(QStringLiteral("insert into AGENCIAS (NUM_AGE, COD_BAN, NOM_AGE) values ('0008', 2, 'BAIRRO')"));
+    db().execute(QStringLiteral("update ITEM_BORDERO set NUM_BANCO = 2, NUM_AGENCIA = '0009' where CONTROLE = :C"),
+                 {{QStringLiteral("C"), m_t[1]}});
+    db().execute(QStringLiteral("update ITEM_BORDERO set NUM_BANCO = 2, NUM_AGENCIA = '0008' where CONTROLE = :C"),
+                 {{QStringLiteral("C"), m_t[2]}});
+    f->titulo(f->bordero(1, QDate(2024, 4, 1)), 1, QStringLiteral("14"), 75.00, QDate(2024, 5, 6), QStringLiteral("N"),
+              QStringLiteral("DIEGO"), QStringLiteral("44477711102"), 3, QStringLiteral("0100"));
+    abre();
+    digita(filho<QWidget>(m_f.get(), "mskedtDataIni"), QStringLiteral("01052024"));
+    digita(filho<QWidget>(m_f.get(), "mskedtDataFim"), QStringLiteral("31052024"));
+    digita(filho<QWidget>(m_f.get(), "cmbbxNumeroBanco"), banco);
+    auto *agencia = filho<QComboBox>(m_f.get(), "cmbbxNomeAgencia");
+    // Enter on the bank moves on to its branch
+    QVERIFY(agencia->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == agencia);
+    QWidget *alvo = QApplication::focusWidget();
+    if (escolha == QLatin1String("teclado")) {
+        QTest::keyClick(alvo, Qt::Key_Down);
+    } else if (escolha == QLatin1String("limpa")) {
+        QTest::keyClick(alvo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(alvo, Qt::Key_Backspace);
+    } else if (escolha == QLatin1String("mouse")) {
+        QTest::mouseClick(agencia, Qt::LeftButton, {}, QPoint(agencia->width() - 8, agencia->height() / 2));
+        QAbstractItemView *lista = agencia->view();
+        QTRY_VERIFY(lista->isVisible());
+        // the list ignores a release that follows its opening closer than a double click
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QModelIndex i = lista->model()->index(1, 0);
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(i).center());
+        QTRY_VERIFY(!lista->isVisible());
+    }
+    QTest::mouseClick(filho<QPushButton>(m_f.get(), "btbtnExibir"), Qt::LeftButton);
+    m_dlg->verifyDone();
+    QStringList vistos;
+    for (int r = 0; r < grade()->model()->rowCount(); ++r)
+        vistos << grade()->model()->index(r, 3).data().toString();
+    QCOMPARE(vistos, listados);
+    // what F4 settles is what is listed
+    QTest::mouseClick(filho<QPushButton>(m_f.get(), "btbtnGravar"), Qt::LeftButton);
+    QCOMPARE(f->quantos(QStringLiteral("select count(*) from ITEM_BORDERO where BAIXADO = 'S'")), int(listados.size()));
+}
+
+void TestBaixaGeral::codigoDesconhecidoUmaMensagem()
+{
+    abre();
+    digita(filho<QWidget>(m_f.get(), "mskedtDataIni"), QStringLiteral("01052024"));
+    digita(filho<QWidget>(m_f.get(), "mskedtDataFim"), QStringLiteral("31052024"));
+    auto *exibir = filho<QPushButton>(m_f.get(), "btbtnExibir");
+    // a code typed and "Exibir" clicked at once: told once, on leaving the box
+    for (auto [nome, mensagem] : {std::pair{"cmbbxCodigoEmpresa", "Empresa não encontrada! Verifique."},
+                                  std::pair{"cmbbxNumeroBanco", "Banco não encontrado! Verifique."}}) {
+        auto *caixa = filho<QLineEdit>(m_f.get(), nome);
+        caixa->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(caixa, QStringLiteral("99"));
+        m_dlg->expectMessage(QString::fromUtf8(mensagem));
+        QTest::mouseClick(exibir, Qt::LeftButton);
+        m_dlg->verifyDone();
+        QCOMPARE(QApplication::focusWidget(), caixa);
+        QCOMPARE(grade()->model()->rowCount(), 0);
+        caixa->clear();
+    }
+}
+
+void TestBaixaGeral::periodoInvertido()
+{
+    abre();
+    m_dlg->expectMessageBox(QStringLiteral("A data inicial é maior que a data final."), dlg::Icon::Warning);
+    exibe(QStringLiteral("31052024"), QStringLiteral("01052024"));
+    m_dlg->verifyDone();
+    QCOMPARE(grade()->model()->rowCount(), 0);
+}
+
+void TestBaixaGeral::baixaIndividualDeTituloAlterado()
+{
+    abre();
+    exibe();
+    // another workstation sends the first title to collection and corrects its value
+    db().execute(QStringLiteral("update ITEM_BORDERO set BAIXADO = 'D', VALOR_CHEQUE = 120 where CONTROLE = :C"),
+                 {{QStringLiteral("C"), m_t[0]}});
+    grade()->setCurrentIndex(grade()->model()->index(0, 1));
+    m_dlg->expectQuestion(QStringLiteral("Confirma a baixa deste documento?"), dlg::Button::Yes);
+    m_dlg->expectMessageBox(QStringLiteral("Este registro foi alterado ou excluído por outro usuário"), dlg::Icon::Warning);
+    acao(m_f->pppmnOpcoes(), "Baixardocumento1")->trigger();
+    m_dlg->verifyDone();
+    // the row stays, as it is stored now, and the totals with it
+    QCOMPARE(grade()->model()->rowCount(), 3);
+    QCOMPARE(grade()->model()->index(0, 9).data().toString(), QStringLiteral("R$ 120,00"));
+    QCOMPARE(valor("crrncedtTotalGeral"), 420.00);
+    QCOMPARE(valor("crrncedtTotalBaixar"), 420.00);
+    QCOMPARE(f->baixado(m_t[0]), QStringLiteral("D"));
+    QCOMPARE(f->disponivel(1), 10000.0);
 }
 
 void TestBaixaGeral::telasRegistradas_data()

@@ -50,14 +50,17 @@ void bordero(int numero, int cliente, const QDate &data)
                  {{QStringLiteral("N"), numero}, {QStringLiteral("C"), cliente}, {QStringLiteral("D"), data}});
 }
 
+// A title with a settlement date is settled unless `estado` says otherwise.
 void titulo(int numero, int item, const char *doc, const char *numDoc, double valor, const QDate &venc,
-            const QDate &baixa = {})
+            const QDate &baixa = {}, const char *estado = nullptr)
 {
+    const QString bx = QLatin1String(estado ? estado : baixa.isValid() ? "S" : "N");
     db().execute(QStringLiteral("insert into ITEM_BORDERO (NUM_BORDERO, ITEM_BORDERO, DOC_CLIENTE, NUM_DOCUMENTO, "
-                                "VALOR_CHEQUE, DATA_VENCIMENTO, DATA_BAIXA) values (:N, :I, :D, :ND, :V, :DV, :DB)"),
+                                "VALOR_CHEQUE, DATA_VENCIMENTO, DATA_BAIXA, BAIXADO) values (:N, :I, :D, :ND, :V, :DV, :DB, :BX)"),
                  {{QStringLiteral("N"), numero}, {QStringLiteral("I"), item}, {QStringLiteral("D"), QString::fromLatin1(doc)},
                   {QStringLiteral("ND"), QString::fromLatin1(numDoc)}, {QStringLiteral("V"), valor},
-                  {QStringLiteral("DV"), venc}, {QStringLiteral("DB"), baixa.isValid() ? QVariant(baixa) : QVariant()}});
+                  {QStringLiteral("DV"), venc}, {QStringLiteral("DB"), baixa.isValid() ? QVariant(baixa) : QVariant()},
+                  {QStringLiteral("BX"), bx}});
 }
 
 } // namespace
@@ -146,7 +149,8 @@ void TestSerasa::periodoCompleto()
     titulo(20, 1, "12345678909", "000777", 1.005, D("10/07/2024"));
     titulo(10, 2, "11144477735", "CH2", 1234.5, D("06/07/2024"));
     titulo(10, 1, "11144477735", "CH1", 7.5, D("05/07/2024"), D("08/07/2024"));
-    titulo(30, 1, "11144477735", "X", 100, D("30/07/2024"));
+    // reopened by an older version, which kept its settlement date: sent without one
+    titulo(30, 1, "11144477735", "X", 100, D("30/07/2024"), D("29/07/2024"), "N");
     titulo(40, 1, "11144477735", "Y", 2.675, D("01/07/2024"));
     titulo(50, 1, "11144477735", "Z", 9, D("01/08/2024"));
 

@@ -435,7 +435,7 @@ void TestTitulos::reaberturaDesfazSoOQueEDoTitulo()
     const Titulo ta = le(a, "S");
     QVERIFY(ReabreTitulo(db(), ta));
     QCOMPARE(f->baixado(a), QStringLiteral("N"));
-    QCOMPARE(campo("select DATA_BAIXA from ITEM_BORDERO where CONTROLE = :C", a).toDate(), kHoje);
+    QVERIFY(campo("select DATA_BAIXA from ITEM_BORDERO where CONTROLE = :C", a).isNull());
     QCOMPARE(f->disponivel(1), 10250.0);
     QCOMPARE(f->saldoDevedor(1), -250.0);
     QCOMPARE(f->quantos(QStringLiteral("select count(*) from MOVIMENTO where CONTROLE = :C"), {{QStringLiteral("C"), a}}), 0);
