@@ -1,8 +1,10 @@
-// Settles a batch of 10,000 open titles through the title service (BaixaLote: each title's
-// state change, the client's credit, the commission row and the bank movement in a transaction
-// of its own, then the two cash rows), against two baselines on the same fresh database: the
-// bare state UPDATEs in one transaction, and the same UPDATEs each committed on its own (what
-// one transaction per title costs by itself). Prints titles per second (medians) and the ratios.
+// Settles a batch of 10,000 open titles through the title service (BaixaLote: one transaction
+// in which each title's state change, the client's credit, the commission row and the bank
+// movement are one statement, then the two cash rows), against the bare state UPDATEs of the
+// same titles in one transaction, each run on a fresh database. Prints titles per second
+// (medians of the runs) and the ratio. TITULOS sets the number of titles, RODADAS the runs;
+// POR_TITULO=1 adds the bare UPDATEs each committed on its own (a forced-write commit per title,
+// minutes at 10,000 titles).
 #include "core/untDados.h"
 #include "operations/Titulos.h"
 #include "platform/sql/Sql.h"
@@ -19,8 +21,8 @@
 namespace {
 
 const int kTitulos = qEnvironmentVariableIntValue("TITULOS") > 0 ? qEnvironmentVariableIntValue("TITULOS") : 10000;
-// every title commits on its own (with the engine's forced writes), so a run takes minutes
-constexpr int kRodadas = 1;
+const int kRodadas = qEnvironmentVariableIntValue("RODADAS") > 0 ? qEnvironmentVariableIntValue("RODADAS") : 5;
+const bool kPorTitulo = qEnvironmentVariableIntValue("POR_TITULO") > 0;
 const QDate kVencimento(2024, 5, 5);
 
 // A fresh database with one client, its seller, a deposit account and 10,000 open titles in
@@ -86,6 +88,8 @@ int main(int argc, char **argv)
             }
         }
         for (bool cadaUm : {false, true}) {
+            if (cadaUm && !kPorTitulo)
+                continue;
             TestDatabase tdb;
             sql::Database &db = Dados->Conexao;
             const QList<Titulo> ts = prepara(db);
@@ -112,10 +116,13 @@ int main(int argc, char **argv)
                          (cadaUm ? porTitulo : umaTransacao).back());
         }
     }
-    const double a = mediana(servico), b = mediana(umaTransacao), c = mediana(porTitulo);
-    std::printf("settling %d open titles, %d run(s) (embedded engine)\n", kTitulos, kRodadas);
+    const double a = mediana(servico), b = mediana(umaTransacao);
+    std::printf("settling %d open titles, median of %d run(s) (embedded engine)\n", kTitulos, kRodadas);
     std::printf("  title service (BaixaLote)             %10.0f titles/s\n", a);
     std::printf("  bare UPDATEs, one transaction         %10.0f titles/s   service is %.1fx slower\n", b, b / a);
-    std::printf("  bare UPDATEs, a transaction per title %10.0f titles/s   service is %.1fx slower\n", c, c / a);
+    if (kPorTitulo) {
+        const double c = mediana(porTitulo);
+        std::printf("  bare UPDATEs, a transaction per title %10.0f titles/s   service is %.1fx faster\n", c, a / c);
+    }
     return 0;
 }
