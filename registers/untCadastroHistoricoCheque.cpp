@@ -144,7 +144,7 @@ rpt::ReportDef TfrmCadastroHistoricoCheque::LayoutPadrao()
         {"Doc. Cliente", "DOC_CLIENTE", 227, 50, rpt::Align::Left},
     };
     rpt::Band &cab = d.addPageHeader(QStringLiteral("Cabecalho"), 22);
-    cab.addText(QStringLiteral("Histórico de Cheques"), 0, 0, w, 7).bold().size(14).center();
+    cab.addText(QStringLiteral("Histórico de Cheques"), 50, 0, w - 100, 7).bold().size(14).center();
     cab.addField(Empresa + QStringLiteral(".FANTASIA"), 0, 8, 180, 5).bold();
     cab.addMemo(QStringLiteral("Data : [DATE]"), w - 50, 0, 50, 5).right();
     cab.addMemo(QStringLiteral("Pagina : [PAGE]"), w - 50, 5, 50, 5).right();

@@ -20,7 +20,7 @@ void EmBranco(rpt::ReportDef &def, const QStringList &nomes)
 
 rpt::Element &Total(rpt::Band &band, const QString &expressao, double x, double y, double largura, const QString &mascara)
 {
-    return band.addField(expressao, x, y, largura, 4.5, mascara).right();
+    return band.addField(expressao, x, y, largura, 4.5, mascara).right().size(9);
 }
 
 } // namespace LayoutsGerenciais

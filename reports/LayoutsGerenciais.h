@@ -14,7 +14,7 @@ inline const QString MascaraReal = QStringLiteral("R$ #,0.00");
 void Nomeia(rpt::Band &band, const QString &expressao, const QString &nome);
 // Prints the named elements in white, keeping their place (they do not show on white paper).
 void EmBranco(rpt::ReportDef &def, const QStringList &nomes);
-// A field totalled into a band: right-aligned with the money mask.
+// A field totalled into a band: right-aligned with the money mask, in the size of the detail rows.
 rpt::Element &Total(rpt::Band &band, const QString &expressao, double x, double y, double largura,
                     const QString &mascara = Mascara);
 

@@ -12,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetrics>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -51,9 +53,15 @@ QVBoxLayout *Layout(QWidget *form)
 void Titulo(QWidget *form, const QString &caption)
 {
     form->setWindowTitle(caption);
+    // Room for the caption in a bold title bar beside the window's buttons.
+    QFont bold = form->font();
+    bold.setBold(true);
+    const int largura = QFontMetrics(bold).horizontalAdvance(caption) + 120;
+    Layout(form)->addItem(new QSpacerItem(largura, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
 }
 
-void Periodo(QWidget *form, const QString &titulo, const QString &rotulo, const QString &nomeIni, const QString &nomeFim)
+void Periodo(QWidget *form, const QString &titulo, const QString &rotulo, const QString &nomeIni, const QString &nomeFim,
+             const QString &rotuloFim)
 {
     QWidget *pai = nullptr;
     QHBoxLayout *h = Linha(form, titulo, &pai);
@@ -62,14 +70,14 @@ void Periodo(QWidget *form, const QString &titulo, const QString &rotulo, const 
     auto *ini = new TDateEdit(pai);
     ini->setObjectName(nomeIni);
     h->addWidget(ini);
-    h->addWidget(new QLabel(QStringLiteral("até"), pai));
+    h->addWidget(new QLabel(rotuloFim, pai));
     auto *fim = new TDateEdit(pai);
     fim->setObjectName(nomeFim);
     h->addWidget(fim);
     h->addStretch();
 }
 
-void Cliente(QWidget *form, const QString &rotulo, const QString &grupo)
+void Cliente(QWidget *form, const QString &rotulo, const QString &grupo, const QString &rotuloNome)
 {
     QWidget *pai = nullptr;
     QHBoxLayout *h = Linha(form, grupo, &pai);
@@ -80,21 +88,27 @@ void Cliente(QWidget *form, const QString &rotulo, const QString &grupo)
     codigo->setMaxLength(9);
     codigo->setFixedWidth(90);
     h->addWidget(codigo);
+    if (!rotuloNome.isEmpty())
+        h->addWidget(new QLabel(rotuloNome, pai));
     auto *nome = new QLineEdit(pai);
     nome->setObjectName(QStringLiteral("edtNomeEmpresa"));
     nome->setMinimumWidth(300);
     h->addWidget(nome);
 }
 
-void Banco(QWidget *form)
+void Banco(QWidget *form, const QString &rotulo, const QString &rotuloNome)
 {
     QHBoxLayout *h = Linha(form);
-    h->addWidget(new QLabel(QStringLiteral("Banco :"), form));
+    auto *l = new QLabel(rotulo, form);
+    h->addWidget(l);
     auto *numero = new QLineEdit(form);
     numero->setObjectName(QStringLiteral("cmbbxNumeroBanco"));
     numero->setMaxLength(9);
     numero->setFixedWidth(90);
+    l->setBuddy(numero);
     h->addWidget(numero);
+    if (!rotuloNome.isEmpty())
+        h->addWidget(new QLabel(rotuloNome, form));
     auto *nome = new QLineEdit(form);
     nome->setObjectName(QStringLiteral("edtNomeBanco"));
     nome->setMinimumWidth(300);

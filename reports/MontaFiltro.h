@@ -20,17 +20,21 @@ class TfrmRelatorio;
 
 namespace MontaFiltro {
 
-// The form's layout (made on first use), its caption, and a fixed size once the rows are in.
+// The form's layout (made on first use), its caption (the form is never narrower than the caption
+// needs), and a fixed size once the rows are in.
 QVBoxLayout *Layout(QWidget *form);
 void Titulo(QWidget *form, const QString &caption);
 
-// A group titled `titulo` with "rotulo" [ini] "até" [fim]; the boxes get the names given.
+// A group titled `titulo` with "rotulo" [ini] "rotuloFim" [fim]; the boxes get the names given.
 void Periodo(QWidget *form, const QString &titulo, const QString &rotulo = QStringLiteral("Período :"),
-             const QString &nomeIni = QStringLiteral("mskedtDataIni"), const QString &nomeFim = QStringLiteral("mskedtDataFim"));
-// "rotulo" [cmbbxCodigoEmpresa] [edtNomeEmpresa], optionally inside a group.
-void Cliente(QWidget *form, const QString &rotulo = QStringLiteral("Empresa :"), const QString &grupo = {});
-// "Banco :" [cmbbxNumeroBanco] [edtNomeBanco], "Agência :" [cmbbxNomeAgencia].
-void Banco(QWidget *form);
+             const QString &nomeIni = QStringLiteral("mskedtDataIni"), const QString &nomeFim = QStringLiteral("mskedtDataFim"),
+             const QString &rotuloFim = QStringLiteral("até"));
+// "rotulo" [cmbbxCodigoEmpresa] "rotuloNome" [edtNomeEmpresa], optionally inside a group.
+void Cliente(QWidget *form, const QString &rotulo = QStringLiteral("Empresa :"), const QString &grupo = {},
+             const QString &rotuloNome = {});
+// "rotulo" [cmbbxNumeroBanco] "rotuloNome" [edtNomeBanco], "Agência :" [cmbbxNomeAgencia]. The
+// label of the number is its buddy (its "&" letter jumps to the number).
+void Banco(QWidget *form, const QString &rotulo = QStringLiteral("Banco :"), const QString &rotuloNome = {});
 // "rotulo" [combo `nome`] filled with `itens` (the pattern fills the situation and document lists
 // itself when they are empty).
 QComboBox *Lista(QWidget *form, const QString &rotulo, const QString &nome, const QStringList &itens = {});

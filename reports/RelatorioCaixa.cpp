@@ -194,7 +194,7 @@ rpt::MailPreset EmailDaEmpresa(sql::Database &db)
         return m;
     const QString usuario = texto(st.value(QStringLiteral("USUARIO")));
     m.to = texto(st.value(QStringLiteral("MANDARPARA")));
-    m.subject = QStringLiteral("Relatorio");
+    m.subject = QStringLiteral("Relatório");
     m.account.user = usuario;
     m.account.senderName = usuario;
     m.account.senderAddress = usuario;

@@ -21,16 +21,6 @@
 
 namespace {
 
-QIcon iconePesquisa()
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("..."));
-    return QIcon(pm);
-}
-
 // Typed letters go in upper case.
 void maiusculas(QLineEdit *e)
 {
@@ -68,6 +58,16 @@ TfrmRelatorio::TfrmRelatorio(QWidget *owner) : QDialog(owner)
 }
 
 TfrmRelatorio::~TfrmRelatorio() = default;
+
+QIcon TfrmRelatorio::IconePesquisa()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("..."));
+    return QIcon(pm);
+}
 
 QString TfrmRelatorio::TextoControle(const QLineEdit *edit)
 {
@@ -134,7 +134,7 @@ void TfrmRelatorio::PreparaControles()
 
     if (cmbbxCodigoEmpresa) {
         maiusculas(cmbbxCodigoEmpresa);
-        QAction *a = cmbbxCodigoEmpresa->addAction(iconePesquisa(), QLineEdit::TrailingPosition);
+        QAction *a = cmbbxCodigoEmpresa->addAction(IconePesquisa(), QLineEdit::TrailingPosition);
         a->setObjectName(QStringLiteral("actPesquisaEmpresa"));
         connect(a, &QAction::triggered, this, &TfrmRelatorio::cmbbxCodigoEmpresaButtonClick);
         cmbbxCodigoEmpresa->installEventFilter(this);
@@ -151,7 +151,7 @@ void TfrmRelatorio::PreparaControles()
     }
     if (cmbbxNumeroBanco) {
         maiusculas(cmbbxNumeroBanco);
-        QAction *a = cmbbxNumeroBanco->addAction(iconePesquisa(), QLineEdit::TrailingPosition);
+        QAction *a = cmbbxNumeroBanco->addAction(IconePesquisa(), QLineEdit::TrailingPosition);
         a->setObjectName(QStringLiteral("actPesquisaBanco"));
         connect(a, &QAction::triggered, this, &TfrmRelatorio::cmbbxNumeroBancoButtonClick);
         cmbbxNumeroBanco->installEventFilter(this);

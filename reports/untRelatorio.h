@@ -22,6 +22,7 @@
 //       });
 //       mskedtDataIni->setFocus();
 //   }
+#include <QIcon>
 #include <QDialog>
 #include <QString>
 
@@ -63,6 +64,8 @@ public:
 
     // The text of an edit as the masked edits give it ("  /  /    " for an empty date box).
     static QString TextoControle(const QLineEdit *edit);
+    // The "..." picture of the look-up buttons in the code boxes.
+    static QIcon IconePesquisa();
     // The index of the checked radio button of a group (-1 when none), and checking one.
     static int IndiceRadio(const QGroupBox *grupo);
     static void MarcaRadio(QGroupBox *grupo, int indice);

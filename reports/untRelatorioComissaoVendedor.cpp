@@ -36,7 +36,7 @@ TfrmRelatorioComissaoVendedor::TfrmRelatorioComissaoVendedor(QWidget *owner) : T
             cmbbxCodigoVendedor->setCursorPosition(p);
         }
     });
-    QAction *a = cmbbxCodigoVendedor->addAction(QIcon(), QLineEdit::TrailingPosition);
+    QAction *a = cmbbxCodigoVendedor->addAction(IconePesquisa(), QLineEdit::TrailingPosition);
     a->setText(QStringLiteral("..."));
     a->setObjectName(QStringLiteral("actPesquisaVendedor"));
     connect(a, &QAction::triggered, this, &TfrmRelatorioComissaoVendedor::cmbbxCodigoVendedorButtonClick);

@@ -105,7 +105,7 @@ bool ModeloContabil::setData(const QModelIndex &i, const QVariant &v, int role)
     }
     const QString invalido = CaractereNaoGravavel(nota);
     if (!invalido.isEmpty()) {
-        dlg::ShowMessage(MsgCaractereNaoGravavel.arg(invalido));
+        dlg::ShowMessage(MsgCaractereNaoGravavel.arg(invalido, headerData(ColunaNota, Qt::Horizontal, Qt::DisplayRole).toString()));
         return false;
     }
     (*m_linhas)[i.row()].NOTA_FISCAL = nota;
@@ -283,17 +283,22 @@ rpt::ReportDef TfrmRelatorioContabil::LayoutPadrao()
                                     QStringLiteral("DATAFIM")}};
     const double w = d.page.printableWidth();   // 190
     struct Col { const char *titulo; const char *expr; double x, largura; rpt::Align a; };
+    // The amounts take the room of their widest value; the name gives up what is left.
+    const double valor = PadraoRelatorio::LarguraValor(QStringLiteral("#,##0.00"), 9, true);
+    const double iof = w - 3 * valor - 2;
+    const double liquido = iof + valor + 1;
+    const double prejuizo = liquido + valor + 1;
     const Col cols[] = {
         {"Nº Bordero", "NUM_BORDERO", 0, 18, rpt::Align::Right},
         {"Data Emissão", "DATA_BORDERO", 20, 20, rpt::Align::Left},
-        {"Nome do Cliente", "NOM_CLI", 43, 58, rpt::Align::Left},
-        {"Nº Nota Fiscal", "NOTA_FISCAL", 102, 22, rpt::Align::Left},
-        {"Valor IOF", "FORMATFLOAT('#,##0.00', IOF)", 125, 20, rpt::Align::Right},
-        {"Valor Líquido", "FORMATFLOAT('#,##0.00', LIQUIDO)", 146, 23, rpt::Align::Right},
-        {"Prejuizo", "FORMATFLOAT('#,##0.00', PREJUIZO)", 170, 20, rpt::Align::Right},
+        {"Nome do Cliente", "NOM_CLI", 42, iof - 22 - 43, rpt::Align::Left},
+        {"Nº Nota Fiscal", "NOTA_FISCAL", iof - 21, 20, rpt::Align::Left},
+        {"Valor IOF", "FORMATFLOAT('#,##0.00', IOF)", iof, valor, rpt::Align::Right},
+        {"Valor Líquido", "FORMATFLOAT('#,##0.00', LIQUIDO)", liquido, valor, rpt::Align::Right},
+        {"Prejuizo", "FORMATFLOAT('#,##0.00', PREJUIZO)", prejuizo, valor, rpt::Align::Right},
     };
     rpt::Band &cab = d.addPageHeader(QStringLiteral("Cabecalho"), 24);
-    cab.addText(QStringLiteral("Relatório Contábil"), 0, 0, w, 7).bold().size(14).center();
+    cab.addText(QStringLiteral("Relatório Contábil"), 45, 0, w - 90, 7).bold().size(14).center();
     cab.addField(Conjunto + QStringLiteral(".RAZAO"), 0, 8, 140, 5).bold();
     cab.addMemo(QStringLiteral("Data : [DATE]"), w - 45, 0, 45, 5).right();
     cab.addMemo(QStringLiteral("Pagina : [PAGE]"), w - 45, 5, 45, 5).right();
@@ -308,10 +313,10 @@ rpt::ReportDef TfrmRelatorioContabil::LayoutPadrao()
     rpt::Band &rod = b.addFooter(QStringLiteral("Rodape"), 8);
     rod.addLine(0, 0.5, w, 0);
     rod.addMemo(QStringLiteral("Quant.: [COUNT()]"), 0, 2, 40, 5).bold();
-    rod.addText(QStringLiteral("Total Geral :"), 90, 2, 34, 5).bold().right();
-    rod.addField(QStringLiteral("FORMATFLOAT('#,##0.00', SUM(IOF))"), 125, 2, 20, 5).bold().right().size(9);
-    rod.addField(QStringLiteral("FORMATFLOAT('#,##0.00', SUM(LIQUIDO))"), 146, 2, 23, 5).bold().right().size(9);
-    rod.addField(QStringLiteral("FORMATFLOAT('#,##0.00', SUM(PREJUIZO))"), 170, 2, 20, 5).bold().right().size(9);
+    rod.addText(QStringLiteral("Total Geral :"), iof - 35, 2, 34, 5).bold().right();
+    rod.addField(QStringLiteral("FORMATFLOAT('#,##0.00', SUM(IOF))"), iof, 2, valor, 5).bold().right().size(9);
+    rod.addField(QStringLiteral("FORMATFLOAT('#,##0.00', SUM(LIQUIDO))"), liquido, 2, valor, 5).bold().right().size(9);
+    rod.addField(QStringLiteral("FORMATFLOAT('#,##0.00', SUM(PREJUIZO))"), prejuizo, 2, valor, 5).bold().right().size(9);
     return d;
 }
 

@@ -6,6 +6,7 @@
 #include "reports/untReportListagens.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,7 +46,7 @@ TfrmRelatorioAgenciaBanco::TfrmRelatorioAgenciaBanco(QWidget *owner) : TfrmRelat
 {
     setObjectName(QStringLiteral("frmRelatorioAgenciaBanco"));
     MontaFiltro::Titulo(this, QStringLiteral("Relatório de Agências e Bancos"));
-    MontaFiltro::Banco(this);
+    MontaFiltro::Banco(this, QStringLiteral("&N.º Banco"), QStringLiteral("Nome"));
     Nota(this, QStringLiteral("Obs.: Deixe em branco para imprimir tudo ou se desejar poderá informar somente o banco para "
                               "imprimir suas agências ou também poderá ser selecionado uma agência apenas."));
     MontaFiltro::Botoes(this);
@@ -67,7 +68,7 @@ TfrmRelatorioCliente::TfrmRelatorioCliente(QWidget *owner) : TfrmRelatorio(owner
 {
     setObjectName(QStringLiteral("frmRelatorioCliente"));
     MontaFiltro::Titulo(this, QStringLiteral("Relatório de Clientes"));
-    MontaFiltro::Cliente(this, QStringLiteral("Código :"));
+    MontaFiltro::Cliente(this, QStringLiteral("Código :"), {}, QStringLiteral("Nome do cliente"));
     Nota(this, QStringLiteral("Obs.: Deixe em branco para imprimir tudo ou selecione o cliente desejado."));
     MontaFiltro::Botoes(this);
     PreparaControles();
@@ -229,7 +230,8 @@ TfrmRelatorioClienteMalaDireta::TfrmRelatorioClienteMalaDireta(QWidget *owner) :
     Nota(this, QStringLiteral("Não esqueça de colocar a etiqueta 6281 na impressora."), QStringLiteral("rxlblMensagem"));
     rxlblMensagem = findChild<QLabel *>(QStringLiteral("rxlblMensagem"));
     rxlblMensagem->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
-    MontaFiltro::Cliente(this, QStringLiteral("Código :"), QStringLiteral("Selecione o cliente  (deixe em branco para imprimir todos)"));
+    MontaFiltro::Cliente(this, QStringLiteral("Código :"), QStringLiteral("Selecione o cliente  (deixe em branco para imprimir todos)"),
+                         QStringLiteral("Nome da empresa"));
     rdgrpStatus = MontaFiltro::Radios(this, QStringLiteral("Status"), QStringLiteral("rdgrpStatus"),
                                       {QStringLiteral("Todos"), QStringLiteral("Liberado"), QStringLiteral("Cancelado")}, 3);
     MontaFiltro::Botoes(this);
@@ -240,11 +242,15 @@ TfrmRelatorioClienteMalaDireta::TfrmRelatorioClienteMalaDireta(QWidget *owner) :
     rxlblMensagem->hide();
 }
 
-void TfrmRelatorioClienteMalaDireta::showEvent(QShowEvent *e)
+// Each time the form becomes the active window (when it opens, after the preview closes) the
+// output goes back to the letter.
+bool TfrmRelatorioClienteMalaDireta::event(QEvent *e)
 {
-    TfrmRelatorio::showEvent(e);
-    MarcaRadio(rdgrpSelecione, 0);
-    rxlblMensagem->hide();
+    if (e->type() == QEvent::WindowActivate) {
+        MarcaRadio(rdgrpSelecione, 0);
+        rxlblMensagem->hide();
+    }
+    return TfrmRelatorio::event(e);
 }
 
 void TfrmRelatorioClienteMalaDireta::btbtnImprimirClick()

@@ -79,7 +79,7 @@ public:
 public slots:
     void btbtnImprimirClick() override;
 protected:
-    void showEvent(QShowEvent *e) override;
+    bool event(QEvent *e) override;
 };
 
 void RegistraTelasListagensCadastro();

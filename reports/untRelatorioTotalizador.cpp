@@ -60,7 +60,8 @@ TfrmRelatorioTotalizador::TfrmRelatorioTotalizador(QWidget *owner) : TfrmRelator
     btbtnImprimirAnalitico = Botao(g, gl, QStringLiteral("Totalizador Analítico"), QStringLiteral("btbtnImprimirAnalitico"));
     MontaFiltro::Layout(this)->addWidget(g);
 
-    MontaFiltro::Periodo(this, QStringLiteral("Mêdia de Compensação"), QStringLiteral("Data Inícial"));
+    MontaFiltro::Periodo(this, QStringLiteral("Mêdia de Compensação"), QStringLiteral("Data Inícial"), QStringLiteral("mskedtDataIni"),
+                         QStringLiteral("mskedtDataFim"), QStringLiteral("Data Final"));
     btbtnMedia = BotaoNaLinha(this, QStringLiteral("Mêdia de compensação"), QStringLiteral("btbtnMedia"));
     MontaFiltro::Periodo(this, QStringLiteral("Total de IOF"), QStringLiteral("Período :"), QStringLiteral("dtedtDataIniIOF"),
                          QStringLiteral("dtedtDataFimIOF"));

@@ -2,6 +2,13 @@
 
 #include "kernel/Sessao.h"
 #include "core/untDados.h"
+#include "kernel/Currency.h"
+#include "kernel/Locale.h"
+#include "platform/report/Fonts.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 
 TfrmReport::TfrmReport(QObject *owner) : QObject(owner) {}
 
@@ -77,6 +84,87 @@ rpt::Band &DetalheColunas(rpt::Block &bloco, const QString &nome, const QList<Co
     for (const Coluna &c : colunas)
         b.addField(c.expressao, c.x, 0.25, c.largura, 4, c.mascara).aligned(c.alinhamento).size(9);
     return b;
+}
+
+namespace {
+
+double Largura(const QString &texto, double fonte, bool negrito)
+{
+    rpt::FontSpec f;
+    f.size = fonte;
+    f.bold = negrito;
+    // Measured at the resolution of the PDF output, where glyph advances are not rounded.
+    static QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        const int dpm = qRound(1200 / 0.0254);
+        img.setDotsPerMeterX(dpm);
+        img.setDotsPerMeterY(dpm);
+        return img;
+    }();
+    const QFontMetricsF fm(rpt::reportFont(f), &device);
+    return fm.horizontalAdvance(texto) * 25.4 / 1200 + 0.6;
+}
+
+} // namespace
+
+double LarguraValor(const QString &mascara, double fonte, bool negrito)
+{
+    return Largura(Locale::FormatFloat(mascara, double(Currency::MaxRaw / Currency::Scale)), fonte, negrito);
+}
+
+double LarguraData(double fonte, bool negrito)
+{
+    return Largura(QStringLiteral("28/12/2026"), fonte, negrito);
+}
+
+QList<Coluna> Ajusta(const QList<Coluna> &colunas, double largura, double fonte, double minimo)
+{
+    QList<Coluna> out = colunas;
+    QList<double> espacos;
+    for (int i = 0; i < out.size(); ++i)
+        espacos << (i + 1 < out.size() ? qMax(0.0, colunas[i + 1].x - (colunas[i].x + colunas[i].largura)) : 0.0);
+    // A date column holds "dd/mm/yyyy" whole and keeps its width.
+    auto data = [](const Coluna &c) {
+        return c.mascara.contains(QLatin1String("dd")) || (c.mascara.isEmpty() && c.expressao.contains(QLatin1String("DATA")));
+    };
+    auto valor = [&](const Coluna &c) { return !c.mascara.isEmpty() && !data(c); };
+    auto texto = [&](const Coluna &c) { return c.mascara.isEmpty() && c.alinhamento == rpt::Align::Left && !data(c); };
+    for (Coluna &c : out) {
+        if (valor(c))
+            c.largura = qMax(c.largura, LarguraValor(c.mascara, fonte));
+        else if (data(c))
+            c.largura = qMax(c.largura, LarguraData(fonte));
+    }
+    double total = out.isEmpty() ? 0 : out.first().x;
+    for (int i = 0; i < out.size(); ++i)
+        total += out[i].largura + espacos[i];
+    // A text column keeps at least its title (bold, as TitulosColunas prints it) and `minimo`.
+    auto piso = [&](const Coluna &c) { return qMin(c.largura, qMax(minimo, Largura(c.titulo, 10, true))); };
+    double sobra = 0;
+    for (const Coluna &c : out)
+        if (texto(c))
+            sobra += c.largura - piso(c);
+    const double excesso = total - largura;
+    if (excesso > 0 && sobra > 0) {
+        const double parte = qMin(1.0, excesso / sobra);
+        for (Coluna &c : out)
+            if (texto(c))
+                c.largura -= (c.largura - piso(c)) * parte;
+    }
+    double x = out.isEmpty() ? 0 : out.first().x;
+    for (int i = 0; i < out.size(); ++i) {
+        out[i].x = x;
+        x += out[i].largura + espacos[i];
+    }
+    return out;
+}
+
+const Coluna &ColunaDe(const QList<Coluna> &colunas, const QString &expressao)
+{
+    for (const Coluna &c : colunas)
+        if (c.expressao == expressao)
+            return c;
+    return colunas.first();
 }
 
 } // namespace PadraoRelatorio

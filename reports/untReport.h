@@ -102,4 +102,18 @@ rpt::Band &TitulosColunas(rpt::Bands &bandas, const QString &nome, const QList<C
 rpt::Band &DetalheColunas(rpt::Block &bloco, const QString &nome, const QList<Coluna> &colunas,
                           double altura = 4.5);
 
+// The width in mm of the widest amount the money columns hold (fourteen digits before the comma,
+// "99.999.999.999.999,99", with the mask's prefix such as "R$ ") at `fonte` points.
+double LarguraValor(const QString &mascara, double fonte = 9, bool negrito = false);
+// The width in mm of a date "dd/mm/yyyy" at `fonte` points.
+double LarguraData(double fonte = 9, bool negrito = false);
+// The columns laid out again across `largura` mm: each money column (one with a mask) as wide as
+// its widest amount, each date column (its value a DATA... field) as wide as a date, the others as
+// they were; when the page is then too narrow the text columns (left-aligned, without a mask)
+// give up room, down to `minimo` mm each. The order of the
+// columns and the spaces between them stay.
+QList<Coluna> Ajusta(const QList<Coluna> &colunas, double largura, double fonte = 9, double minimo = 10);
+// The column of `expressao` in `colunas` (the first one when none has it).
+const Coluna &ColunaDe(const QList<Coluna> &colunas, const QString &expressao);
+
 } // namespace PadraoRelatorio

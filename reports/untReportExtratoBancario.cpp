@@ -11,14 +11,14 @@ const QString MascaraTotal = QStringLiteral("###,###,##0.00");
 
 const QList<PadraoRelatorio::Coluna> &Colunas()
 {
-    static const QList<PadraoRelatorio::Coluna> colunas = {
+    static const QList<PadraoRelatorio::Coluna> colunas = PadraoRelatorio::Ajusta({
         {QStringLiteral("Data Emissão"), QStringLiteral("DATA_EMISSAO"), 0, 24, QStringLiteral("dd/mm/yyyy"), rpt::Align::Left},
         {QStringLiteral("Documento"), QStringLiteral("NUM_DOC"), 25, 30, {}, rpt::Align::Left},
         {QStringLiteral("Histórico"), QStringLiteral("HISTORICO"), 56, 52, {}, rpt::Align::Left},
         {QStringLiteral("Data Compensado"), QStringLiteral("DATA_COMPENSADO"), 110, 32, QStringLiteral("dd/mm/yyyy"), rpt::Align::Left},
         {QStringLiteral("D/C"), QStringLiteral("DC"), 143, 12, {}, rpt::Align::Center},
         {QStringLiteral("Valor"), QStringLiteral("VALOR"), 156, 34, QStringLiteral("R$ #,0.00"), rpt::Align::Right},
-    };
+    }, 190);
     return colunas;
 }
 

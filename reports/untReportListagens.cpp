@@ -333,7 +333,7 @@ TfrmReportEventuaisClienteVisita::TfrmReportEventuaisClienteVisita(QObject *owne
     d.page.orientation = rpt::Orientation::Landscape;
     const double w = d.page.printableWidth();   // 277
     rpt::Band &cab = d.addPageHeader(QStringLiteral("Cabecalho"), 22);
-    cab.addField(QStringLiteral("FANTASIA"), 0, 0, w, 5).bold().center();
+    cab.addField(QStringLiteral("FANTASIA"), 40, 0, w - 80, 5).bold().center();
     cab.addMemo(QStringLiteral("Pagina : [PAGE]"), w - 40, 0, 40, 4.5).right().size(9);
     cab.addText(QString(), 0, 6, w, 5).bold().center().named(QStringLiteral("qrlblMensagem"));
     cab.addText(QString(), 0, 11, 120, 4.5).size(9).named(QStringLiteral("qrlblUsuario"));

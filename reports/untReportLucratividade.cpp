@@ -49,7 +49,7 @@ TfrmReportLucratividade::TfrmReportLucratividade(QObject *owner) : TfrmReport(ow
     d.page.orientation = rpt::Orientation::Landscape;
     const double w = d.page.printableWidth();
     rpt::Band &h = d.addPageHeader(QStringLiteral("Cabecalho"), 12);
-    h.addText(QStringLiteral("Relatório de Lucratividade"), 0, 1, w, 6).bold().center().size(12);
+    h.addText(QStringLiteral("Relatório de Lucratividade"), 45, 1, w - 90, 6).bold().center().size(12);
     h.addMemo(QStringLiteral("Data : [DATE]"), w - 45, 0, 45, 4.5).right().size(9);
     h.addMemo(QStringLiteral("Hora : [TIME]"), w - 45, 4.5, 45, 4.5).right().size(9);
     QList<PadraoRelatorio::Coluna> colunas;

@@ -24,7 +24,7 @@ TfrmReportMovimento::TfrmReportMovimento(QObject *owner) : TfrmReport(owner)
     d.name = QStringLiteral("RelatorioMovimento");
     d.caption = QStringLiteral("Relatório de Movimentações");
     PadraoRelatorio::CabecalhoPadrao(d);
-    const QList<Coluna> colunas{
+    const QList<Coluna> colunas = PadraoRelatorio::Ajusta({
         {QStringLiteral("Nr."), QStringLiteral("NUM_BORDERO"), 0, 12, {}, rpt::Align::Right},
         {QStringLiteral("Cliente"), QStringLiteral("LEFT(NOM_FAN, 25) + '/' + LEFT(NOM_CLIENTE, 25)"), 14, 66},
         {QStringLiteral("Líquido"), QStringLiteral("VALOR_LIQUIDO"), 80, 20, Mascara, rpt::Align::Right},
@@ -32,22 +32,27 @@ TfrmReportMovimento::TfrmReportMovimento(QObject *owner) : TfrmReport(owner)
         {QStringLiteral("A Pagar"), QStringLiteral("VALOR_CHEQUE"), 120, 20, Mascara, rpt::Align::Right},
         {QStringLiteral("Nº Cheque"), QStringLiteral("NUM_DOCUMENTO"), 142, 18},
         {QStringLiteral("Bco"), QStringLiteral("NUM_BANCO"), 160, 8, {}, rpt::Align::Right},
-        {QStringLiteral("Atendente"), QStringLiteral("NOME"), 170, 20}};
+        {QStringLiteral("Atendente"), QStringLiteral("NOME"), 170, 20}}, d.page.printableWidth());
     PadraoRelatorio::TitulosColunas(d.pageHeader, QStringLiteral("ChildBand1"), colunas);
     PadraoRelatorio::DetalheColunas(d.addBlock(QStringLiteral("Itens"), QStringLiteral("ClienteRelatorio")),
                                     QStringLiteral("Detalhe"), colunas);
     rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 14);
     s.addLine(0, 0.5, 190, 0);
-    s.addText(QStringLiteral("Resumo :"), 0, 1.5, 30, 4.5).bold();
-    s.addText(QStringLiteral("Movimentos"), 36, 1.5, 20, 4.5).bold().right();
-    s.addText(QStringLiteral("Clientes"), 58, 1.5, 20, 4.5).bold().right();
-    s.addText(QStringLiteral("Líquido"), 80, 1.5, 20, 4.5).bold().right();
-    s.addText(QStringLiteral("A pagar"), 120, 1.5, 20, 4.5).bold().right();
-    s.addText(QStringLiteral("Total de Créditos :"), 0, 7, 36, 4.5);
-    s.addField(QStringLiteral("COUNT()"), 36, 7, 20, 4.5).right();
-    s.addText(QString(), 58, 7, 20, 4.5).right().named(QStringLiteral("qrlblClientes"));
-    s.addField(QStringLiteral("SUM(VALOR_LIQUIDO)"), 76, 7, 24, 4.5, Mascara).right();
-    s.addField(QStringLiteral("SUM(VALOR_CHEQUE)"), 116, 7, 24, 4.5, Mascara).right();
+    // The totals stand under their columns.
+    const Coluna &liquido = PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_LIQUIDO"));
+    const Coluna &pagar = PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_CHEQUE"));
+    // The counts sit left of the net column.
+    const double fimClientes = liquido.x - 1;
+    s.addText(QStringLiteral("Resumo :"), 0, 1.5, fimClientes - 36, 4.5).bold().size(9);
+    s.addText(QStringLiteral("Movimentos"), fimClientes - 36, 1.5, 20, 4.5).bold().right().size(9);
+    s.addText(QStringLiteral("Clientes"), fimClientes - 16, 1.5, 16, 4.5).bold().right().size(9);
+    s.addText(QStringLiteral("Líquido"), liquido.x, 1.5, liquido.largura, 4.5).bold().right();
+    s.addText(QStringLiteral("A pagar"), pagar.x, 1.5, pagar.largura, 4.5).bold().right();
+    s.addText(QStringLiteral("Total de Créditos :"), 0, 7, fimClientes - 26, 4.5).size(8);
+    s.addField(QStringLiteral("COUNT()"), fimClientes - 26, 7, 10, 4.5).right().size(9);
+    s.addText(QString(), fimClientes - 16, 7, 16, 4.5).right().size(9).named(QStringLiteral("qrlblClientes"));
+    s.addField(QStringLiteral("SUM(VALOR_LIQUIDO)"), liquido.x, 7, liquido.largura, 4.5, Mascara).right().size(9);
+    s.addField(QStringLiteral("SUM(VALOR_CHEQUE)"), pagar.x, 7, pagar.largura, 4.5, Mascara).right().size(9);
 }
 
 void TfrmReportMovimento::GeraRelatorio(const QString &DataIni, const QString &DataFim, const QString &Tipo,

@@ -17,20 +17,23 @@ const QString Joins = QStringLiteral(
 
 const QList<Coluna> &Colunas()
 {
-    static const QList<Coluna> colunas{
+    static const QList<Coluna> colunas = PadraoRelatorio::Ajusta({
         {QStringLiteral("Nr."), QStringLiteral("NUM_BORDERO"), 0, 12, {}, rpt::Align::Right},
         {QStringLiteral("Cod. Cli."), QStringLiteral("CODIGO_1"), 14, 14, {}, rpt::Align::Right},
         {QStringLiteral("Nome do Cliente"), QStringLiteral("LEFT(NOM_FAN, 25) + '/' + LEFT(NOM_CLIENTE, 30)"), 30, 70},
         {QStringLiteral("A Pagar"), QStringLiteral("VALOR_CHEQUE"), 100, 22, Mascara, rpt::Align::Right},
         {QStringLiteral("Vence em"), QStringLiteral("DATA_VENCIMENTO"), 126, 18},
         {QStringLiteral("Nº Cheque"), QStringLiteral("NUM_DOCUMENTO"), 145, 21},
-        {QStringLiteral("Líquido"), QStringLiteral("VALOR_LIQUIDO"), 166, 24, Mascara, rpt::Align::Right}};
+        {QStringLiteral("Líquido"), QStringLiteral("VALOR_LIQUIDO"), 166, 24, Mascara, rpt::Align::Right}}, 190);
     return colunas;
 }
 
 // The net-value elements that print in white when the net value is not shown.
 const QStringList Liquidos{QStringLiteral("qrlblLiquido"), QStringLiteral("qrdbtxtLiquido"), QStringLiteral("qrexprLiquidoGrupo"),
                            QStringLiteral("qrlblResumoLiquido"), QStringLiteral("qrexprLiquidoTotal")};
+
+const Coluna &Pagar() { return PadraoRelatorio::ColunaDe(Colunas(), QStringLiteral("VALOR_CHEQUE")); }
+const Coluna &Liquido() { return PadraoRelatorio::ColunaDe(Colunas(), QStringLiteral("VALOR_LIQUIDO")); }
 
 } // namespace
 
@@ -53,20 +56,20 @@ TfrmReportVencimento::TfrmReportVencimento(QObject *owner) : TfrmReport(owner)
         Nomeia(PadraoRelatorio::DetalheColunas(b, QStringLiteral("Detalhe"), Colunas()), QStringLiteral("VALOR_LIQUIDO"),
                QStringLiteral("qrdbtxtLiquido"));
         rpt::Band &gf = g.addFooter(QStringLiteral("RodapeAgencia"), 7);
-        gf.addLine(100, 0.5, 90, 0);
-        gf.addMemo(QStringLiteral("Total : [COUNT()] Movimentos"), 30, 1.5, 60, 4.5).bold();
-        Total(gf, QStringLiteral("SUM(VALOR_CHEQUE)"), 98, 1.5, 24);
-        Total(gf, QStringLiteral("SUM(VALOR_LIQUIDO)"), 164, 1.5, 26).named(QStringLiteral("qrexprLiquidoGrupo"));
+        gf.addLine(Pagar().x, 0.5, 190 - Pagar().x, 0);
+        gf.addMemo(QStringLiteral("Total : [COUNT()] Movimentos"), 30, 1.5, Pagar().x - 31, 4.5).bold();
+        Total(gf, QStringLiteral("SUM(VALOR_CHEQUE)"), Pagar().x, 1.5, Pagar().largura);
+        Total(gf, QStringLiteral("SUM(VALOR_LIQUIDO)"), Liquido().x, 1.5, Liquido().largura).named(QStringLiteral("qrexprLiquidoGrupo"));
         rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 13);
         s.addLine(0, 0.5, 190, 0);
         s.addText(QStringLiteral("Resumo :"), 0, 1.5, 30, 4.5).bold();
-        s.addText(QStringLiteral("Movimentos"), 60, 1.5, 25, 4.5).bold().right();
-        s.addText(QStringLiteral("A pagar"), 98, 1.5, 24, 4.5).bold().right();
-        s.addText(QStringLiteral("Líquido"), 164, 1.5, 26, 4.5).bold().right().named(QStringLiteral("qrlblResumoLiquido"));
+        s.addText(QStringLiteral("Movimentos"), 55, 1.5, 25, 4.5).bold().right();
+        s.addText(QStringLiteral("A pagar"), Pagar().x, 1.5, Pagar().largura, 4.5).bold().right();
+        s.addText(QStringLiteral("Líquido"), Liquido().x, 1.5, Liquido().largura, 4.5).bold().right().named(QStringLiteral("qrlblResumoLiquido"));
         s.addText(QStringLiteral("Total de Créditos :"), 0, 7, 40, 4.5);
-        s.addField(QStringLiteral("COUNT()"), 60, 7, 25, 4.5).right();
-        Total(s, QStringLiteral("SUM(VALOR_CHEQUE)"), 98, 7, 24);
-        Total(s, QStringLiteral("SUM(VALOR_LIQUIDO)"), 164, 7, 26).named(QStringLiteral("qrexprLiquidoTotal"));
+        s.addField(QStringLiteral("COUNT()"), 55, 7, 25, 4.5).right();
+        Total(s, QStringLiteral("SUM(VALOR_CHEQUE)"), Pagar().x, 7, Pagar().largura);
+        Total(s, QStringLiteral("SUM(VALOR_LIQUIDO)"), Liquido().x, 7, Liquido().largura).named(QStringLiteral("qrexprLiquidoTotal"));
     }
     {   // Plain.
         rpt::ReportDef &d = QuickRep2.def();
@@ -80,9 +83,9 @@ TfrmReportVencimento::TfrmReportVencimento(QObject *owner) : TfrmReport(owner)
                QStringLiteral("qrdbtxtLiquido"));
         rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 7);
         s.addLine(0, 0.5, 190, 0);
-        s.addMemo(QStringLiteral("Total : [COUNT()] Movimentos"), 30, 1.5, 60, 4.5).bold();
-        Total(s, QStringLiteral("SUM(VALOR_CHEQUE)"), 98, 1.5, 24);
-        Total(s, QStringLiteral("SUM(VALOR_LIQUIDO)"), 164, 1.5, 26).named(QStringLiteral("qrexprLiquidoTotal"));
+        s.addMemo(QStringLiteral("Total : [COUNT()] Movimentos"), 30, 1.5, Pagar().x - 31, 4.5).bold();
+        Total(s, QStringLiteral("SUM(VALOR_CHEQUE)"), Pagar().x, 1.5, Pagar().largura);
+        Total(s, QStringLiteral("SUM(VALOR_LIQUIDO)"), Liquido().x, 1.5, Liquido().largura).named(QStringLiteral("qrexprLiquidoTotal"));
     }
     {   // Per day.
         rpt::ReportDef &d = RLReport1.def();

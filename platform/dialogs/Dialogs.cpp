@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -18,6 +21,39 @@
 namespace dlg {
 
 namespace {
+
+// Qt's file dialog writes the modification dates with the system's locale (the C locale on most
+// installations: "28 Dec 2026"); this shows them in the program's.
+class ProgramLocaleDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == 3)
+            if (auto *files = qobject_cast<QFileSystemModel *>(sourceModel())) {
+                const QDateTime when = files->lastModified(mapToSource(index));
+                if (when.isValid())
+                    return QLocale().toString(when, QLocale::ShortFormat);
+            }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+QString runFileDialog(QWidget *parent, const QString &title, const QString &dir, const QString &filter,
+                      QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
+{
+    QFileDialog d(parent, title, dir, filter);
+    d.setObjectName(QStringLiteral("FileDialog"));
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setFileMode(mode);
+    d.setAcceptMode(accept);
+    if (mode == QFileDialog::Directory)
+        d.setOption(QFileDialog::ShowDirsOnly);
+    d.setProxyModel(new ProgramLocaleDates(&d));
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return QString();
+    return d.selectedFiles().constFirst();
+}
 
 QMessageBox::Icon toQt(Icon icon)
 {
@@ -103,12 +139,13 @@ public:
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
         buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
         buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
         layout->addWidget(buttons);
         QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
         QObject::connect(browse, &QToolButton::clicked, &d, [&d, combo, title]() {
-            const QString dir = QFileDialog::getExistingDirectory(&d, title, combo->currentText());
+            const QString dir = runFileDialog(&d, title, combo->currentText(), QString(), QFileDialog::Directory,
+                                              QFileDialog::AcceptOpen);
             if (!dir.isEmpty())
                 combo->setEditText(dir);
         });
@@ -120,17 +157,17 @@ public:
 
     QString openFile(const QString &title, const QString &dir, const QString &filter) override
     {
-        return QFileDialog::getOpenFileName(parentWidget(), title, dir, filter);
+        return runFileDialog(parentWidget(), title, dir, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
     }
 
     QString saveFile(const QString &title, const QString &dir, const QString &filter) override
     {
-        return QFileDialog::getSaveFileName(parentWidget(), title, dir, filter);
+        return runFileDialog(parentWidget(), title, dir, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
     }
 
     QString chooseFolder(const QString &title, const QString &dir) override
     {
-        return QFileDialog::getExistingDirectory(parentWidget(), title, dir);
+        return runFileDialog(parentWidget(), title, dir, QString(), QFileDialog::Directory, QFileDialog::AcceptOpen);
     }
 };
 

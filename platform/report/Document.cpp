@@ -2,8 +2,10 @@
 #include "platform/report/Fonts.h"
 #include "platform/report/TextLines.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace rpt {
@@ -74,8 +76,62 @@ int alignFlags(const Item &it)
     case VAlign::Center: f |= Qt::AlignVCenter; break;
     case VAlign::Bottom: f |= Qt::AlignBottom; break;
     }
-    f |= it.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;
-    return f | Qt::TextDontClip;
+    return f | Qt::TextSingleLine;
+}
+
+// The part of a one-line text that fits `width`, as a clip at the box's edges shows it: a text
+// aligned left loses its end, one aligned right its start, a centred one both ends. Characters are
+// dropped whole, so that what the paper shows is also what a reader of the file finds.
+QString fitLine(const QString &text, const QFontMetricsF &fm, double width, Align align)
+{
+    if (fm.horizontalAdvance(text) <= width + 0.01)
+        return text;
+    QString t = text;
+    bool fromEnd = align != Align::Right;
+    while (!t.isEmpty() && fm.horizontalAdvance(t) > width + 0.01) {
+        if (fromEnd)
+            t.chop(1);
+        else
+            t.remove(0, 1);
+        if (align == Align::Center)
+            fromEnd = !fromEnd;
+    }
+    return t;
+}
+
+// The lines of a text broken at word boundaries inside `width` (explicit line breaks kept), only
+// as many as fit `height` (at least one); each line then fits the width.
+QStringList fitLines(const QString &text, const QFont &font, const QPaintDevice *device, const QFontMetricsF &fm,
+                     double width, double height, Align align)
+{
+    QStringList out;
+    const double lineHeight = fm.lineSpacing();
+    const int room = qMax(1, int((height + 0.01 * lineHeight) / lineHeight));
+    QString para = text;
+    para.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (const QString &line : para.split(QLatin1Char('\n'))) {
+        if (line.isEmpty()) {
+            out << fitLine(line, fm, width, align);
+        } else {
+            QTextLayout layout(line, font, device);
+            QTextOption opt;
+            opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(opt);
+            layout.beginLayout();
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(width);
+                out << fitLine(line.mid(l.textStart(), l.textLength()).trimmed(), fm, width, align);
+                if (out.size() >= room)
+                    break;
+            }
+            layout.endLayout();
+        }
+        if (out.size() >= room)
+            break;
+    }
+    while (out.size() > room)
+        out.removeLast();
+    return out;
 }
 
 void drawFrame(QPainter &p, const QRectF &r, int sides, double penPx, QRgb color)
@@ -134,7 +190,29 @@ void paintPage(QPainter &p, const Document &doc, const Page &page, double dpi, Q
                     currentFont = it.font;
                 }
                 p.setPen(QColor::fromRgba(it.color));
-                p.drawText(r, alignFlags(it), it.text);
+                const QFontMetricsF fm(p.font(), p.device());
+                if (!it.wordWrap) {
+                    QString one = it.text;
+                    one.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                    one.remove(QLatin1Char('\r'));
+                    p.drawText(r, alignFlags(it), fitLine(one, fm, r.width(), it.align));
+                } else {
+                    const QStringList lines = fitLines(it.text, p.font(), p.device(), fm, r.width(), r.height(), it.align);
+                    const double lh = fm.lineSpacing();
+                    const double total = lh * lines.size();
+                    double y = r.top();
+                    if (it.valign == VAlign::Center)
+                        y = r.top() + (r.height() - total) / 2;
+                    else if (it.valign == VAlign::Bottom)
+                        y = r.bottom() - total;
+                    int flags = alignFlags(it);
+                    flags &= ~(Qt::AlignVCenter | Qt::AlignBottom);
+                    flags |= Qt::AlignTop;
+                    for (const QString &line : lines) {
+                        p.drawText(QRectF(r.left(), y, r.width(), lh), flags, line);
+                        y += lh;
+                    }
+                }
             }
             drawFrame(p, r, it.frame, it.penWidth * s, 0xff000000);
             break;

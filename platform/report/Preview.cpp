@@ -227,37 +227,46 @@ void PreviewDialog::enviarEmail()
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Enviar"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
     fl->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &form, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &form, &QDialog::reject);
-    if (form.exec() != QDialog::Accepted)
-        return;
-
-    const auto fmt = ExportFormat(cmbbxFormato->currentData().toInt());
-    MailMessage msg;
-    const MailAccount &acc = preset.account;
-    msg.fromAddress = acc.senderAddress.isEmpty() ? acc.user : acc.senderAddress;
-    msg.fromName = acc.senderName.isEmpty() ? acc.user : acc.senderName;
-    for (const QString &t : edtPara->text().split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts))
-        if (!t.trimmed().isEmpty())
-            msg.to << t.trimmed();
-    msg.subject = edtAssunto->text();
-    msg.body = edtMensagem->toPlainText();
-    const QString name = m_opt.exportName.isEmpty() ? QStringLiteral("Relatorio") : m_opt.exportName;
-    msg.attachmentName = name + QLatin1Char('.') + extensionFor(fmt);
-    QString error;
-    bool ok = false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        msg.attachment = exportBytes(m_doc, fmt);
-        ok = sendMail(acc, msg, &error);
-    } catch (const Error &e) {
-        error = e.text();
-    }
-    QApplication::restoreOverrideCursor();
-    if (ok)
+    // "Enviar" sends and closes the form only when the message went out; a missing recipient or
+    // a failure keeps the form open with what was typed.
+    auto enviar = [&] {
+        MailMessage msg;
+        for (const QString &t : edtPara->text().split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts))
+            if (!t.trimmed().isEmpty())
+                msg.to << t.trimmed();
+        if (msg.to.isEmpty()) {
+            dlg::ShowMessage(QStringLiteral("Informe o destinatário."));
+            edtPara->setFocus();
+            return;
+        }
+        const auto fmt = ExportFormat(cmbbxFormato->currentData().toInt());
+        const MailAccount &acc = preset.account;
+        msg.fromAddress = acc.senderAddress.isEmpty() ? acc.user : acc.senderAddress;
+        msg.fromName = acc.senderName.isEmpty() ? acc.user : acc.senderName;
+        msg.subject = edtAssunto->text();
+        msg.body = edtMensagem->toPlainText();
+        const QString name = m_opt.exportName.isEmpty() ? QStringLiteral("Relatorio") : m_opt.exportName;
+        msg.attachmentName = name + QLatin1Char('.') + extensionFor(fmt);
+        QString error;
+        bool ok = false;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            msg.attachment = exportBytes(m_doc, fmt);
+            ok = sendMail(acc, msg, &error);
+        } catch (const Error &e) {
+            error = e.text();
+        }
+        QApplication::restoreOverrideCursor();
+        if (!ok) {
+            dlg::Stop(QStringLiteral("Não foi possível enviar o e-mail.\n%1").arg(error));
+            return;
+        }
         dlg::MessageBox(QStringLiteral("E-mail enviado."));
-    else
-        dlg::Stop(QStringLiteral("Não foi possível enviar o e-mail.\n%1").arg(error));
+        form.accept();
+    };
+    connect(buttons, &QDialogButtonBox::accepted, &form, enviar);
+    connect(buttons, &QDialogButtonBox::rejected, &form, &QDialog::reject);
+    form.exec();
 }
 
 } // namespace rpt

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QSplitter>
+#include <QHash>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -141,10 +142,76 @@ QList<QPair<QString, QJsonValue>> flatten(const QJsonObject &o)
     return out;
 }
 
+// What the table calls each property of the file ("font.size" is "Fonte: tamanho").
+QString propertyLabel(const QString &key)
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("name"), QStringLiteral("Nome")},
+        {QStringLiteral("caption"), QStringLiteral("Título da janela")},
+        {QStringLiteral("printIfEmpty"), QStringLiteral("Imprime sem dados")},
+        {QStringLiteral("datasets"), QStringLiteral("Conjuntos de dados")},
+        {QStringLiteral("parameters"), QStringLiteral("Parâmetros")},
+        {QStringLiteral("page"), QStringLiteral("Página")},
+        {QStringLiteral("orientation"), QStringLiteral("Orientação")},
+        {QStringLiteral("paperWidth"), QStringLiteral("Largura do papel")},
+        {QStringLiteral("paperHeight"), QStringLiteral("Altura do papel")},
+        {QStringLiteral("marginTop"), QStringLiteral("Margem superior")},
+        {QStringLiteral("marginBottom"), QStringLiteral("Margem inferior")},
+        {QStringLiteral("marginLeft"), QStringLiteral("Margem esquerda")},
+        {QStringLiteral("marginRight"), QStringLiteral("Margem direita")},
+        {QStringLiteral("columns"), QStringLiteral("Colunas")},
+        {QStringLiteral("columnSpacing"), QStringLiteral("Espaço entre colunas")},
+        {QStringLiteral("columnsAcross"), QStringLiteral("Colunas na horizontal")},
+        {QStringLiteral("dataset"), QStringLiteral("Conjunto de dados")},
+        {QStringLiteral("newPagePerRecord"), QStringLiteral("Nova página por registro")},
+        {QStringLiteral("printWhenEmpty"), QStringLiteral("Imprime vazio")},
+        {QStringLiteral("expression"), QStringLiteral("Expressão")},
+        {QStringLiteral("newPage"), QStringLiteral("Nova página")},
+        {QStringLiteral("repeatHeader"), QStringLiteral("Repete cabeçalho")},
+        {QStringLiteral("height"), QStringLiteral("Altura")},
+        {QStringLiteral("width"), QStringLiteral("Largura")},
+        {QStringLiteral("autoHeight"), QStringLiteral("Altura automática")},
+        {QStringLiteral("visible"), QStringLiteral("Visível")},
+        {QStringLiteral("printOnFirstPage"), QStringLiteral("Imprime na primeira página")},
+        {QStringLiteral("lastPageOnly"), QStringLiteral("Só na última página")},
+        {QStringLiteral("alignBottom"), QStringLiteral("No pé da página")},
+        {QStringLiteral("frame"), QStringLiteral("Moldura")},
+        {QStringLiteral("frameWidth"), QStringLiteral("Espessura da moldura")},
+        {QStringLiteral("type"), QStringLiteral("Tipo")},
+        {QStringLiteral("x"), QStringLiteral("Esquerda")},
+        {QStringLiteral("y"), QStringLiteral("Topo")},
+        {QStringLiteral("text"), QStringLiteral("Texto")},
+        {QStringLiteral("mask"), QStringLiteral("Máscara")},
+        {QStringLiteral("font"), QStringLiteral("Fonte")},
+        {QStringLiteral("family"), QStringLiteral("nome")},
+        {QStringLiteral("size"), QStringLiteral("tamanho")},
+        {QStringLiteral("bold"), QStringLiteral("negrito")},
+        {QStringLiteral("italic"), QStringLiteral("itálico")},
+        {QStringLiteral("underline"), QStringLiteral("sublinhado")},
+        {QStringLiteral("strikeOut"), QStringLiteral("riscado")},
+        {QStringLiteral("align"), QStringLiteral("Alinhamento")},
+        {QStringLiteral("valign"), QStringLiteral("Alinhamento vertical")},
+        {QStringLiteral("color"), QStringLiteral("Cor")},
+        {QStringLiteral("background"), QStringLiteral("Cor de fundo")},
+        {QStringLiteral("wordWrap"), QStringLiteral("Quebra linhas")},
+        {QStringLiteral("stretchToBand"), QStringLiteral("Altura da banda")},
+        {QStringLiteral("pictureData"), QStringLiteral("Imagem")},
+        {QStringLiteral("keepAspect"), QStringLiteral("Mantém proporção")},
+        {QStringLiteral("fields"), QStringLiteral("Campos")},
+        {QStringLiteral("value"), QStringLiteral("Valor")},
+    };
+    const int dot = key.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        const QString head = key.left(dot), tail = key.mid(dot + 1);
+        return labels.value(head, head) + QStringLiteral(": ") + labels.value(tail, tail);
+    }
+    return labels.value(key, key);
+}
+
 QString valueText(const QJsonValue &v)
 {
     if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        return v.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
     if (v.isDouble())
         return QString::number(v.toDouble(), 'g', 15);
     if (v.isString())
@@ -380,7 +447,8 @@ void TemplateEditor::showProperties()
             const auto props = flatten(o);
             m_props->setRowCount(int(props.size()));
             for (int i = 0; i < props.size(); ++i) {
-                auto *k = new QTableWidgetItem(props[i].first);
+                auto *k = new QTableWidgetItem(propertyLabel(props[i].first));
+                k->setData(Qt::UserRole, props[i].first);
                 k->setFlags(k->flags() & ~Qt::ItemIsEditable);
                 m_props->setItem(i, 0, k);
                 m_props->setItem(i, 1, new QTableWidgetItem(valueText(props[i].second)));
@@ -394,7 +462,7 @@ void TemplateEditor::propertyEdited(int row, int column)
 {
     if (m_filling || column != 1)
         return;
-    const QString key = m_props->item(row, 0)->text();
+    const QString key = m_props->item(row, 0)->data(Qt::UserRole).toString();
     const QString value = m_props->item(row, 1)->text();
     if (!setProperty(key, value))
         showProperties();
@@ -416,12 +484,12 @@ bool TemplateEditor::setProperty(const QString &key, const QString &value)
     QJsonObject sub = dot > 0 ? o.value(head).toObject() : QJsonObject();
     const QJsonValue like = dot > 0 ? sub.value(tail) : o.value(head);
     if (like.isUndefined()) {
-        dlg::ShowMessage(QStringLiteral("Propriedade desconhecida: %1").arg(key));
+        dlg::ShowMessage(QStringLiteral("Propriedade desconhecida: %1").arg(propertyLabel(key)));
         return false;
     }
     QJsonValue parsed;
     if (!parseValue(like, value, parsed)) {
-        dlg::ShowMessage(QStringLiteral("Valor inválido para %1: %2").arg(key, value));
+        dlg::ShowMessage(QStringLiteral("Valor inválido para %1: %2").arg(propertyLabel(key), value));
         return false;
     }
     if (dot > 0) {

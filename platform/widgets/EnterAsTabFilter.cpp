@@ -34,6 +34,21 @@ QTabWidget *pagesOf(QWidget *w, int *page)
     return nullptr;
 }
 
+// Qt's own dialogs (choosing a file, a colour, a font, a printer; a message box; a prompt) give
+// Enter its usual meaning: it accepts the dialog. Only the program's own forms move on with it.
+bool inQtDialog(const QWidget *w)
+{
+    static const char *const kQtDialogs[] = {"QFileDialog", "QColorDialog", "QFontDialog", "QInputDialog",
+                                              "QMessageBox", "QErrorMessage", "QProgressDialog",
+                                              "QAbstractPrintDialog", "QPageSetupDialog", "QPrintPreviewDialog",
+                                              "QWizard"};
+    const QWidget *win = w->window();
+    for (const char *name : kQtDialogs)
+        if (win->inherits(name))
+            return true;
+    return false;
+}
+
 // The first box of a page that Tab would stop at, in the form's focus order.
 QWidget *firstBoxOf(QWidget *page)
 {
@@ -103,7 +118,7 @@ bool EnterAsTabFilter::eventFilter(QObject *obj, QEvent *event)
         return false;
     if (m_scope && w != m_scope && !m_scope->isAncestorOf(w))
         return false;
-    if (isExcluded(w))
+    if (isExcluded(w) || inQtDialog(w))
         return false;
     if (qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
         return false;

@@ -135,7 +135,7 @@ void TstCaixaRelatorio::emailDaEmpresa()
                  {{QStringLiteral("S"), ProtegeSegredo(QStringLiteral("s3gr3do"))}});
     rpt::MailPreset m = RelatorioCaixa::EmailDaEmpresa(db());
     QCOMPARE(m.to, QStringLiteral("diretoria@norvask.com.br"));
-    QCOMPARE(m.subject, QStringLiteral("Relatorio"));
+    QCOMPARE(m.subject, QStringLiteral("Relatório"));
     QCOMPARE(m.account.host, QStringLiteral("smtp.norvask.com.br"));
     QCOMPARE(m.account.port, 587);
     QCOMPARE(m.account.user, QStringLiteral("caixa@norvask.com.br"));

@@ -150,7 +150,7 @@ void TestContabil::exibirPerguntaAntesDeDescartar()
     QCOMPARE(Dados->Conexao.scalar(QStringLiteral("select NOTA_FISCAL from BORDERO where NUM_BORDERO = 11")).toString(),
              QString());
     // A character the database cannot hold is refused in the cell.
-    dialogs.expectMessage(QStringLiteral("não pode ser gravado"));
+    dialogs.expectMessage(QStringLiteral("O caractere \"€\" da caixa \"Nº Nota Fiscal\" não pode ser gravado"));
     QVERIFY(!f.Modelo()->setData(f.Modelo()->index(0, ModeloContabil::ColunaNota), QStringLiteral("NF€1"), Qt::EditRole));
     dialogs.verifyDone();
     f.btbtnFechar->click();

@@ -7,8 +7,13 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QAbstractItemModel>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -37,6 +42,7 @@ private slots:
     void questionKeys();
     void messageCaptions();
     void folderPrompt();
+    void fileDialogInProgramLocale();
     void scriptedAnswersInOrder();
     void scriptedUnexpectedDialogFails();
     void scriptedNeverShownFails();
@@ -119,6 +125,35 @@ void TestDialogs::folderPrompt()
     value = QStringLiteral("antigo");
     QVERIFY(!dlg::current().inputFolder(QStringLiteral("Banco"), QStringLiteral("Informe"), value));
     QCOMPARE(value, QStringLiteral("antigo"));
+}
+
+void TestDialogs::fileDialogInProgramLocale()
+{
+    // The dates of the files read as the program writes dates; the name typed is saved.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("extrato.pdf")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    QString data;
+    whenModal([&](QWidget *w) {
+        auto *view = w->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        QAbstractItemModel *m = view->model();
+        QTest::qWaitFor([&] { return m->rowCount(view->rootIndex()) > 0; }, 5000);
+        for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+            if (m->index(r, 0, view->rootIndex()).data().toString() == QStringLiteral("extrato.pdf"))
+                data = m->index(r, 3, view->rootIndex()).data().toString();
+        auto *nome = w->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        nome->setFocus();
+        QTest::keyClicks(nome, QStringLiteral("saida.pdf"));
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    const QString escolhido = dlg::current().saveFile(QStringLiteral("Salvar relatório"), dir.path(), QString());
+    QCOMPARE(escolhido, dir.filePath(QStringLiteral("saida.pdf")));
+    QCOMPARE(data, QLocale().toString(QFileInfo(f).lastModified(), QLocale::ShortFormat));
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$")).match(data).hasMatch(), qPrintable(data));
 }
 
 void TestDialogs::scriptedAnswersInOrder()

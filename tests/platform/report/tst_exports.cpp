@@ -8,6 +8,12 @@
 #include "platform/report/Report.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPrinter>
@@ -28,6 +34,7 @@ private slots:
     void printerGetsEveryPage();
     void previewWindow();
     void previewOpensAtPageWidth();
+    void emailFormKeepsWhatWasTyped();
 
 private:
     Document sample(int rows) const;
@@ -202,6 +209,50 @@ void TestExports::previewOpensAtPageWidth()
     auto *scroll = w.findChild<QScrollArea *>(QStringLiteral("scrlPagina"));
     QTRY_VERIFY2(page->width() >= scroll->viewport()->width() - 40,
                  qPrintable(QStringLiteral("%1 of %2").arg(page->width()).arg(scroll->viewport()->width())));
+}
+
+void TestExports::emailFormKeepsWhatWasTyped()
+{
+    // The form checks the recipient first, and a message that cannot go out leaves the form open
+    // with what was typed.
+    PreviewOptions opt;
+    MailPreset preset;
+    preset.subject = QStringLiteral("Relatório");
+    preset.account.user = QStringLiteral("caixa@norvask.com.br");   // no server set
+    opt.mail = preset;
+    const Document doc = sample(2);
+    PreviewDialog w(doc, opt);
+    w.show();
+    ScriptedDialogs dialogs;
+    dialogs.expectMessage(QStringLiteral("Informe o destinatário."));
+    dialogs.expectMessage(QStringLiteral("Não foi possível enviar o e-mail.\nServidor de envio inválido."));
+    QString assunto, para, mensagem;
+    bool abertoAposFalha = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *form = QApplication::activeModalWidget();
+        QVERIFY(form && form->objectName() == QStringLiteral("frmEmail"));
+        auto *edtPara = form->findChild<QLineEdit *>(QStringLiteral("edtPara"));
+        auto *enviar = form->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        assunto = form->findChild<QLineEdit *>(QStringLiteral("edtAssunto"))->text();
+        enviar->click();   // nobody to send to
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->focusWidget(), edtPara);
+        QTest::keyClicks(edtPara, QStringLiteral("diretoria@norvask.com.br"));
+        auto *edtMensagem = form->findChild<QPlainTextEdit *>(QStringLiteral("edtMensagem"));
+        edtMensagem->setFocus();
+        QTest::keyClicks(edtMensagem, QStringLiteral("Segue o caixa."));
+        enviar->click();   // the server is not set
+        abertoAposFalha = form->isVisible();
+        para = edtPara->text();
+        mensagem = edtMensagem->toPlainText();
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    w.findChild<QAction *>(QStringLiteral("actEmail"))->trigger();
+    dialogs.verifyDone();
+    QCOMPARE(assunto, QStringLiteral("Relatório"));
+    QVERIFY(abertoAposFalha);
+    QCOMPARE(para, QStringLiteral("diretoria@norvask.com.br"));
+    QCOMPARE(mensagem, QStringLiteral("Segue o caixa."));
 }
 
 QTEST_MAIN(TestExports)

@@ -26,6 +26,7 @@ private slots:
     void hooksAndLabelsSetByCode();
     void growingDetailPushesTheNextRow();
     void picturesKeepTheirShape();
+    void textsAreCutAtTheirBox();
     void faultsAreReported_data();
     void faultsAreReported();
 
@@ -385,6 +386,27 @@ void TestLayout::faultsAreReported()
     } catch (const Error &e) {
         QVERIFY2(e.text().contains(message), qPrintable(e.text()));
     }
+}
+
+void TestLayout::textsAreCutAtTheirBox()
+{
+    // A text longer than its box loses what passes the box's edge: the end when aligned left, the
+    // start when aligned right; a text that breaks into lines keeps the lines that fit.
+    Report r(QStringLiteral("Cortes"));
+    Band &b = r.def().addTitle(QStringLiteral("Titulo"), 30);
+    b.addText(QStringLiteral("TECIDOS E AVIAMENTOS SÃO JOSÉ DO RIO"), 0, 0, 25, 5);
+    b.addText(QStringLiteral("Líquido"), 26, 0, 20, 5);
+    b.addText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 50, 0, 20, 5).right();
+    b.addText(QStringLiteral("PRIMEIRA LINHA SEGUNDA LINHA TERCEIRA LINHA QUARTA LINHA"), 0, 10, 30, 9).wrap(false);
+    const QString pdf = m_dir.filePath(QStringLiteral("cortes.pdf"));
+    r.exportPdf(pdf);
+    const QString page = reporttest::pdfPages(pdf).value(0);
+    QVERIFY2(page.contains(QStringLiteral("TECIDOS")) && !page.contains(QStringLiteral("DO RIO")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("Líquido")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("XYZ")) && !page.contains(QStringLiteral("ABC")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("PRIMEIRA")) && !page.contains(QStringLiteral("QUARTA")), qPrintable(page));
+    // The model keeps the whole texts (spreadsheets, RTF).
+    QVERIFY(r.render().text().contains(QStringLiteral("TECIDOS E AVIAMENTOS SÃO JOSÉ DO RIO")));
 }
 
 QTEST_MAIN(TestLayout)

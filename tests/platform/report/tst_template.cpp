@@ -170,13 +170,23 @@ void TestTemplate::editorChangesAndSaves()
         if ((*it)->text(0).contains(QStringLiteral("CONTROLE DE CAIXA")))
             item = *it;
     QVERIFY(item);
-    editor.tree()->setCurrentItem(item);
     QTableWidget *props = editor.properties();
+    auto labels = [&] {
+        QStringList l;
+        for (int r = 0; r < props->rowCount(); ++r)
+            l << props->item(r, 0)->text();
+        return l;
+    };
+    // The report's own properties, in Portuguese.
+    editor.tree()->setCurrentItem(editor.tree()->topLevelItem(0));
+    for (const char *label : {"Título da janela", "Conjuntos de dados", "Imprime sem dados", "Página: Orientação"})
+        QVERIFY2(labels().contains(QString::fromUtf8(label)), qPrintable(labels().join(QStringLiteral(" | "))));
+    editor.tree()->setCurrentItem(item);
     int textRow = -1, sizeRow = -1;
     for (int r = 0; r < props->rowCount(); ++r) {
-        if (props->item(r, 0)->text() == QStringLiteral("text"))
+        if (props->item(r, 0)->text() == QStringLiteral("Texto"))
             textRow = r;
-        if (props->item(r, 0)->text() == QStringLiteral("font.size"))
+        if (props->item(r, 0)->text() == QStringLiteral("Fonte: tamanho"))
             sizeRow = r;
     }
     QVERIFY(textRow >= 0 && sizeRow >= 0);
@@ -185,7 +195,7 @@ void TestTemplate::editorChangesAndSaves()
     QVERIFY(editor.setProperty(QStringLiteral("font.bold"), QStringLiteral("sim")));
     {
         ScriptedDialogs dialogs;
-        dialogs.expectMessage(QStringLiteral("Valor inválido para width"));
+        dialogs.expectMessage(QStringLiteral("Valor inválido para Largura"));
         dialogs.expectMessage(QStringLiteral("Expressão inválida"));
         QVERIFY(!editor.setProperty(QStringLiteral("width"), QStringLiteral("largo")));
         QVERIFY(!editor.setProperty(QStringLiteral("type"), QStringLiteral("field")));   // its empty expression is refused

@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -80,6 +83,7 @@ private slots:
     void enterMovesFocus();
     void enterSideEffects();
     void enterPerForm();
+    void enterAcceptsQtDialogs();
     void wheelToArrows();
 
     void moneyTyped_data();
@@ -166,6 +170,26 @@ void TestWidgets::enterPerForm()
     a1->setFocus();
     QTest::keyClick(a1, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), a2);
+}
+
+void TestWidgets::enterAcceptsQtDialogs()
+{
+    // In Qt's own file dialog Enter on the file name saves, with the program's filter in place.
+    EnterAsTabFilter::install();
+    QTemporaryDir dir;
+    QFileDialog d(nullptr, QStringLiteral("Salvar"), dir.path());
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    QTimer::singleShot(0, &d, [&] {
+        auto *nome = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        nome->setFocus();
+        QTest::keyClicks(nome, QStringLiteral("extrato.pdf"));
+        QTest::keyClick(nome, Qt::Key_Return);
+        if (d.isVisible())
+            d.reject();
+    });
+    QCOMPARE(d.exec(), int(QDialog::Accepted));
+    QCOMPARE(d.selectedFiles(), QStringList{dir.filePath(QStringLiteral("extrato.pdf"))});
 }
 
 void TestWidgets::wheelToArrows()
