@@ -1271,7 +1271,7 @@ bool TfrmControleFactoring::verificaDocumento(bool cheque)
     if (const std::optional<DadosEmitente> e = UltimoEmitente(banco(), doc)) {
         if (cheque) {
             ui->edtNome->setText(e->NOM_CLIENTE);
-            ui->mskedtTelefone->setText(e->TEL_CLIENTE);
+            ui->mskedtTelefone->setText(formataTelefone(e->TEL_CLIENTE));
             // The drawer's last item may be a bank slip, whose bank 0 is no bank.
             if (bancoCadastrado(e->NUM_BANCO)) {
                 ui->cmbbxNumeroBanco->setText(QString::number(e->NUM_BANCO));
@@ -1281,7 +1281,7 @@ bool TfrmControleFactoring::verificaDocumento(bool cheque)
             DirecionaFoco(ui->edtNome);
         } else {
             ui->edtNome1->setText(e->NOM_CLIENTE);
-            ui->mskedtTelefone1->setText(e->TEL_CLIENTE);
+            ui->mskedtTelefone1->setText(formataTelefone(e->TEL_CLIENTE));
             DirecionaFoco(ui->edtNome1);
         }
         return true;
@@ -1292,7 +1292,7 @@ bool TfrmControleFactoring::verificaDocumento(bool cheque)
             continue;
         if (cheque) {
             ui->edtNome->setText(it.NOM_CLIENTE);
-            ui->mskedtTelefone->setText(it.TEL_CLIENTE);
+            ui->mskedtTelefone->setText(formataTelefone(it.TEL_CLIENTE));
             if (bancoCadastrado(it.NUM_BANCO)) {
                 ui->cmbbxNumeroBanco->setText(QString::number(it.NUM_BANCO));
                 ui->edtNumeroConta->setText(it.NUM_CONTA);
@@ -1301,7 +1301,7 @@ bool TfrmControleFactoring::verificaDocumento(bool cheque)
             DirecionaFoco(ui->edtNome);
         } else {
             ui->edtNome1->setText(it.NOM_CLIENTE);
-            ui->mskedtTelefone1->setText(it.TEL_CLIENTE);
+            ui->mskedtTelefone1->setText(formataTelefone(it.TEL_CLIENTE));
             ui->dbgrddados->setCurrentIndex(m_modelo->index(i, 0));
             DirecionaFoco(ui->edtNome1);
         }

@@ -284,15 +284,15 @@ rpt::ReportDef TfrmRelatorioContabil::LayoutPadrao()
     const double w = d.page.printableWidth();   // 190
     struct Col { const char *titulo; const char *expr; double x, largura; rpt::Align a; };
     // The amounts take the room of their widest value; the name gives up what is left.
-    const double valor = PadraoRelatorio::LarguraValor(QStringLiteral("#,##0.00"), 9, true);
+    const double valor = PadraoRelatorio::LarguraValor(QStringLiteral("#,##0.00"), 8, true);
     const double iof = w - 3 * valor - 2;
     const double liquido = iof + valor + 1;
     const double prejuizo = liquido + valor + 1;
     const Col cols[] = {
-        {"Nº Bordero", "NUM_BORDERO", 0, 18, rpt::Align::Right},
-        {"Data Emissão", "DATA_BORDERO", 20, 20, rpt::Align::Left},
-        {"Nome do Cliente", "NOM_CLI", 42, iof - 22 - 43, rpt::Align::Left},
-        {"Nº Nota Fiscal", "NOTA_FISCAL", iof - 21, 20, rpt::Align::Left},
+        {"Nº Bordero", "NUM_BORDERO", 0, 16, rpt::Align::Right},
+        {"Data Emissão", "DATA_BORDERO", 17, 20, rpt::Align::Left},
+        {"Nome do Cliente", "NOM_CLI", 38, iof - 22 - 39, rpt::Align::Left},
+        {"Nº Nota Fiscal", "NOTA_FISCAL", iof - 22, 21, rpt::Align::Left},
         {"Valor IOF", "FORMATFLOAT('#,##0.00', IOF)", iof, valor, rpt::Align::Right},
         {"Valor Líquido", "FORMATFLOAT('#,##0.00', LIQUIDO)", liquido, valor, rpt::Align::Right},
         {"Prejuizo", "FORMATFLOAT('#,##0.00', PREJUIZO)", prejuizo, valor, rpt::Align::Right},
@@ -304,19 +304,19 @@ rpt::ReportDef TfrmRelatorioContabil::LayoutPadrao()
     cab.addMemo(QStringLiteral("Pagina : [PAGE]"), w - 45, 5, 45, 5).right();
     cab.addMemo(QStringLiteral("Período : [frxDBDataset2.DATAINI] até [frxDBDataset2.DATAFIM]"), 0, 13, 140, 5);
     for (const Col &c : cols)
-        cab.addText(QString::fromUtf8(c.titulo), c.x, 18.5, c.largura, 5).bold().aligned(c.a).size(9);
+        cab.addText(QString::fromUtf8(c.titulo), c.x, 18.5, c.largura, 5).bold().aligned(c.a).size(8);
     cab.addLine(0, 23.5, w, 0);
     rpt::Block &b = d.addBlock(QStringLiteral("Operacoes"), Conjunto);
     rpt::Band &det = b.addDetail(QStringLiteral("Detalhe"), 5);
     for (const Col &c : cols)
-        det.addField(QLatin1String(c.expr), c.x, 0, c.largura, 5).aligned(c.a).size(9);
+        det.addField(QLatin1String(c.expr), c.x, 0, c.largura, 5).aligned(c.a).size(8);
     rpt::Band &rod = b.addFooter(QStringLiteral("Rodape"), 8);
     rod.addLine(0, 0.5, w, 0);
     rod.addMemo(QStringLiteral("Quant.: [COUNT()]"), 0, 2, 40, 5).bold();
     rod.addText(QStringLiteral("Total Geral :"), iof - 35, 2, 34, 5).bold().right();
-    rod.addField(QStringLiteral("FORMATFLOAT('#,##0.00', SUM(IOF))"), iof, 2, valor, 5).bold().right().size(9);
-    rod.addField(QStringLiteral("FORMATFLOAT('#,##0.00', SUM(LIQUIDO))"), liquido, 2, valor, 5).bold().right().size(9);
-    rod.addField(QStringLiteral("FORMATFLOAT('#,##0.00', SUM(PREJUIZO))"), prejuizo, 2, valor, 5).bold().right().size(9);
+    rod.addField(QStringLiteral("FORMATFLOAT('#,##0.00', SUM(IOF))"), iof, 2, valor, 5).bold().right().size(8);
+    rod.addField(QStringLiteral("FORMATFLOAT('#,##0.00', SUM(LIQUIDO))"), liquido, 2, valor, 5).bold().right().size(8);
+    rod.addField(QStringLiteral("FORMATFLOAT('#,##0.00', SUM(PREJUIZO))"), prejuizo, 2, valor, 5).bold().right().size(8);
     return d;
 }
 

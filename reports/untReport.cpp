@@ -127,7 +127,11 @@ QList<Coluna> Ajusta(const QList<Coluna> &colunas, double largura, double fonte,
     auto data = [](const Coluna &c) {
         return c.mascara.contains(QLatin1String("dd")) || (c.mascara.isEmpty() && c.expressao.contains(QLatin1String("DATA")));
     };
-    auto valor = [&](const Coluna &c) { return !c.mascara.isEmpty() && !data(c); };
+    // A rate (a TAXA column, or one titled "Taxa") holds at most three digits before the comma.
+    auto taxa = [](const Coluna &c) {
+        return c.expressao.contains(QLatin1String("TAXA")) || c.titulo.startsWith(QLatin1String("Taxa"));
+    };
+    auto valor = [&](const Coluna &c) { return !c.mascara.isEmpty() && !data(c) && !taxa(c); };
     auto texto = [&](const Coluna &c) { return c.mascara.isEmpty() && c.alinhamento == rpt::Align::Left && !data(c); };
     for (Coluna &c : out) {
         if (valor(c))
@@ -144,12 +148,34 @@ QList<Coluna> Ajusta(const QList<Coluna> &colunas, double largura, double fonte,
     for (const Coluna &c : out)
         if (texto(c))
             sobra += c.largura - piso(c);
-    const double excesso = total - largura;
+    double excesso = total - largura;
     if (excesso > 0 && sobra > 0) {
         const double parte = qMin(1.0, excesso / sobra);
         for (Coluna &c : out)
             if (texto(c))
                 c.largura -= (c.largura - piso(c)) * parte;
+        excesso -= sobra * parte;
+    }
+    // Still too wide: the spaces between columns close to 1 mm, then the date columns give up
+    // what they hold beyond a date.
+    double folga = 0;
+    for (int i = 0; i + 1 < out.size(); ++i)
+        folga += qMax(0.0, espacos[i] - 1);
+    if (excesso > 0.01 && folga > 0) {
+        const double parte = qMin(1.0, excesso / folga);
+        for (int i = 0; i + 1 < out.size(); ++i)
+            espacos[i] -= qMax(0.0, espacos[i] - 1) * parte;
+        excesso -= folga * parte;
+    }
+    double sobraDatas = 0;
+    for (const Coluna &c : out)
+        if (data(c))
+            sobraDatas += qMax(0.0, c.largura - LarguraData(fonte));
+    if (excesso > 0.01 && sobraDatas > 0) {
+        const double parte = qMin(1.0, excesso / sobraDatas);
+        for (Coluna &c : out)
+            if (data(c))
+                c.largura -= qMax(0.0, c.largura - LarguraData(fonte)) * parte;
     }
     double x = out.isEmpty() ? 0 : out.first().x;
     for (int i = 0; i < out.size(); ++i) {

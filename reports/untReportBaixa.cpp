@@ -16,12 +16,12 @@ TfrmReportBaixa::TfrmReportBaixa(QObject *owner) : TfrmReport(owner)
     d.name = QStringLiteral("RelatorioBaixa");
     d.caption = QStringLiteral("Relatório de Baixas");
     PadraoRelatorio::CabecalhoPadrao(d);
-    const QList<Coluna> colunas{
+    const QList<Coluna> colunas = PadraoRelatorio::Ajusta({
         {QStringLiteral("Nr."), QStringLiteral("NUM_BORDERO"), 0, 12, {}, rpt::Align::Right},
         {QStringLiteral("Nome do Cliente"), QStringLiteral("STR(CODIGO_1) + ' ' + LEFT(NOM_FAN, 25) + '/' + LEFT(NOM_CLIENTE, 30)"), 14, 94},
         {QStringLiteral("Vlr. Total"), QStringLiteral("VALOR_CHEQUE"), 110, 26, Mascara, rpt::Align::Right},
         {QStringLiteral("Vlr. Pago"), QStringLiteral("VALOR_LIQUIDO"), 138, 26, Mascara, rpt::Align::Right},
-        {QStringLiteral("Vence em"), QStringLiteral("DATA_VENCIMENTO"), 168, 22}};
+        {QStringLiteral("Vence em"), QStringLiteral("DATA_VENCIMENTO"), 168, 22}}, 190);
     rpt::Block &b = d.addBlock(QStringLiteral("Itens"), QStringLiteral("ClienteRelatorio"));
     // Branch numbers repeat between banks: the group is the bank and the branch.
     rpt::Group &g = b.addGroup(QStringLiteral("Agencia"), QStringLiteral("STR(NUM_BANCO) + '/' + NUM_AGENCIA"));
@@ -33,8 +33,8 @@ TfrmReportBaixa::TfrmReportBaixa(QObject *owner) : TfrmReport(owner)
     rpt::Band &gf = g.addFooter(QStringLiteral("RodapeAgencia"), 7);
     gf.addLine(110, 0.5, 54, 0);
     gf.addMemo(QStringLiteral("Total : [COUNT()] Movimentos"), 14, 1.5, 60, 4.5).bold();
-    Total(gf, QStringLiteral("SUM(VALOR_CHEQUE)"), 110, 1.5, 26);
-    Total(gf, QStringLiteral("SUM(VALOR_LIQUIDO)"), 138, 1.5, 26);
+    Total(gf, QStringLiteral("SUM(VALOR_CHEQUE)"), PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_CHEQUE")).x, 1.5, PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_CHEQUE")).largura);
+    Total(gf, QStringLiteral("SUM(VALOR_LIQUIDO)"), PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_LIQUIDO")).x, 1.5, PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_LIQUIDO")).largura);
     rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 13);
     s.addLine(0, 0.5, 190, 0);
     s.addText(QStringLiteral("Resumo :"), 0, 1.5, 30, 4.5).bold();
@@ -43,8 +43,8 @@ TfrmReportBaixa::TfrmReportBaixa(QObject *owner) : TfrmReport(owner)
     s.addText(QStringLiteral("Vlr. Pago"), 138, 1.5, 26, 4.5).bold().right();
     s.addText(QStringLiteral("Total de Créditos :"), 0, 7, 40, 4.5);
     s.addField(QStringLiteral("COUNT()"), 60, 7, 25, 4.5).right();
-    Total(s, QStringLiteral("SUM(VALOR_CHEQUE)"), 110, 7, 26);
-    Total(s, QStringLiteral("SUM(VALOR_LIQUIDO)"), 138, 7, 26);
+    Total(s, QStringLiteral("SUM(VALOR_CHEQUE)"), PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_CHEQUE")).x, 7, PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_CHEQUE")).largura);
+    Total(s, QStringLiteral("SUM(VALOR_LIQUIDO)"), PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_LIQUIDO")).x, 7, PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_LIQUIDO")).largura);
 }
 
 void TfrmReportBaixa::GeraRelatorio(const QString &DataIni, const QString &DataFim, const QString &TipoDocumento,

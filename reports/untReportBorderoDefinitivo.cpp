@@ -22,8 +22,8 @@ const QList<Coluna> &ColunasCompletas()
 {
     static const QList<Coluna> colunas = {
         {QString(), QStringLiteral("ITEM_BORDERO"), 7, {}, rpt::Align::Right},
-        {QStringLiteral("Nome"), QStringLiteral("NOM_CLIENTE"), 37, {}, rpt::Align::Left, true},
-        {QStringLiteral("Telefone"), QStringLiteral("TEL_CLIENTE"), 19},
+        {QStringLiteral("Nome"), QStringLiteral("NOM_CLIENTE"), 34, {}, rpt::Align::Left, true},
+        {QStringLiteral("Telefone"), QStringLiteral("TEL_CLIENTE"), 22},
         {QStringLiteral("CNPJ/CPF"), QStringLiteral("DOC_CLIENTE"), 23},
         {QStringLiteral("Doc."), QStringLiteral("NUM_DOCUMENTO"), 16, {}, rpt::Align::Left, true},
         {QStringLiteral("Conta"), QStringLiteral("NUM_CONTA"), 16},

@@ -17,7 +17,7 @@ const QList<Coluna> &Colunas()
 {
     static const QList<Coluna> colunas = {
         {QString(), QStringLiteral("ITEM_BORDERO"), 8, {}, rpt::Align::Right},
-        {QStringLiteral("Nome"), QStringLiteral("NOM_CLIENTE"), 55, {}, rpt::Align::Left, true},
+        {QStringLiteral("Nome"), QStringLiteral("NOM_CLIENTE"), 52, {}, rpt::Align::Left, true},
         {QStringLiteral("CPF/CNPJ"), QStringLiteral("DOC_CLIENTE"), 26},
         {QStringLiteral("Documento"), QStringLiteral("NUM_DOCUMENTO"), 20, {}, rpt::Align::Left, true},
         {QStringLiteral("Conta"), QStringLiteral("NUM_CONTA"), 20},
@@ -26,7 +26,7 @@ const QList<Coluna> &Colunas()
         {QStringLiteral("Data Venc."), QStringLiteral("DATA_VENCIMENTO"), 19, QStringLiteral("dd/mm/yyyy")},
         {QStringLiteral("Valor"), QStringLiteral("VALOR_CHEQUE"), 22, QStringLiteral("#,0.00"), rpt::Align::Right},
         {QStringLiteral("D.F."), QStringLiteral("CHEQUE_FORA"), 8, {}, rpt::Align::Center},
-        {QStringLiteral("Data Compensa"), QStringLiteral("DATA_COMPENSA"), 21, QStringLiteral("dd/mm/yyyy")},
+        {QStringLiteral("Data Compensa"), QStringLiteral("DATA_COMPENSA"), 24, QStringLiteral("dd/mm/yyyy")},
         {QStringLiteral("Dias"), QStringLiteral("DIAS"), 10, {}, rpt::Align::Right},
         {QStringLiteral("Juros"), QStringLiteral("VALOR_CHEQUE - VALOR_LIQUIDO"), 20, QStringLiteral("#,0.00"), rpt::Align::Right},
         {QStringLiteral("Líquido"), QStringLiteral("VALOR_LIQUIDO"), 22, QStringLiteral("#,0.00"), rpt::Align::Right},

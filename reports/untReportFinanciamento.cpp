@@ -34,12 +34,12 @@ TfrmReportFinanciamento::TfrmReportFinanciamento(QObject *owner) : TfrmReport(ow
         d.name = QStringLiteral("FinanciamentoResumido");
         d.caption = QStringLiteral("Relatório de Financiamentos");
         PadraoRelatorio::CabecalhoPadrao(d, QStringLiteral("RAZAO"), false);
-        const QList<Coluna> c{{QStringLiteral("Nr."), QStringLiteral("NUM_BORDERO"), 0, 14, {}, rpt::Align::Right},
+        const QList<Coluna> c = PadraoRelatorio::Ajusta({{QStringLiteral("Nr."), QStringLiteral("NUM_BORDERO"), 0, 14, {}, rpt::Align::Right},
                               {QStringLiteral("Cliente"), QStringLiteral("NOM_CLI"), 17, 70},
                               {QStringLiteral("Líquido"), QStringLiteral("PAGO_BORDERO"), 88, 26, Mascara, rpt::Align::Right},
                               {QStringLiteral("Data Mov"), QStringLiteral("DATA_BORDERO"), 118, 20},
                               {QStringLiteral("A Pagar"), QStringLiteral("TOTAL_BORDERO"), 138, 26, Mascara, rpt::Align::Right},
-                              {QStringLiteral("Atendente"), QStringLiteral("NOM_ATE"), 168, 22}};
+                              {QStringLiteral("Atendente"), QStringLiteral("NOM_ATE"), 168, 22}}, 190);
         PadraoRelatorio::TitulosColunas(d.pageHeader, QStringLiteral("ChildBand1"), c);
         PadraoRelatorio::DetalheColunas(d.addBlock(QStringLiteral("Contratos"), QStringLiteral("ClienteRelatorio")),
                                         QStringLiteral("Detalhe"), c);
@@ -52,14 +52,14 @@ TfrmReportFinanciamento::TfrmReportFinanciamento(QObject *owner) : TfrmReport(ow
         d.name = QStringLiteral("FinanciamentoDetalhado");
         d.caption = QStringLiteral("Relatório de Financiamentos");
         PadraoRelatorio::CabecalhoPadrao(d, QStringLiteral("RAZAO"), false);
-        const QList<Coluna> c{{QStringLiteral("Nr."), QStringLiteral("NUM_BORDERO"), 0, 14, {}, rpt::Align::Right},
+        const QList<Coluna> c = PadraoRelatorio::Ajusta({{QStringLiteral("Nr."), QStringLiteral("NUM_BORDERO"), 0, 14, {}, rpt::Align::Right},
                               {QStringLiteral("Parcela"), QStringLiteral("ITEM_BORDERO"), 16, 14, {}, rpt::Align::Right},
                               {QStringLiteral("Taxa"), QStringLiteral("TAXA"), 32, 14, Mascara, rpt::Align::Right},
                               {QStringLiteral("Data Compensa"), QStringLiteral("DATA_COMPENSA"), 50, 26},
                               {QStringLiteral("Data Baixa"), QStringLiteral("DATA_BAIXA"), 78, 22},
                               {QStringLiteral("Vence em"), QStringLiteral("DATA_VENCIMENTO"), 102, 22},
                               {QStringLiteral("A Pagar"), QStringLiteral("VALOR_LIQUIDO"), 130, 28, Mascara, rpt::Align::Right},
-                              {QStringLiteral("Líquido"), QStringLiteral("VALOR_CHEQUE"), 162, 28, Mascara, rpt::Align::Right}};
+                              {QStringLiteral("Líquido"), QStringLiteral("VALOR_CHEQUE"), 162, 28, Mascara, rpt::Align::Right}}, 190);
         PadraoRelatorio::TitulosColunas(d.pageHeader, QStringLiteral("ChildBand1"), c);
         rpt::Block &b = d.addBlock(QStringLiteral("Parcelas"), QStringLiteral("ClienteRelatorio"));
         rpt::Group &g = b.addGroup(QStringLiteral("Cliente"), QStringLiteral("NOM_CLI"));
@@ -68,8 +68,8 @@ TfrmReportFinanciamento::TfrmReportFinanciamento(QObject *owner) : TfrmReport(ow
         rpt::Band &gf = g.addFooter(QStringLiteral("RodapeCliente"), 7);
         gf.addLine(130, 0.5, 60, 0);
         gf.addMemo(QStringLiteral("Total : [COUNT()] Movimentos"), 32, 1.5, 70, 4.5).bold();
-        Total(gf, QStringLiteral("SUM(VALOR_LIQUIDO)"), 130, 1.5, 28);
-        Total(gf, QStringLiteral("SUM(VALOR_CHEQUE)"), 162, 1.5, 28);
+        Total(gf, QStringLiteral("SUM(VALOR_LIQUIDO)"), PadraoRelatorio::ColunaDe(c, QStringLiteral("VALOR_LIQUIDO")).x, 1.5, PadraoRelatorio::ColunaDe(c, QStringLiteral("VALOR_LIQUIDO")).largura);
+        Total(gf, QStringLiteral("SUM(VALOR_CHEQUE)"), PadraoRelatorio::ColunaDe(c, QStringLiteral("VALOR_CHEQUE")).x, 1.5, PadraoRelatorio::ColunaDe(c, QStringLiteral("VALOR_CHEQUE")).largura);
         rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 13);
         s.addLine(0, 0.5, 190, 0);
         Resumo(s, 1.5, {QStringLiteral("Movimentos"), QStringLiteral("A pagar"), QStringLiteral("Líquido")}, {c[6], c[7]});

@@ -22,22 +22,22 @@ TfrmReportTituloClienteVencimento::TfrmReportTituloClienteVencimento(QObject *ow
     h.addMemo(QStringLiteral("Pagina : [PAGE]"), 145, 0, 45, 4.5).right().size(9);
     h.addMemo(QStringLiteral("Data : [DATE]"), 145, 4.5, 45, 4.5).right().size(9);
     h.addMemo(QStringLiteral("Hora : [TIME]"), 145, 9, 45, 4.5).right().size(9);
-    const QList<Coluna> colunas{
+    const QList<Coluna> colunas = PadraoRelatorio::Ajusta({
         {QStringLiteral("Vencimento"), QStringLiteral("DATA_VENCIMENTO"), 0, 20},
         {QStringLiteral("Sacado"), QStringLiteral("NOM_CLIENTE"), 22, 66},
         {QStringLiteral("Banco"), QStringLiteral("NUM_BANCO"), 90, 12, {}, rpt::Align::Right},
         {QStringLiteral("Agência"), QStringLiteral("NUM_AGENCIA"), 105, 14},
         {QStringLiteral("Conta"), QStringLiteral("NUM_CONTA"), 120, 22},
         {QStringLiteral("N.º Doc."), QStringLiteral("NUM_DOCUMENTO"), 143, 21},
-        {QStringLiteral("Valor"), QStringLiteral("VALOR_CHEQUE"), 164, 26, MascaraReal, rpt::Align::Right}};
+        {QStringLiteral("Valor"), QStringLiteral("VALOR_CHEQUE"), 164, 26, MascaraReal, rpt::Align::Right}}, 190);
     PadraoRelatorio::TitulosColunas(d.pageHeader, QStringLiteral("ChildBand1"), colunas);
     PadraoRelatorio::DetalheColunas(d.addBlock(QStringLiteral("Titulos"), QStringLiteral("ClienteRelatorio")),
                                     QStringLiteral("Detalhe"), colunas);
     rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 7);
     s.addLine(0, 0.5, 190, 0);
     s.addMemo(QStringLiteral("Quantidade : [COUNT()]"), 0, 1.5, 60, 4.5).bold();
-    s.addText(QStringLiteral("Total :"), 130, 1.5, 30, 4.5).bold().right();
-    Total(s, QStringLiteral("SUM(VALOR_CHEQUE)"), 160, 1.5, 30, MascaraReal).bold();
+    s.addText(QStringLiteral("Total :"), PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_CHEQUE")).x - 31, 1.5, 30, 4.5).bold().right();
+    Total(s, QStringLiteral("SUM(VALOR_CHEQUE)"), PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_CHEQUE")).x, 1.5, PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_CHEQUE")).largura, MascaraReal).bold();
 }
 
 void TfrmReportTituloClienteVencimento::GeraRelatorio(const QString &DataIni, const QString &DataFim, const QString &CodEmpresa)

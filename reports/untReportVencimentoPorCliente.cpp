@@ -33,31 +33,31 @@ TfrmReportVencimentoPorCliente::TfrmReportVencimentoPorCliente(QObject *owner) :
         d.name = QStringLiteral("ResumoVencimentoPorCliente");
         d.caption = QStringLiteral("Relatório de Vencimentos por Cliente");
         Cabecalho(d, QStringLiteral("qrlblSituacao1"));
-        const QList<Coluna> colunas{
+        const QList<Coluna> colunas = PadraoRelatorio::Ajusta({
             {QStringLiteral("Codigo"), QStringLiteral("CODIGO"), 0, 15, {}, rpt::Align::Right},
             {QStringLiteral("Nome do Cliente"), QStringLiteral("NOME_CLI"), 20, 100},
             {QStringLiteral("Total Bruto"), QStringLiteral("VALOR_BRUTO"), 122, 32, Mascara, rpt::Align::Right},
-            {QStringLiteral("Total Líquido"), QStringLiteral("VALOR_LIQUIDO"), 158, 32, Mascara, rpt::Align::Right}};
+            {QStringLiteral("Total Líquido"), QStringLiteral("VALOR_LIQUIDO"), 158, 32, Mascara, rpt::Align::Right}}, 190);
         PadraoRelatorio::TitulosColunas(d.pageHeader, QStringLiteral("ChildBand1"), colunas);
         PadraoRelatorio::DetalheColunas(d.addBlock(QStringLiteral("Clientes"), QStringLiteral("ClienteRelatorio")),
                                         QStringLiteral("Detalhe"), colunas);
         rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 7);
         s.addLine(0, 0.5, 190, 0);
         s.addMemo(QStringLiteral("Total : [COUNT()] registros"), 20, 1.5, 80, 4.5).bold();
-        Total(s, QStringLiteral("SUM(VALOR_BRUTO)"), 122, 1.5, 32).bold();
-        Total(s, QStringLiteral("SUM(VALOR_LIQUIDO)"), 158, 1.5, 32).bold();
+        Total(s, QStringLiteral("SUM(VALOR_BRUTO)"), PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_BRUTO")).x, 1.5, PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_BRUTO")).largura).bold();
+        Total(s, QStringLiteral("SUM(VALOR_LIQUIDO)"), PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_LIQUIDO")).x, 1.5, PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_LIQUIDO")).largura).bold();
     }
     {
         rpt::ReportDef &d = QuickRep2.def();
         d.name = QStringLiteral("VencimentoPorCliente");
         d.caption = QStringLiteral("Relatório de Vencimentos por Cliente");
         Cabecalho(d, QStringLiteral("qrlblSituacao2"));
-        const QList<Coluna> colunas{
+        const QList<Coluna> colunas = PadraoRelatorio::Ajusta({
             {QStringLiteral("Sacado"), QStringLiteral("NOM_CLIENTE"), 0, 76},
             {QStringLiteral("Data Venc."), QStringLiteral("DATA_VENCIMENTO"), 78, 20},
             {QStringLiteral("Nº Doc."), QStringLiteral("NUM_DOCUMENTO"), 100, 24},
             {QStringLiteral("Total Bruto"), QStringLiteral("VALOR_BRUTO"), 126, 30, Mascara, rpt::Align::Right},
-            {QStringLiteral("Total Líquido"), QStringLiteral("VALOR_LIQUIDO"), 160, 30, Mascara, rpt::Align::Right}};
+            {QStringLiteral("Total Líquido"), QStringLiteral("VALOR_LIQUIDO"), 160, 30, Mascara, rpt::Align::Right}}, 190);
         PadraoRelatorio::TitulosColunas(d.pageHeader, QStringLiteral("ChildBand1"), colunas);
         rpt::Block &b = d.addBlock(QStringLiteral("Itens"), QStringLiteral("ClienteRelatorio"));
         rpt::Group &g = b.addGroup(QStringLiteral("Cliente"), QStringLiteral("NOME_CLI"));
@@ -65,13 +65,13 @@ TfrmReportVencimentoPorCliente::TfrmReportVencimentoPorCliente(QObject *owner) :
         PadraoRelatorio::DetalheColunas(b, QStringLiteral("Detalhe"), colunas);
         rpt::Band &gf = g.addFooter(QStringLiteral("RodapeCliente"), 7);
         gf.addLine(126, 0.5, 64, 0);
-        Total(gf, QStringLiteral("SUM(VALOR_BRUTO)"), 126, 1.5, 30);
-        Total(gf, QStringLiteral("SUM(VALOR_LIQUIDO)"), 160, 1.5, 30);
+        Total(gf, QStringLiteral("SUM(VALOR_BRUTO)"), PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_BRUTO")).x, 1.5, PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_BRUTO")).largura);
+        Total(gf, QStringLiteral("SUM(VALOR_LIQUIDO)"), PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_LIQUIDO")).x, 1.5, PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_LIQUIDO")).largura);
         rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 8);
         s.addLine(0, 0.5, 190, 0);
         s.addText(QStringLiteral("Total Geral"), 78, 2, 40, 4.5).bold();
-        Total(s, QStringLiteral("SUM(VALOR_BRUTO)"), 126, 2, 30).bold();
-        Total(s, QStringLiteral("SUM(VALOR_LIQUIDO)"), 160, 2, 30).bold();
+        Total(s, QStringLiteral("SUM(VALOR_BRUTO)"), PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_BRUTO")).x, 2, PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_BRUTO")).largura).bold();
+        Total(s, QStringLiteral("SUM(VALOR_LIQUIDO)"), PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_LIQUIDO")).x, 2, PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_LIQUIDO")).largura).bold();
     }
 }
 

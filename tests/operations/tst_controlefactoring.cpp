@@ -990,6 +990,7 @@ void TestControleFactoring::telefoneDoBoleto_data()
     QTest::newRow("a 12th digit is not taken") << "" << "119876543210" << "(11)98765-4321";
     QTest::newRow("stored mobile comes back whole") << "(11)98765-4321" << "" << "(11)98765-4321";
     QTest::newRow("stored text kept as it is") << "11 5555-0000 R2" << "" << "11 5555-0000 R2";
+    QTest::newRow("stored bare digits shown formatted") << "11977776666" << "" << "(11)97777-6666";
 }
 
 void TestControleFactoring::telefoneDoBoleto()

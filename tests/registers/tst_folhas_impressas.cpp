@@ -227,6 +227,12 @@ private slots:
         FORMA("Vencimentos por banco", TfrmReportVencimento, QuickRep1);
         FORMA("Vencimentos", TfrmReportVencimento, QuickRep2);
         FORMA("Vencimentos por dia", TfrmReportVencimento, RLReport1);
+        FORMA("Vencimentos por cliente", TfrmReportVencimentoPorCliente, QuickRep1);
+        FORMA("Vencimentos por cliente detalhado", TfrmReportVencimentoPorCliente, QuickRep2);
+        FORMA("Títulos do cliente por vencimento", TfrmReportTituloClienteVencimento, QuickRep1);
+        FORMA("Baixas", TfrmReportBaixa, QuickRep1);
+        FORMA("Financiamentos resumido", TfrmReportFinanciamento, qckrpResumido);
+        FORMA("Financiamentos completo", TfrmReportFinanciamento, qckrpCompleto);
         FORMA("Totalização por cliente", TfrmReportTotalizacaoporCliente, QuickRep1);
         FORMA("Totalizador soma", TfrmReportTotalizador, QuickRep1);
         FORMA("Totalizador média", TfrmReportTotalizador, QuickRep2);
