@@ -110,9 +110,8 @@ void RotinaBackup::completaProgresso()
 }
 
 // The engine's message, with what to do for the failures a user can mend.
-static QString motivoDoServico(const sql::Error &e)
+static QString motivoDoServico(const QString &texto)
 {
-    const QString texto = e.text();
     if (texto.contains(QLatin1String("already opened with engine instance"), Qt::CaseInsensitive))
         return QStringLiteral("o banco de dados está aberto por outro programa. Com o banco de dados local "
                               "(sem servidor Firebird), feche o sistema em todas as janelas e tente novamente. (%1)")
@@ -193,7 +192,7 @@ bool RotinaBackup::backupBanco()
         s.desconecta();
         QFile::remove(temp);
         log(QString());
-        log(QStringLiteral("Erro no backup do banco de dados: ") + motivoDoServico(e));
+        log(QStringLiteral("Erro no backup do banco de dados: ") + motivoDoServico(e.text()));
         return false;
     }
     const QFileInfo feito(temp);
@@ -377,7 +376,7 @@ bool RotinaBackup::executaRestore(const QString &arquivoBackup, QString *banco, 
         if (outras != 0)
             return falhou(outras > 0
                 ? QStringLiteral("O banco de dados %1 está em uso por outra estação. Feche os programas que o usam e tente novamente.").arg(alvo)
-                : QStringLiteral("O banco de dados %1 não pôde ser aberto para a restauração: %2").arg(alvo, motivo));
+                : QStringLiteral("O banco de dados %1 não pôde ser aberto para a restauração: %2").arg(alvo, motivoDoServico(motivo)));
     }
 
     // The backup is restored into a new file beside the database, checked, and only then put
@@ -403,7 +402,7 @@ bool RotinaBackup::executaRestore(const QString &arquivoBackup, QString *banco, 
             s.desconecta();
         } catch (const sql::Error &e) {
             s.desconecta();
-            return desiste(QStringLiteral("Erro na restauração do banco de dados: ") + motivoDoServico(e));
+            return desiste(QStringLiteral("Erro na restauração do banco de dados: ") + motivoDoServico(e.text()));
         }
     }
     if (!QFileInfo(temp).isFile())

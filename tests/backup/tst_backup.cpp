@@ -340,6 +340,19 @@ void TestBackup::restauraRecusaBancoEmUso()
     emUso.close();
     QCOMPARE(contaClientes(p), 5);
 
+    // Held by another program through the embedded engine: said in Portuguese.
+    {
+        QProcess outro;
+        outro.setProcessEnvironment(Interrompe::Ambiente(QStringLiteral("segura"),
+                                                         {{QStringLiteral("MERIVANE_BANCO"), tdb.path()}}));
+        outro.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(outro.waitForReadyRead(20000));
+        QVERIFY(!r.executaRestore(arquivo, nullptr, &erro));
+        outro.kill();
+        outro.waitForFinished();
+        QVERIFY2(erro.contains(QStringLiteral("feche o sistema")), qPrintable(erro));
+    }
+
     // Free again: each restore keeps the database it replaced under a name of its own.
     QVERIFY2(r.executaRestore(arquivo, &banco, &erro), qPrintable(erro));
     QCOMPARE(banco, tdb.path());
