@@ -1246,6 +1246,8 @@ void TestControleFactoring::exportacaoFalhaNaoDesfaz()
     {
         sql::Database e;
         e.open(sql::ConnectParams::fromFile(m_tdb->file(QStringLiteral("DATAEXTERNA.INI"))));
+        // Its CAIXA gone (with the cash procedure that reads it).
+        e.execute(QStringLiteral("drop procedure PROCESSA_CAIXA"));
         e.execute(QStringLiteral("drop table CAIXA"));
     }
     QVERIFY(!externo.isEmpty());
