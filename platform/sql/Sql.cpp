@@ -49,7 +49,10 @@ bool Error::isForeignKey() const
 
 bool Error::isUpdateConflict() const
 {
-    return hasAny(m_gdsCodes, {isc_update_conflict, isc_deadlock, isc_lock_conflict});
+    // isc_no_cur_rec: under heavy contention on one row the read-committed engine may lose the
+    // version a searched UPDATE had found while it waited for the other writer; the row changed
+    // under the statement, as in a plain conflict, and a new attempt reads it again.
+    return hasAny(m_gdsCodes, {isc_update_conflict, isc_deadlock, isc_lock_conflict, isc_no_cur_rec});
 }
 
 bool Error::isNotNull() const

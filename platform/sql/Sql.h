@@ -36,7 +36,8 @@ public:
 
     bool isUniqueViolation() const;  // isc_unique_key_violation / isc_no_dup
     bool isForeignKey() const;       // isc_foreign_key
-    bool isUpdateConflict() const;   // isc_update_conflict / isc_deadlock / lock conflict
+    bool isUpdateConflict() const;   // isc_update_conflict / isc_deadlock / lock conflict / a row
+                                     // lost under a searched update (isc_no_cur_rec)
     bool isNotNull() const;          // isc_not_valid (a NOT NULL column left empty)
     bool isConnectionFailure() const;// the database could not be opened or the server reached
 

@@ -65,6 +65,35 @@ bool accepts(int port)
     return ok;
 }
 
+// True when the socket listening on 127.0.0.1:`port` belongs to process `pid`. Another test's
+// server may have taken the port between the choice of it and our server's bind: a connection
+// that succeeds then reaches the other server, with another SYSDBA password.
+bool listensHere(qint64 pid, int port)
+{
+    QFile tcp(QStringLiteral("/proc/net/tcp"));
+    if (!tcp.open(QIODevice::ReadOnly))
+        return true;   // nothing to tell by: take the connection as ours
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    QByteArray inode;
+    for (const QByteArray &line : tcp.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        // sl local rem st tx:rx tr:when retrnsmt uid timeout inode
+        if (f.size() > 9 && f.at(1) == local && f.at(3) == "0A")
+            inode = f.at(9);
+    }
+    if (inode.isEmpty())
+        return false;
+    const QByteArray fds = "/proc/" + QByteArray::number(pid) + "/fd";
+    const QByteArray alvo = "socket:[" + inode + "]";
+    for (const QString &fd : QDir(QString::fromLatin1(fds)).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        char buf[64];
+        const ssize_t n = ::readlink((fds + '/' + fd.toLatin1()).constData(), buf, sizeof buf);
+        if (n > 0 && QByteArray(buf, int(n)) == alvo)
+            return true;
+    }
+    return false;
+}
+
 bool writeFile(const QString &path, const QByteArray &data)
 {
     QFile f(path);
@@ -130,7 +159,7 @@ bool FirebirdServer::start()
             return fail(QStringLiteral("cannot copy the character-set module %1").arg(QString::fromLatin1(name)));
     }
     const QString security = m_root + QStringLiteral("/security3.fdb");
-    QByteArray conf;
+    QByteArray base;
     {
         QFile sys(installed + QStringLiteral("/firebird.conf"));
         if (sys.open(QIODevice::ReadOnly)) {
@@ -140,16 +169,19 @@ bool FirebirdServer::start()
                 if (t.startsWith("RemoteServicePort") || t.startsWith("RemoteBindAddress") ||
                     t.startsWith("SecurityDatabase") || t.startsWith("RemoteServiceName"))
                     continue;
-                conf += line + '\n';
+                base += line + '\n';
             }
         }
     }
-    conf += "\n# private test instance\n";
-    conf += "RemoteServicePort = " + QByteArray::number(m_port) + "\n";
-    conf += "RemoteBindAddress = 127.0.0.1\n";
-    conf += "SecurityDatabase = " + security.toUtf8() + "\n";
-    conf += "ServerMode = Super\n";
-    if (!writeFile(m_root + QStringLiteral("/firebird.conf"), conf) ||
+    base += "\n# private test instance\n";
+    base += "RemoteBindAddress = 127.0.0.1\n";
+    base += "SecurityDatabase = " + security.toUtf8() + "\n";
+    base += "ServerMode = Super\n";
+    auto escreveConf = [&] {
+        return writeFile(m_root + QStringLiteral("/firebird.conf"),
+                         base + "RemoteServicePort = " + QByteArray::number(m_port) + "\n");
+    };
+    if (!escreveConf() ||
         !writeFile(m_root + QStringLiteral("/databases.conf"), "security.db = " + security.toUtf8() + "\n"))
         return fail(QStringLiteral("cannot write the server's configuration"));
 
@@ -183,22 +215,43 @@ bool FirebirdServer::start()
     }
     QFile::remove(script);
 
-    m_proc = std::make_unique<QProcess>();
-    m_proc->setProcessEnvironment(env);
-    m_proc->setWorkingDirectory(m_dir.path());
-    m_proc->setStandardOutputFile(m_dir.filePath(QStringLiteral("server.log")));
-    m_proc->setStandardErrorFile(m_dir.filePath(QStringLiteral("server.log")), QIODevice::Append);
-    m_proc->start(QString::fromLatin1(kServerBinary), {});
-    if (!m_proc->waitForStarted(10000))
-        return fail(QStringLiteral("the Firebird server did not start: %1").arg(m_proc->errorString()));
-    QDeadlineTimer deadline(15000);
-    while (!accepts(m_port)) {
-        if (m_proc->state() != QProcess::Running)
-            return fail(QStringLiteral("the Firebird server ended at once: %1")
-                            .arg(readAll(m_dir.filePath(QStringLiteral("server.log")))));
-        if (deadline.hasExpired())
-            return fail(QStringLiteral("the Firebird server does not answer on port %1").arg(m_port));
-        m_proc->waitForFinished(50);
+    // The port was free when chosen, but a test running beside this one may take it before our
+    // server binds it: then the server ends or another one answers, and a new port is tried.
+    for (int tentativa = 1;; ++tentativa) {
+        m_proc = std::make_unique<QProcess>();
+        m_proc->setProcessEnvironment(env);
+        m_proc->setWorkingDirectory(m_dir.path());
+        m_proc->setStandardOutputFile(m_dir.filePath(QStringLiteral("server.log")));
+        m_proc->setStandardErrorFile(m_dir.filePath(QStringLiteral("server.log")), QIODevice::Append);
+        m_proc->start(QString::fromLatin1(kServerBinary), {});
+        if (!m_proc->waitForStarted(10000))
+            return fail(QStringLiteral("the Firebird server did not start: %1").arg(m_proc->errorString()));
+        QDeadlineTimer deadline(15000);
+        bool nossa = false, outra = false;
+        while (!nossa && !outra) {
+            if (accepts(m_port)) {
+                nossa = listensHere(m_proc->processId(), m_port);
+                outra = !nossa;
+                if (nossa)
+                    break;
+            }
+            if (m_proc->state() != QProcess::Running) {
+                outra = true;
+                break;
+            }
+            if (deadline.hasExpired())
+                return fail(QStringLiteral("the Firebird server does not answer on port %1").arg(m_port));
+            m_proc->waitForFinished(50);
+        }
+        if (nossa && m_proc->state() == QProcess::Running)
+            break;
+        const QString log = readAll(m_dir.filePath(QStringLiteral("server.log")));
+        stop();
+        if (tentativa >= 5)
+            return fail(QStringLiteral("the Firebird server found no free port (last %1): %2").arg(m_port).arg(log));
+        m_port = freePort();
+        if (m_port <= 0 || !escreveConf())
+            return fail(QStringLiteral("no free port on 127.0.0.1"));
     }
     m_error.clear();
     return true;
