@@ -216,13 +216,33 @@ bool ValidaCNPJ(const QString &Cnpj)
     if (Cnpj.size() < 14)
         return false;
     const QString d = Cnpj.left(14);
-    if (!digitsOnly(d))
+    for (int i = 0; i < 12; ++i) {
+        const QChar c = d[i];
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
+            return false;
+    }
+    if (!digitsOnly(d.mid(12)))
         return false;
+    // checkDigit takes each character's code minus '0': a digit its value, 'A' 17 ... 'Z' 42.
     const int c1 = checkDigit(d, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
     const QString withC1 = d.left(12) + QChar(u'0' + c1);
     const int c2 = checkDigit(withC1, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
     return d[12].unicode() - '0' == c1 && d[13].unicode() - '0' == c2;
 }
+
+QString DocumentoDigitado(const QString &Texto)
+{
+    QString r;
+    r.reserve(Texto.size());
+    for (QChar c : Texto) {
+        const QChar u = c.toUpper();
+        if ((u >= QLatin1Char('0') && u <= QLatin1Char('9')) || (u >= QLatin1Char('A') && u <= QLatin1Char('Z')))
+            r += u;
+    }
+    return r;
+}
+
+const QString MascaraCnpj = QStringLiteral(">aa\\.aaa\\.aaa\\/aaaa\\-99;0;");
 
 bool ValidaData(QString &Data)
 {

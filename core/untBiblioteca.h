@@ -42,10 +42,21 @@ inline QVariant IIf(bool Condicao, const QVariant &SeVerdadeiro, const QVariant 
     return Condicao ? SeVerdadeiro : SeFalso;
 }
 
-// Check digits of a CPF (11 digits) and a CNPJ (14 digits); the mask must be removed first.
-// Characters after the number are ignored; shorter or non-digit texts are invalid.
+// Check digits of a CPF (11 digits) and a CNPJ (14 characters); the mask must be removed first.
+// Characters after the number are ignored; shorter texts are invalid. A CPF is digits only. A
+// CNPJ's first twelve characters are digits or upper-case letters (the alphanumeric CNPJ of the
+// companies registered since July 2026), each worth its character code minus 48 ('A' is 17),
+// and its last two are the numeric check digits.
 bool ValidaCPF(const QString &Cpf);
 bool ValidaCNPJ(const QString &Cnpj);
+
+// A CPF or CNPJ as typed in a box, as it is stored: its digits and letters, letters in upper
+// case, without the mask's punctuation and blanks.
+QString DocumentoDigitado(const QString &Texto);
+
+// The display mask of a CNPJ box: letters or digits in the first twelve places (typed letters
+// become upper case), digits in the last two; the text holds the fourteen characters.
+extern const QString MascaraCnpj;
 
 // Validates a date text and widens a "dd/mm/yy" one in place to "dd/mm/" + the current century
 // + "yy". The empty date mask ("  /  /    ") is valid and stays as it is; an invalid date shows

@@ -73,7 +73,7 @@ const QString kHoraInvalida = QStringLiteral("Hora inválida! Verifique.");
 const QString kBancoNaoCadastrado = QStringLiteral("Banco não cadastrado! Verifique.");
 const QString kCancelaBordero = QStringLiteral("Deseja cancelar o bordero? Os documentos informados serão perdidos.");
 const QString kMascaraCpf = QStringLiteral("999\\.999\\.999\\-99;0;");
-const QString kMascaraCnpj = QStringLiteral("99\\.999\\.999\\/9999\\-99;0;");
+const QString &kMascaraCnpj = MascaraCnpj;
 
 double caixa(long double v) { return double(ArredondaCaixa(v)); }
 
@@ -480,8 +480,9 @@ bool TfrmControleFactoring::eventFilter(QObject *obj, QEvent *e)
         }
         if (w == ui->mskedtCnpjCpf) {
             const QString s = k->text();
-            if (s.size() == 1 && s.at(0).isPrint() && !s.at(0).isDigit())
-                return true;   // only digits (and the editing keys) are typed
+            const QChar c = s.size() == 1 ? s.at(0).toUpper() : QChar();
+            if (s.size() == 1 && c.isPrint() && !c.isDigit() && !(c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+                return true;   // only digits, the letters of a CNPJ (and the editing keys) are typed
         }
         if (w == ui->mskedtTelefone1) {
             // Digits only, up to the 11 of a mobile number with its area code.
@@ -1177,13 +1178,14 @@ void TfrmControleFactoring::crrncedtValorBrutoParcelaExit()
 
 QString TfrmControleFactoring::digitos(QWidget *box) const
 {
-    return somenteDigitos(static_cast<TMaskEdit *>(box)->text());
+    // the letters of an alphanumeric CNPJ count, in upper case
+    return DocumentoDigitado(static_cast<TMaskEdit *>(box)->text());
 }
 
 void TfrmControleFactoring::mostraDocumento(QWidget *box, bool comMascara)
 {
     auto *m = static_cast<TMaskEdit *>(box);
-    const QString d = somenteDigitos(m->text());
+    const QString d = DocumentoDigitado(m->text());
     if (!comMascara || (d.size() != 11 && d.size() != 14)) {
         m->setEditMask(QString());
         m->setText(d);

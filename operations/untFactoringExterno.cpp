@@ -27,18 +27,10 @@ namespace {
 sql::Database &banco() { return Dados->Conexao; }
 
 const QString kMascaraCpf = QStringLiteral("999\\.999\\.999\\-99;0;");
-const QString kMascaraCnpj = QStringLiteral("99\\.999\\.999\\/9999\\-99;0;");
+const QString &kMascaraCnpj = MascaraCnpj;
 
 QString dinheiro(Currency c) { return Locale::FormatFloat(QStringLiteral("R$ ,0.00"), c.toDouble()); }
 
-QString somenteDigitos(const QString &t)
-{
-    QString d;
-    for (QChar c : t)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
 
 QString documentoFormatado(const QString &d)
 {
@@ -158,17 +150,18 @@ bool TfrmFactoringExterno::eventFilter(QObject *obj, QEvent *e)
         }
         if (obj == ui->mskedtCnpjCpf) {
             const QString s = k->text();
-            if (s.size() == 1 && s.at(0).isPrint() && !s.at(0).isDigit())
-                return true;   // only digits (and the editing keys) are typed
+            const QChar c = s.size() == 1 ? s.at(0).toUpper() : QChar();
+            if (s.size() == 1 && c.isPrint() && !c.isDigit() && !(c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+                return true;   // only digits, the letters of a CNPJ (and the editing keys) are typed
         }
         if (obj == ui->dbgrddados && k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
             dbgrddadosKeyDown();
             return true;
         }
     } else if (e->type() == QEvent::FocusIn && obj == ui->mskedtCnpjCpf) {
-        // In the box the document is typed as digits.
+        // In the box the document is typed bare, without its mask.
         SaidaCampos::Silencio s(*m_saidas);
-        const QString d = somenteDigitos(ui->mskedtCnpjCpf->text());
+        const QString d = DocumentoDigitado(ui->mskedtCnpjCpf->text());
         ui->mskedtCnpjCpf->setEditMask(QString());
         ui->mskedtCnpjCpf->setText(d);
     }
@@ -300,7 +293,7 @@ void TfrmFactoringExterno::PreencheCabecalho()
 
 void TfrmFactoringExterno::mskedtCnpjCpfExit()
 {
-    const QString d = somenteDigitos(ui->mskedtCnpjCpf->text());
+    const QString d = DocumentoDigitado(ui->mskedtCnpjCpf->text());
     if (d.isEmpty())
         return;
     const bool cpf = d.size() < 12;
@@ -380,7 +373,7 @@ void TfrmFactoringExterno::MostraTotais()
 void TfrmFactoringExterno::btbtnGravarClick()
 {
     SaidaCampos::Protegido([this] {
-        const QString doc = somenteDigitos(ui->mskedtCnpjCpf->text());
+        const QString doc = DocumentoDigitado(ui->mskedtCnpjCpf->text());
         const QStringList textos = {ui->edtNome->text().trimmed(), ui->edtNumeroAgencia->text().trimmed(),
                                     ui->edtNumeroConta->text().trimmed(), ui->mskedtDocumento->text().trimmed()};
         bool ok = !doc.isEmpty() && !ui->edtNumeroBanco->text().trimmed().isEmpty()

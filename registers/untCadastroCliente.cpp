@@ -52,7 +52,6 @@ int indiceCodigo(QComboBox *c, const QString &codigo)
 }
 
 const QString MascaraCpf = QStringLiteral("999\\.999\\.999\\-99;0;");
-const QString MascaraCnpj = QStringLiteral("99\\.999\\.999\\/9999\\-99;0;");
 } // namespace
 
 void TfrmCadastroCliente::InstalaContrato(ImprimeContrato f)
@@ -317,7 +316,8 @@ bool TfrmCadastroCliente::GravaRegistro()
 void TfrmCadastroCliente::mskedtCnpjCpfExit()
 {
     TMaskEdit *c = ui->mskedtCnpjCpf;
-    const QString digitos = RetiraMascara(c->text()).remove(QLatin1Char(' '));
+    // Letters of an alphanumeric CNPJ count as typed, in upper case.
+    const QString digitos = DocumentoDigitado(c->text());
     if (digitos.isEmpty())
         return;   // the confirm refuses an empty document
     if (digitos.size() < 12) {

@@ -85,7 +85,8 @@ void TfrmCadastroDocumentoPadrao::GravaComuns()
 void TfrmCadastroDocumentoPadrao::mskedtDocumentoExit()
 {
     // Measured on its digits, so a CPF typed with its punctuation is still a CPF.
-    const QString digitos = RetiraMascara(m_documento->text()).remove(QLatin1Char(' '));
+    // Letters of an alphanumeric CNPJ count as typed, in upper case.
+    const QString digitos = DocumentoDigitado(m_documento->text());
     if (digitos.isEmpty())
         return;   // the confirm refuses an empty document
     if (digitos.size() < 12) {
@@ -98,14 +99,14 @@ void TfrmCadastroDocumentoPadrao::mskedtDocumentoExit()
         }
         m_documento->setEditMask(QStringLiteral("999\\.999\\.999\\-99;0;"));
     } else {
-        m_documento->setEditMask(QStringLiteral("99999999999999;0;"));
+        m_documento->setEditMask(QStringLiteral(">aaaaaaaaaaaa99;0;"));
         m_documento->setText(digitos);
         if (!ValidaCNPJ(AllTrim(m_documento->text()))) {
             dlg::ShowMessage(MsgCnpjInvalido);
             VoltaFoco(m_documento);
             return;
         }
-        m_documento->setEditMask(QStringLiteral("99\\.999\\.999\\/9999\\-99;0;"));
+        m_documento->setEditMask(MascaraCnpj);
     }
     m_documento->setText(digitos);
 }

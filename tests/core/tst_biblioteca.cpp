@@ -98,6 +98,9 @@ void TestBiblioteca::texts_data()
     QTest::newRow("RetiraMascara CNPJ") << "RetiraMascara" << "11.222.333/0001-81" << "" << "11222333000181";
     QTest::newRow("RetiraMascara telephone") << "RetiraMascara" << "(11) 5555-1234" << "" << "11 55551234";
     QTest::newRow("RetiraMascara time and comma") << "RetiraMascara" << "12:34,5" << "" << "12345";
+    QTest::newRow("DocumentoDigitado CNPJ") << "DocumentoDigitado" << "11.222.333/0001-81" << "" << "11222333000181";
+    QTest::newRow("DocumentoDigitado lower case") << "DocumentoDigitado" << " 12.abc.345/01de-35 " << "" << "12ABC34501DE35";
+    QTest::newRow("DocumentoDigitado CPF") << "DocumentoDigitado" << "529.982.247-25" << "" << "52998224725";
 }
 
 void TestBiblioteca::texts()
@@ -119,6 +122,8 @@ void TestBiblioteca::texts()
         got = CopiaAte(text, arg);
     else if (routine == "RetiraMascara")
         got = RetiraMascara(text);
+    else if (routine == "DocumentoDigitado")
+        got = DocumentoDigitado(text);
     QCOMPARE(got, expected);
 }
 
@@ -144,6 +149,18 @@ void TestBiblioteca::checkDigits_data()
     QTest::newRow("CNPJ with mask") << true << "11.222.333/0001-81" << false;
     QTest::newRow("CNPJ short") << true << "1122233300018" << false;
     QTest::newRow("CNPJ a CPF") << true << "52998224725" << false;
+    // Alphanumeric CNPJ: each of the first twelve characters is worth its code minus 48.
+    QTest::newRow("CNPJ alphanumeric, published example") << true << "12ABC34501DE35" << true;
+    QTest::newRow("CNPJ alphanumeric, wrong second digit") << true << "12ABC34501DE36" << false;
+    QTest::newRow("CNPJ alphanumeric, wrong first digit") << true << "12ABC34501DE45" << false;
+    QTest::newRow("CNPJ all letters") << true << "ABCDEFGHIJKL80" << true;
+    QTest::newRow("CNPJ all Z") << true << "ZZZZZZZZZZZZ62" << true;
+    QTest::newRow("CNPJ mixed") << true << "A1B2C3D4E5F668" << true;
+    QTest::newRow("CNPJ one letter at the end") << true << "00000000000A04" << true;
+    QTest::newRow("CNPJ lower case") << true << "12abc34501de35" << false;
+    QTest::newRow("CNPJ letter in a check digit") << true << "12ABC34501DE3A" << false;
+    QTest::newRow("CNPJ other character") << true << "12ABC3450*DE35" << false;
+    QTest::newRow("CNPJ accented letter") << true << QString::fromUtf8("12ÁBC34501DE35") << false;
 }
 
 void TestBiblioteca::checkDigits()

@@ -314,6 +314,9 @@ void TstCadastroCliente::documento_data()
     QTest::newRow("cpf invalido") << "529.982.247-24" << "Cpf inválido, verifique! Tecle <ENTER>." << "";
     QTest::newRow("cnpj com pontuacao") << "11.222.333/0001-81" << "" << "11222333000181";
     QTest::newRow("cnpj invalido") << "11222333000180" << "Cnpj inválido, verifique! Tecle <ENTER>." << "";
+    QTest::newRow("cnpj alfanumerico") << "12ABC34501DE35" << "" << "12ABC34501DE35";
+    QTest::newRow("cnpj alfanumerico minusculo com pontuacao") << "12.abc.345/01de-35" << "" << "12ABC34501DE35";
+    QTest::newRow("cnpj alfanumerico invalido") << "12ABC34501DE36" << "Cnpj inválido, verifique! Tecle <ENTER>." << "";
 }
 
 void TstCadastroCliente::documento()

@@ -148,6 +148,8 @@ void TstCadastroDocumentos::documento_data()
     QTest::newRow("cpf invalido") << "52998224726" << "Cpf inválido, verifique! Tecle <ENTER>." << "";
     QTest::newRow("cnpj com pontuacao") << "11.222.333/0001-81" << "" << "11222333000181";
     QTest::newRow("doze digitos sao cnpj") << "112223330001" << "Cnpj inválido, verifique! Tecle <ENTER>." << "";
+    QTest::newRow("cnpj alfanumerico minusculo") << "12.abc.345/01de-35" << "" << "12ABC34501DE35";
+    QTest::newRow("cnpj alfanumerico invalido") << "12ABC34501DE53" << "Cnpj inválido, verifique! Tecle <ENTER>." << "";
 }
 
 void TstCadastroDocumentos::documento()
