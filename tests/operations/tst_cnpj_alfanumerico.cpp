@@ -1,7 +1,7 @@
 // A company with a CNPJ of letters and digits, from its register to the credit-bureau files: the
 // client typed in the client register (in lower case, with punctuation), a bordero typed for it
 // with a cheque whose drawer's CNPJ has letters too, stored with F5, and the files of the
-// credit-bureau screen carrying both documents as stored.
+// credit-bureau screen carrying both documents, and the company's own, as stored.
 #include "core/untDados.h"
 #include "core/untMensagens.h"
 #include "core/untPesquisaRapidaPadrao.h"
@@ -73,6 +73,7 @@ void TestCnpjAlfanumerico::init()
     db().execute(QStringLiteral("insert into BANCOS (NUM_BAN, NOM_BAN) values (1, 'BANCO UM')"));
     db().execute(QStringLiteral("insert into AGENCIAS (NUM_AGE, COD_BAN, NOM_AGE, PRA_AGE) values ('0001', 1, 'CENTRO', 'S')"));
     db().execute(QStringLiteral("update PARAMETROS set MUDA_DIA_UTIL = 'N'"));
+    db().execute(QStringLiteral("update EMPRESA set CNPJ = 'ABCDEFGHIJKL80'"));
 }
 
 void TestCnpjAlfanumerico::cleanup()
@@ -168,6 +169,7 @@ void TestCnpjAlfanumerico::doCadastroAoArquivoDoSerasa()
         QTest::mouseClick(filho<QPushButton>(&f, "btbtnGeraArquivo"), Qt::LeftButton);
         dlg.verifyDone();
     }
+    QVERIFY(le(QDir(pasta.path()).filePath(QStringLiteral("header.txt"))).startsWith("00RELATO COMP NEGOCIOSABCDEFGHIJKL80"));
     const QByteArray titulos = le(QDir(pasta.path()).filePath(QStringLiteral("titulos.txt")));
     QVERIFY2(titulos.startsWith("01A1B2C3D4E5F66805"), titulos.constData());
     QVERIFY2(titulos.contains("0000001000,00" "20260902"), titulos.constData());
