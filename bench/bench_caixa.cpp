@@ -32,16 +32,20 @@ double mediana(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-double mede(const std::function<int()> &f, int &linhas)
+// Two things measured in alternation, so that the machine's load falls on both alike.
+std::pair<double, double> medePar(const std::function<int()> &f, const std::function<int()> &g, int &nf, int &ng)
 {
-    std::vector<double> t;
+    std::vector<double> tf, tg;
     for (int i = 0; i < gRodadas; ++i) {
         QElapsedTimer c;
         c.start();
-        linhas = f();
-        t.push_back(c.nsecsElapsed() / 1e6);
+        nf = f();
+        tf.push_back(c.nsecsElapsed() / 1e6);
+        c.restart();
+        ng = g();
+        tg.push_back(c.nsecsElapsed() / 1e6);
     }
-    return mediana(t);
+    return {mediana(tf), mediana(tg)};
 }
 
 int contaLinhas(sql::Database &db, const QString &sqlText, const QVariantMap &p)
@@ -74,9 +78,9 @@ void carrega(sql::Database &db, int linhas)
             "declare i integer; begin i = I0; "
             "while (i < I0 + N) do begin "
             "insert into CAIXA (DATA, ENT_SAI, TIPO, VALOR, JUSTIFICATIVA, NUM_BORDERO) values ("
-            "dateadd(mod(i, DIAS) day to INICIO), iif(mod(i / 3, 2) = 0, 'ENTRADA', 'SAIDA'), "
-            "decode(mod(i, 4), 0, 'DINHEIRO', 1, 'CHEQUE', 2, 'FACTORING', 'DESPESA'), "
-            "10 + mod(i * 37, 5000) + mod(i, 100) / 100.0, 'LANCAMENTO ' || i, iif(mod(i, 7) = 0, i / 7, null)); "
+            "dateadd(mod(:i, :DIAS) day to :INICIO), iif(mod(:i / 3, 2) = 0, 'ENTRADA', 'SAIDA'), "
+            "decode(mod(:i, 4), 0, 'DINHEIRO', 1, 'CHEQUE', 2, 'FACTORING', 'DESPESA'), "
+            "10 + mod(:i * 37, 5000) + mod(:i, 100) / 100.0, 'LANCAMENTO ' || :i, iif(mod(:i, 7) = 0, :i / 7, null)); "
             "i = i + 1; end end"), &tr);
         st.bind(0, feitas);
         st.bind(1, std::min(kBloco, linhas - feitas));
@@ -108,42 +112,41 @@ void roda(int linhas)
                 "database) in %.0f ms\n", linhas, carga, totais);
 
     const QDate dia(2023, 12, 15), mes(2023, 12, 1);
-    int n = 0;
-    const double bareDia = mede([&] { return contaLinhas(db, QStringLiteral("select * from CAIXA where DATA = :P1"), {{QStringLiteral("P1"), dia}}); }, n);
-    const int linhasDia = n;
+    int n = 0, linhasDia = 0;
     // The screen reads the balances before the month once and then each day tab of the month.
     const SaldosAnteriores anteriores = CalculaSaldosAnteriores(db, mes);
-    const double abreDia = mede([&] {
+    auto bare = [&] { return contaLinhas(db, QStringLiteral("select * from CAIXA where DATA = :P1"), {{QStringLiteral("P1"), dia}}); };
+    const auto [abreDia, bareDia] = medePar([&] {
         const QList<LinhaCaixa> l = CarregaDia(db, dia);
         CalculaSaldos(db, dia, anteriores);
         return int(l.size());
-    }, n);
-    const double abreMes = mede([&] {
+    }, bare, n, linhasDia);
+    const auto [abreMes, bareMes] = medePar([&] {
         const QList<LinhaCaixa> l = CarregaDia(db, dia);
         CalculaSaldos(db, dia);
         return int(l.size());
-    }, n);
-    const double anterioresMs = mede([&] { CalculaSaldosAnteriores(db, mes); return 0; }, n);
+    }, bare, n, linhasDia);
     // What the balances before the month cost when every earlier row is summed.
-    const double todasAnteriores = mede([&] {
+    const auto [anterioresMs, todasAnteriores] = medePar([&] { CalculaSaldosAnteriores(db, mes); return 0; }, [&] {
         return contaLinhas(db, QStringLiteral(
             "select sum(case ENT_SAI when 'ENTRADA' then iif(TIPO = 'DINHEIRO', VALOR, 0) "
             "when 'SAIDA' then iif(TIPO in ('DINHEIRO', 'FACTORING', 'DESPESA'), -VALOR, 0) end), "
             "sum(iif(TIPO = 'CHEQUE', decode(ENT_SAI, 'ENTRADA', VALOR, 'SAIDA', -VALOR, 0), 0)) "
             "from CAIXA where DATA < :M"), {{QStringLiteral("M"), mes}});
-    }, n);
+    }, n, n);
     std::printf("open one day of the month shown (%d rows, nine balances): median %.1f ms; bare select %.1f ms; "
                 "ratio %.2f (target 3)\n", linhasDia, abreDia, bareDia, abreDia / bareDia);
-    std::printf("open the first day of a month: median %.1f ms (target 50), of which the balances before the month "
-                "%.2f ms; summing every earlier row instead %.1f ms (%.0fx)\n",
-                abreMes, anterioresMs, todasAnteriores, todasAnteriores / std::max(anterioresMs, 0.001));
+    std::printf("open the first day of a month: median %.1f ms (target 50; bare select %.1f ms), of which the balances "
+                "before the month %.2f ms; summing every earlier row instead %.1f ms (%.0fx)\n",
+                abreMes, bareMes, anterioresMs, todasAnteriores, todasAnteriores / std::max(anterioresMs, 0.001));
 
     const QVariantMap ano{{QStringLiteral("I"), QDate(2023, 1, 1)}, {QStringLiteral("F"), QDate(2023, 12, 31)}};
-    const double bareAno = mede([&] { return contaLinhas(db, QStringLiteral("select * from CAIXA where DATA >= :I and DATA <= :F order by DATA, ID"), ano); }, n);
-    const int linhasAno = n;
-    const double proc = mede([&] {
+    int linhasAno = 0;
+    const auto [proc, bareAno] = medePar([&] {
         return contaLinhas(db, QStringLiteral("select * from PROCESSA_CAIXA(:I, :F, '')"), ano);
-    }, n);
+    }, [&] {
+        return contaLinhas(db, QStringLiteral("select * from CAIXA where DATA >= :I and DATA <= :F order by DATA, ID"), ano);
+    }, n, linhasAno);
     std::printf("PROCESSA_CAIXA over the last year (%d rows): median %.1f ms; bare select %.1f ms (%d rows); "
                 "ratio %.2f (target 1.5)\n", n, proc, bareAno, linhasAno, proc / bareAno);
     const QStringList diferencas = ConfereTotaisCaixa(db);

@@ -222,7 +222,7 @@ void operacoes(QApplication &app, sql::Database &db, bool servidor)
             }
         };
         const Medida op = mede(preparo, [&] { GravaBordero(db, b); }, atraso);
-        int numero = 2000000;
+        int numero = 2000000 + itens * 100 + (servidor ? 50000 : 0);
         const Medida base = mede(preparo, [&] {
             sql::Transaction tr(db);
             sql::Statement cab(db, QStringLiteral("INSERT INTO BORDERO (NUM_BORDERO, COD_CLIENTE, DATA_BORDERO) VALUES (:N, 1, :D)"), &tr);
