@@ -117,8 +117,13 @@ SaldosAnteriores CalculaSaldosAnteriores(sql::Database &db, const QDate &primeir
     }
     // Many changes pending (a large import, a long day of several workstations): they are added
     // to the totals now, so that the next months read few rows again.
-    if (pendentes > kPendentesConsolidar)
-        ConsolidaTotaisCaixa(db);
+    // The balances are right either way: a consolidation that fails leaves them pending.
+    if (pendentes > kPendentesConsolidar) {
+        try {
+            ConsolidaTotaisCaixa(db);
+        } catch (const sql::Error &) {
+        }
+    }
     return r;
 }
 

@@ -78,7 +78,9 @@ bool ConsolidaTotaisCaixa(sql::Database &db)
         executa(db, tr, QStringLiteral("execute procedure CAIXA_TOTAIS_CONSOLIDA"));
         tr.commit();
     } catch (const sql::Error &e) {
-        if (!e.isUpdateConflict())
+        // another workstation consolidating at the same moment: a row both change, or a total
+        // both add (its key then exists once the other one committed)
+        if (!e.isUpdateConflict() && !e.isUniqueViolation())
             throw;
         tr.rollback();
         return false;

@@ -22,7 +22,8 @@ void InstalaTotaisCaixa(sql::Database &db);
 void RecalculaTotaisCaixa(sql::Database &db);
 
 // Adds the pending changes to the totals in a snapshot transaction. False when another
-// workstation was doing the same at that moment (nothing changed; they stay pending).
+// workstation was doing the same at that moment (nothing changed; they stay pending). Throws
+// sql::Error on any other failure.
 bool ConsolidaTotaisCaixa(sql::Database &db);
 
 // The differences between the totals kept and the totals recomputed from CAIXA (one line per

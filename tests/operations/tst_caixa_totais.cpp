@@ -352,8 +352,8 @@ void TestCaixaTotais::servidorComDuasEstacoes()
     std::thread a(estacao, 0), b(estacao, 1);
     a.join();
     b.join();
-    QCOMPARE(falhas[0], QStringList());
-    QCOMPARE(falhas[1], QStringList());
+    QVERIFY2(falhas[0].isEmpty(), qPrintable(falhas[0].join(QLatin1Char('\n'))));
+    QVERIFY2(falhas[1].isEmpty(), qPrintable(falhas[1].join(QLatin1Char('\n'))));
     sql::Database d;
     d.open(servidor.params(caminho));
     confereSaldos(d);
