@@ -1992,6 +1992,10 @@ bool TfrmControleFactoring::GravaBordero()
         m_bordero = b;
         m_numeroProposto = r.Numero;
         ui->edtNumBordero->setText(QString::number(r.Numero));
+        // The store moved the client's credit: the screen shows what is left of it.
+        ui->crrncedtLimiteDisponivel->setValue(
+            banco().scalar(QStringLiteral("select DISPONIVEL from CLIENTES where CODIGO = :C"),
+                           {{QStringLiteral("C"), b.Cabecalho.COD_CLIENTE}}).toDouble());
         ok = true;
         try {
             Dados->ExportaCaixa(QStringLiteral("A"), QString::number(r.Numero), b.Cabecalho.NomeCliente,

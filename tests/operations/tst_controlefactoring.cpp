@@ -195,6 +195,7 @@ private:
     std::unique_ptr<TfrmControleFactoring> m_f;
     std::unique_ptr<ScriptedDialogs> m_dlg;
     int m_respostaMensagem = 0;
+    double m_limiteNaMensagem = -1;   // "Limite disponível" as the print choice is asked
     QStringList m_mensagens;
     QList<int> m_botoes;
 };
@@ -217,6 +218,9 @@ void TestControleFactoring::init()
     TfrmMensagens::InstalaRespondedor([this](const QString &texto, QChar, const QList<int> &botoes) {
         m_mensagens << texto;
         m_botoes = botoes;
+        if (m_f)
+            if (auto *l = m_f->findChild<TMoneyEdit *>(QStringLiteral("crrncedtLimiteDisponivel")))
+                m_limiteNaMensagem = l->value();
         return m_respostaMensagem;
     });
     TfrmPesquisaRapidaPadrao::InstalaRespondedor([](const QString &titulo, const QString &) {
@@ -384,6 +388,8 @@ void TestControleFactoring::novoBorderoComoUsuario()
     QVERIFY(m_dlg->verifyDone());
     QCOMPARE(m_mensagens, QStringList{QStringLiteral("ESCOLHA UMA OPÇÃO ABAIXO.")});
     QCOMPARE(previas.count(), 1);
+    // While the print is chosen the screen shows the credit left after the store.
+    QCOMPARE(m_limiteNaMensagem, db().scalar(QStringLiteral("select DISPONIVEL from CLIENTES where CODIGO = 1")).toDouble());
     // Back to idle.
     QVERIFY(filho<QPushButton>(f, "btbtnIncluir")->isEnabled());
     QVERIFY(!filho<QWidget>(f, "pnlCabecalho")->isEnabled());
