@@ -1,6 +1,7 @@
 #include "app/Inicio.h"
 
 #include "app/Aplicacao.h"
+#include "app/Sinais.h"
 #include "app/untPrincipal.h"
 #include "app/untSplash.h"
 #include "core/Acessos.h"
@@ -60,6 +61,10 @@ bool CarregaTraducoes()
 int ExecutaPrograma(TAplicacao &app)
 {
     CarregaTraducoes();
+    InstalaEncerramentoPorSinal([] {
+        if (frmPrincipal)
+            frmPrincipal->Encerra();
+    });
     auto *splash = new TfrmSplash;
     splash->show();
     splash->repaint();
@@ -79,7 +84,7 @@ int ExecutaPrograma(TAplicacao &app)
     {
         TfrmPrincipal principal;
         principal.setSplash(splash);
-        if (principal.Conectado()) {
+        if (principal.Conectado() && !EncerramentoPorSinal()) {
             std::unique_ptr<TfrmMensagens> mensagens(new TfrmMensagens(&principal));
             frmMensagens = mensagens.get();
             // Without a window manager to maximise it, the window still covers the screen.

@@ -15,6 +15,7 @@
 #include "core/untDados.h"
 #include "core/schema/TotaisCaixa.h"
 #include "core/schema/AtualizaEsquema.h"
+#include "core/schema/CriaBanco.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/Os.h"
 
@@ -405,6 +406,14 @@ void TfrmPrincipal::ExecutaExtensoes()
         InstalaTotaisCaixa(Dados->Conexao);
     } catch (const sql::Error &e) {
         dlg::Stop(QStringLiteral("Não foi possível atualizar o banco de dados (totais do caixa):\n%1").arg(e.text()));
+    }
+    // The program's role gets its rights on what the database gained since it was made. Only
+    // SYSDBA and the file's owner may grant: for another account this waits for their start.
+    if (Dados->Conexao.isOpen()) {
+        try {
+            ConcedePapelPrograma(Dados->Conexao);
+        } catch (const sql::Error &) {
+        }
     }
 }
 

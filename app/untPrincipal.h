@@ -40,6 +40,9 @@ public:
     QAction *Acao(const QString &objectName) const;            // menu item or tool-bar button
     QAction *AcaoPorChave(int chave) const;                    // menu item by module key
 
+    // Ends the program as the exit button does once confirmed, asking nothing.
+    void Encerra();
+
     // The splash window that the first showing moves forward and then frees (owned from here on).
     void setSplash(TfrmSplash *splash);
 
@@ -77,7 +80,6 @@ private:
     bool Login(bool inicio);
     void AplicaAcessos();
     void AbreItem(QAction *item);
-    void Encerra();
 
     Ui::TfrmPrincipal *ui;
     QLabel *m_painelDica = nullptr;

@@ -17,6 +17,13 @@ function(merivane_library target)
   target_link_libraries(${target} PUBLIC ${ML_LIBS})
 endfunction()
 
+# What the tests write outside their temporary folders (the database templates, Qt's settings
+# such as the file dialog's history) goes to one folder of the build tree, removed when the
+# suite ends, and never into the user's home.
+set(MERIVANE_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+set(MERIVANE_TEST_HOME_ENV
+  "MERIVANE_TEST_HOME=${MERIVANE_TEST_HOME};XDG_CONFIG_HOME=${MERIVANE_TEST_HOME}/config;XDG_DATA_HOME=${MERIVANE_TEST_HOME}/data;XDG_CACHE_HOME=${MERIVANE_TEST_HOME}/cache;XDG_STATE_HOME=${MERIVANE_TEST_HOME}/state")
+
 # merivane_tests(<folder> LIBS <libs...>)
 # Each tst_*.cpp of tests/<folder> becomes one test executable and one CTest test.
 function(merivane_tests folder)
@@ -32,7 +39,8 @@ function(merivane_tests folder)
     target_link_libraries(${exe} PRIVATE ${MT_LIBS} test_support Qt6::Test)
     add_test(NAME ${exe} COMMAND ${exe})
     set_tests_properties(${exe} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MERIVANE_TEST_SOURCE=${CMAKE_SOURCE_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MERIVANE_TEST_SOURCE=${CMAKE_SOURCE_DIR};${MERIVANE_TEST_HOME_ENV}"
+      FIXTURES_REQUIRED merivane_test_home
       TIMEOUT 600)
   endforeach()
 endfunction()

@@ -21,7 +21,15 @@ QString DatabasePassword()
     return s.value(QStringLiteral("Banco/Senha"), QStringLiteral("harbinger")).toString();
 }
 
-QStringList LinhasDataIni(const QString &database, const QString &password, bool databaseThird)
+QString DatabaseUser()
+{
+    QSettings s(ArquivoConfiguracao(), QSettings::IniFormat);
+    const QString usuario = s.value(QStringLiteral("Banco/Usuario")).toString().trimmed();
+    return usuario.isEmpty() ? QStringLiteral("SYSDBA") : usuario;
+}
+
+QStringList LinhasDataIni(const QString &database, const QString &password, bool databaseThird,
+                          const QString &user)
 {
     QStringList l = {
         QStringLiteral("BlobSize=-1"),
@@ -34,7 +42,7 @@ QStringList LinhasDataIni(const QString &database, const QString &password, bool
         QStringLiteral("ServerCharSet=ISO8859_1"),
         QStringLiteral("SQLDialect=3"),
         QStringLiteral("Interbase TransIsolation=ReadCommited"),
-        QStringLiteral("User_Name=SYSDBA"),
+        QStringLiteral("User_Name=") + user,
         QStringLiteral("WaitOnLocks=True"),
     };
     l.insert(databaseThird ? 2 : 0, QStringLiteral("Database=") + database);
@@ -83,10 +91,10 @@ bool GravaArquivoPrivado(const QString &destino, const QByteArray &conteudo, QSt
 }
 
 bool GravaDataIni(const QString &fileName, const QString &database, const QString &password,
-                  bool databaseThird)
+                  bool databaseThird, const QString &user)
 {
     QByteArray out;
-    for (const QString &line : LinhasDataIni(database, password, databaseThird))
+    for (const QString &line : LinhasDataIni(database, password, databaseThird, user))
         out += line.toUtf8() + "\r\n";
     return GravaArquivoPrivado(fileName, out);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Instalacao.h"
 #include "core/untBiblioteca.h"
+#include "core/schema/CriaBanco.h"
 #include "kernel/Currency.h"
 #include "kernel/Locale.h"
 #include "kernel/Paths.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstdio>
 #include <optional>
 
 TDados *Dados = nullptr;
@@ -107,11 +109,60 @@ QString motivoArquivo(const QString &database, const sql::Error *e, const QStrin
     return QString();
 }
 
-// The connection settings that a folder typed at the prompt stands for.
-sql::ConnectParams parametrosDaPasta(const QString &pasta)
+// The embedded engine's lock folder when the failure is that this user cannot write in it (the
+// folder belongs to the firebird group once the server package is installed); empty otherwise.
+QString pastaTravasInacessivel(const sql::Error *e, const QString &erro)
 {
-    return sql::ConnectParams::fromLines(
-        Instalacao::LinhasDataIni(pasta + QStringLiteral("/Bddados.gdb"), Instalacao::DatabasePassword()));
+    if (!e || !(temCodigo(*e, isc_lock_dir_access) || temCodigo(*e, isc_sys_request)))
+        return QString();
+    QString pasta = qEnvironmentVariable("FIREBIRD_LOCK");
+    if (pasta.isEmpty())
+        pasta = QStringLiteral("/tmp/firebird");
+    while (pasta.size() > 1 && pasta.endsWith(QLatin1Char('/')))
+        pasta.chop(1);
+    return erro.contains(pasta) ? pasta : QString();
+}
+
+// A server account other than SYSDBA and the file's owner has its rights through the program's
+// role, which Firebird applies only when the connection names it; naming it where the account
+// does not hold it (or the database lacks it) changes nothing.
+void comPapelPrograma(sql::ConnectParams &p)
+{
+    if (p.role.isEmpty())
+        p.role = PapelPrograma;
+}
+
+// The account a rewritten DATA.INI keeps: the user name and password the file held (a line
+// that is missing: SYSDBA and the installation's password).
+struct Conta {
+    QString usuario = QStringLiteral("SYSDBA");
+    QString senha;
+};
+
+Conta contaDoDataIni(const QString &ini)
+{
+    Conta c;
+    c.senha = Instalacao::DatabasePassword();
+    try {
+        const sql::ConnectParams p = sql::ConnectParams::fromFile(ini);
+        for (auto it = p.lines.cbegin(); it != p.lines.cend(); ++it) {
+            const QString chave = it.key().trimmed();
+            if (chave.compare(QLatin1String("User_Name"), Qt::CaseInsensitive) == 0 && !p.user.isEmpty())
+                c.usuario = p.user;
+            else if (chave.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0)
+                c.senha = p.password;
+        }
+    } catch (const sql::Error &) {
+        // An unreadable file: the defaults.
+    }
+    return c;
+}
+
+// The connection settings that a folder typed at the prompt stands for.
+sql::ConnectParams parametrosDaPasta(const QString &pasta, const Conta &conta)
+{
+    return sql::ConnectParams::fromLines(Instalacao::LinhasDataIni(
+        pasta + QStringLiteral("/Bddados.gdb"), conta.senha, false, conta.usuario));
 }
 
 } // namespace
@@ -235,7 +286,9 @@ bool TDados::AbreConexaoExterna()
     if (!QFileInfo::exists(ini))
         return false;
     try {
-        ConexaoExterna.open(sql::ConnectParams::fromFile(ini));
+        sql::ConnectParams p = sql::ConnectParams::fromFile(ini);
+        comPapelPrograma(p);
+        ConexaoExterna.open(p);
         return true;
     } catch (...) {
         try { ConexaoExterna.close(); } catch (...) {}
@@ -339,14 +392,18 @@ bool ConectaBanco()
     const QString ini = Paths::currentFile(QStringLiteral("DATA.INI"));
     // The folder typed at the last prompt; empty while the settings of DATA.INI are tried.
     QString pasta;
+    Conta conta;
     for (;;) {
         if (!QFileInfo::exists(ini))
             return false;
+        if (pasta.isEmpty())
+            conta = contaDoDataIni(ini);
         QString database, erro;
         std::optional<sql::Error> falha;
         try {
-            const sql::ConnectParams p = pasta.isEmpty() ? sql::ConnectParams::fromFile(ini)
-                                                         : parametrosDaPasta(pasta);
+            sql::ConnectParams p = pasta.isEmpty() ? sql::ConnectParams::fromFile(ini)
+                                                   : parametrosDaPasta(pasta, conta);
+            comPapelPrograma(p);
             database = p.database;
             if (Dados->Conexao.isOpen())
                 Dados->Conexao.close();
@@ -354,7 +411,7 @@ bool ConectaBanco()
             // The workstation's settings change only for a folder that opened: a server that is
             // down at start, or a cancelled prompt, leaves DATA.INI as it was.
             if (!pasta.isEmpty()
-                && !Instalacao::GravaDataIni(ini, p.database, Instalacao::DatabasePassword()))
+                && !Instalacao::GravaDataIni(ini, p.database, conta.senha, false, conta.usuario))
                 dlg::Stop(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(ini),
                           dlg::defaultCaption());
             return true;
@@ -365,6 +422,16 @@ bool ConectaBanco()
             erro = QString::fromLocal8Bit(e.what());
         }
         try { Dados->Conexao.close(); } catch (...) {}
+
+        // No folder typed at a prompt mends a lock folder this user may not write in: the remedy
+        // is said once, the engine's own text goes to the standard error, and the program ends.
+        const QString travas = pastaTravasInacessivel(falha ? &*falha : nullptr, erro);
+        if (!travas.isEmpty()) {
+            std::fprintf(stderr, "merivane: %s\n", qPrintable(erro));
+            dlg::Stop(MsgDados::PastaTravas.arg(travas), dlg::defaultCaption());
+            g_encerramento = true;
+            return false;
+        }
 
         const QString motivo = motivoArquivo(database, falha ? &*falha : nullptr, erro);
         if (!motivo.isEmpty())

@@ -81,6 +81,9 @@ void Executa(sql::Channel *ch, const QString &sqlText, const QVariantMap &params
 //    rewrites DATA.INI pointing at folder + "/Bddados.gdb", counts Sessao().TentativaConexao and
 //    tries again; after the third failure shows the final message, asks the application to end
 //    (EncerramentoSolicitado() becomes true) and returns false.
+//  - The engine's lock folder (FIREBIRD_LOCK, else /tmp/firebird) is not writable for this user:
+//    says so with the remedy, writes the engine's text to stderr, asks the application to end and
+//    returns false, with no prompt.
 // Returns true only when the connection is open.
 bool ConectaBanco();
 
@@ -101,4 +104,9 @@ inline const QString ErroInesperado = QStringLiteral("Erro inesperado");
 inline const QString FalhaConexaoTitulo = QStringLiteral("Falha na conexão com o banco de dados");
 inline const QString FalhaConexaoFinal = QStringLiteral(
     "Erro na abertura do banco de dados, entre em contato com a NorvaskSoftware. (00) 5550-0100");
+inline const QString PastaTravas = QStringLiteral(
+    "O banco de dados não pode ser aberto: este usuário não tem permissão de gravar na pasta de "
+    "travas do banco, %1.\n\nInclua o usuário no grupo firebird (sudo adduser USUARIO firebird, "
+    "depois entre de novo na sessão) ou inicie o programa com FIREBIRD_LOCK apontando para uma pasta "
+    "sua, como faz o ./run.sh: FIREBIRD_LOCK=/tmp/merivane-firebird-$(id -u).");
 }

@@ -5,6 +5,7 @@
 #include "platform/sql/Sql.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -24,8 +25,8 @@ QString leRecurso(const QString &nome)
 
 // First administrator: rights string of the user screen, 84 characters "1".
 const QString kAcessoInicial = QString(84, QLatin1Char('1'));
-// Bumped whenever the code-made first rows change (part of VersaoEsquema()).
-const char kVersaoLinhasIniciais[] = "admin-1";
+// Bumped whenever what the code makes (first rows, the role) changes (part of VersaoEsquema()).
+const char kVersaoLinhasIniciais[] = "admin-1-papel";
 
 bool caminhoLocal(const QString &path)
 {
@@ -45,12 +46,29 @@ sql::ConnectParams parametros(const QString &path, const QString &dbPassword)
     return p;
 }
 
+// Creates the missing folders above a local file; returns the topmost one it made (empty when
+// the folder was there), so that a failed creation can take them away again.
+QString criaPastas(const QString &path)
+{
+    const QString pasta = QFileInfo(path).absolutePath();
+    QString primeira;
+    for (QFileInfo fi(pasta); !fi.exists(); fi.setFile(fi.absolutePath()))
+        primeira = fi.absoluteFilePath();
+    if (!QDir().mkpath(pasta) || !QFileInfo(pasta).isDir()) {
+        if (!primeira.isEmpty())
+            QDir(primeira).removeRecursively();
+        throw sql::Error(QStringLiteral("A pasta %1 não existe e não pôde ser criada.").arg(pasta));
+    }
+    return primeira;
+}
+
 template <typename F>
 void criaArquivo(const QString &path, const QString &dbPassword, F preenche)
 {
     const bool local = caminhoLocal(path);
     if (local && QFileInfo::exists(path))
         throw sql::Error(QStringLiteral("O arquivo %1 já existe.").arg(path));
+    const QString pastasNovas = local ? criaPastas(path) : QString();
     sql::Database db;
     try {
         db.create(parametros(path, dbPassword));
@@ -58,8 +76,11 @@ void criaArquivo(const QString &path, const QString &dbPassword, F preenche)
         db.close();
     } catch (...) {
         try { db.close(); } catch (...) {}
-        if (local)
+        if (local) {
             QFile::remove(path);
+            if (!pastasNovas.isEmpty())
+                QDir(pastasNovas).removeRecursively();
+        }
         throw;
     }
 }
@@ -161,8 +182,61 @@ QString VersaoEsquema()
     return QString::fromLatin1(h.result().toHex().left(16));
 }
 
+namespace {
+
+QString nomeSql(const QString &nome)
+{
+    return QLatin1Char('"') + QString(nome).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QStringList coluna(sql::Database &db, const QString &texto, const QVariantMap &params = {})
+{
+    sql::Statement st(db, texto);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        st.bind(it.key(), it.value());
+    st.execute();
+    QStringList out;
+    while (st.fetch())
+        out << st.value(0).toString().trimmed();
+    return out;
+}
+
+} // namespace
+
+void ConcedePapelPrograma(sql::Database &db, const QStringList &contas)
+{
+    const QVariantMap papel{{QStringLiteral("PAPEL"), PapelPrograma}};
+    if (db.scalar(QStringLiteral("select count(*) from RDB$ROLES where RDB$ROLE_NAME = :PAPEL"), papel).toInt() == 0)
+        db.execute(QStringLiteral("CREATE ROLE ") + PapelPrograma);
+    // What the role has no right on yet (a table without SELECT stands for one granted nothing).
+    const QString semDireito = QStringLiteral(
+        " and not exists (select 1 from RDB$USER_PRIVILEGES p where p.RDB$USER = :PAPEL"
+        " and p.RDB$USER_TYPE = 13 and p.RDB$RELATION_NAME = %1 and p.RDB$PRIVILEGE = '%2')");
+    for (const QString &t : coluna(db, QStringLiteral("select o.RDB$RELATION_NAME from RDB$RELATIONS o "
+                                                      "where coalesce(o.RDB$SYSTEM_FLAG, 0) = 0")
+                                           + semDireito.arg(QStringLiteral("o.RDB$RELATION_NAME"), QStringLiteral("S")),
+                                   papel))
+        db.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, REFERENCES ON %1 TO ROLE %2")
+                       .arg(nomeSql(t), PapelPrograma));
+    for (const QString &g : coluna(db, QStringLiteral("select o.RDB$GENERATOR_NAME from RDB$GENERATORS o "
+                                                      "where coalesce(o.RDB$SYSTEM_FLAG, 0) = 0")
+                                           + semDireito.arg(QStringLiteral("o.RDB$GENERATOR_NAME"), QStringLiteral("G")),
+                                   papel))
+        db.execute(QStringLiteral("GRANT USAGE ON GENERATOR %1 TO ROLE %2").arg(nomeSql(g), PapelPrograma));
+    for (const QString &pr : coluna(db, QStringLiteral("select o.RDB$PROCEDURE_NAME from RDB$PROCEDURES o "
+                                                       "where coalesce(o.RDB$SYSTEM_FLAG, 0) = 0")
+                                            + semDireito.arg(QStringLiteral("o.RDB$PROCEDURE_NAME"), QStringLiteral("X")),
+                                    papel))
+        db.execute(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO ROLE %2").arg(nomeSql(pr), PapelPrograma));
+    for (const QString &c : contas) {
+        const QString conta = c.trimmed();
+        if (!conta.isEmpty())
+            db.execute(QStringLiteral("GRANT %1 TO USER %2").arg(PapelPrograma, nomeSql(conta.toUpper())));
+    }
+}
+
 void CriaBancoDados(const QString &path, const QString &adminName, const QString &adminPassword,
-                    const QString &dbPassword)
+                    const QString &dbPassword, const QStringList &contas)
 {
     const QString nome = adminName.trimmed().toUpper();
     const QString senha = adminPassword.toUpper();
@@ -182,14 +256,16 @@ void CriaBancoDados(const QString &path, const QString &adminName, const QString
                     {QStringLiteral("FUNCAO"), QStringLiteral("ADMINISTRADOR")},
                     {QStringLiteral("SENHA"), hash},
                     {QStringLiteral("ACESSO"), kAcessoInicial}});
+        ConcedePapelPrograma(db, contas);
     });
 }
 
-void CriaBancoExterno(const QString &path, const QString &dbPassword)
+void CriaBancoExterno(const QString &path, const QString &dbPassword, const QStringList &contas)
 {
-    criaArquivo(path, dbPassword, [](sql::Database &db) {
+    criaArquivo(path, dbPassword, [&](sql::Database &db) {
         ExecutaScript(db, ScriptExterno());
         ExecutaScript(db, ScriptTotaisCaixa());
         RecalculaTotaisCaixa(db);
+        ConcedePapelPrograma(db, contas);
     });
 }

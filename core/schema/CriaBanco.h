@@ -13,11 +13,23 @@ namespace sql { class Database; }
 // characters, password 3 to 10, the size of the login box), the password hashed.
 // `dbPassword` is the SYSDBA password for a server path ("host:/path"); the embedded engine
 // ignores it. Throws sql::Error (also for a file that already exists); a half-made file is removed.
+// `contas` are the server accounts granted the program's role (see ConcedePapelPrograma).
 void CriaBancoDados(const QString &path, const QString &adminName, const QString &adminPassword,
-                    const QString &dbPassword = QString());
+                    const QString &dbPassword = QString(), const QStringList &contas = {});
 
 // Creates a new external cash-book database at `path` holding the CAIXA table.
-void CriaBancoExterno(const QString &path, const QString &dbPassword = QString());
+void CriaBancoExterno(const QString &path, const QString &dbPassword = QString(),
+                      const QStringList &contas = {});
+
+// The role through which the program's server accounts work: every right the program needs on
+// every table, view, generator and procedure. The program asks for it when it connects.
+inline const QString PapelPrograma = QStringLiteral("MERIVANE");
+
+// Creates the role when the database lacks it and grants it whatever it lacks (tables, views,
+// generators and procedures made since); then grants the role to each of `contas` (server
+// accounts, upper case as the server keeps them). Quick when nothing is missing. Throws
+// sql::Error, e.g. when the attached account may not grant.
+void ConcedePapelPrograma(sql::Database &db, const QStringList &contas = {});
 
 // Runs the statements of one schema script on an open attachment, each on its own.
 void ExecutaScript(sql::Database &db, const QString &scriptText);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(sql::UpdateKind)
@@ -75,6 +76,8 @@ private slots:
     void conectaArquivoInutilizavel_data();
     void conectaArquivoInutilizavel();
     void conectaBancoEmUso();
+    void conectaPastaTravas();
+    void conectaMantemConta();
 
     void exportaCaixa();
     void exportaCaixaDesligada_data();
@@ -452,6 +455,65 @@ void TstDados::conectaBancoEmUso()
     dialogs.verifyDone();
     isql.closeWriteChannel();
     QVERIFY(isql.waitForFinished(10000));
+}
+
+// A workstation of a server works with an account of its own: a folder typed at the prompt
+// keeps the account and password DATA.INI held.
+void TstDados::conectaMantemConta()
+{
+    TestDatabase tdb;
+    REQUIRE_TEST_DATABASE(tdb);
+    Dados->Conexao.close();
+    gravaArquivo(tdb.file("merivane.conf"), "[Banco]\nSenha=senha-da-instalacao\n");
+    QByteArray dataIni;
+    for (const QString &l : Instalacao::LinhasDataIni("127.0.0.1/1:/srv/Bddados.gdb", "senha-da-conta", false, "CAIXA1"))
+        dataIni += l.toUtf8() + "\r\n";
+    gravaArquivo(tdb.dataIni(), dataIni);
+    ScriptedDialogs dialogs;
+    dialogs.expectFolder("Informe o caminho 1.ª Tentativa", tdb.dir());
+    QVERIFY(ConectaBanco());
+    dialogs.verifyDone();
+    QByteArray esperado;
+    for (const QString &l : Instalacao::LinhasDataIni(tdb.path(), "senha-da-conta", false, "CAIXA1"))
+        esperado += l.toUtf8() + "\r\n";
+    QCOMPARE(leArquivo(tdb.dataIni()), esperado);
+    QCOMPARE(Dados->Conexao.scalar("select trim(current_user) from RDB$DATABASE").toString(), QStringLiteral("CAIXA1"));
+}
+
+// The engine reads its lock folder once per process, so the case runs in a child of this test
+// whose FIREBIRD_LOCK names a folder that cannot be made (under a plain file).
+void TstDados::conectaPastaTravas()
+{
+    if (qEnvironmentVariableIsSet("MERIVANE_TESTE_TRAVAS")) {
+        QTemporaryDir dir;
+        QVERIFY(QDir::setCurrent(dir.path()));
+        gravaArquivo("DATA.INI", conteudoDataIni(dir.filePath("Bddados.gdb"), ""));
+        TDados dados;
+        Dados = &dados;
+        ScriptedDialogs dialogs;
+        dialogs.expectMessageBox("pasta de travas do banco, " + qEnvironmentVariable("FIREBIRD_LOCK") + ".",
+                                 dlg::Icon::Stop);
+        QVERIFY(!ConectaBanco());
+        dialogs.verifyDone();
+        QVERIFY(dialogs.shown()[0].text.contains("FIREBIRD_LOCK="));
+        QVERIFY(EncerramentoSolicitado());
+        Dados = nullptr;
+        return;
+    }
+    QTemporaryDir dir;
+    gravaArquivo(dir.filePath("arquivo"), "não é uma pasta");
+    QProcess filho;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MERIVANE_TESTE_TRAVAS", "1");
+    env.insert("FIREBIRD_LOCK", dir.filePath("arquivo/travas"));
+    filho.setProcessEnvironment(env);
+    filho.start(QCoreApplication::applicationFilePath(), {"conectaPastaTravas"});
+    QVERIFY(filho.waitForFinished(60000));
+    const QByteArray saida = filho.readAllStandardOutput(), erros = filho.readAllStandardError();
+    QVERIFY2(filho.exitCode() == 0, (saida + erros).constData());
+    // The engine's own words, for whoever reads the terminal or the session's log.
+    QVERIFY2(erros.contains("merivane: ") && erros.contains(QFile::encodeName(dir.filePath("arquivo/travas"))),
+             erros.constData());
 }
 
 // --------------------------------------------------------------------------- cash export

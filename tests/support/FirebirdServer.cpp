@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QThread>
@@ -323,4 +324,21 @@ sql::ConnectParams FirebirdServer::params(const QString &path) const
     p.charset = QStringLiteral("ISO8859_1");
     p.dialect = 3;
     return p;
+}
+
+void FirebirdServer::createUser(const QString &name, const QString &password)
+{
+    static const QRegularExpression nome(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    if (!nome.match(name).hasMatch())
+        throw sql::Error(QStringLiteral("not an account name: %1").arg(name));
+    // User management needs an attachment: a scratch database of this instance.
+    const QString scratch = m_dir.filePath(QStringLiteral("users.fdb"));
+    sql::Database db;
+    if (QFileInfo::exists(scratch))
+        db.open(params(scratch));
+    else
+        db.create(params(scratch));
+    db.execute(QStringLiteral("CREATE USER %1 PASSWORD '%2' USING PLUGIN Srp")
+                   .arg(name, QString(password).replace(QLatin1Char('\''), QLatin1String("''"))));
+    db.close();
 }

@@ -41,6 +41,9 @@ public:
     QString password() const;                             // this instance's SYSDBA password
     // Connection parameters for a database file of this server (ISO8859_1, dialect 3).
     sql::ConnectParams params(const QString &path) const;
+    // Adds an account (letters, digits and "_") with `password` to this instance's security
+    // database, as an office's server has accounts besides SYSDBA. Throws sql::Error.
+    void createUser(const QString &name, const QString &password);
 
 private:
     bool fail(const QString &why);

@@ -21,10 +21,14 @@ const QString TestDatabase::AdminSenha = QStringLiteral("ADMIN");
 
 namespace {
 
-// One cache per user: database files are readable by their owner only.
+// One cache per user: database files are readable by their owner only. Under CTest it lives in
+// the suite's own folder (MERIVANE_TEST_HOME), which the suite removes when it ends.
 QString pastaModelos()
 {
-    return QDir::tempPath() + QStringLiteral("/merivane-test-templates-%1/").arg(getuid()) + VersaoEsquema();
+    const QString suite = qEnvironmentVariable("MERIVANE_TEST_HOME");
+    const QString raiz = suite.isEmpty() ? QDir::tempPath() + QStringLiteral("/merivane-test-templates-%1").arg(getuid())
+                                         : suite + QStringLiteral("/templates");
+    return raiz + QLatin1Char('/') + VersaoEsquema();
 }
 
 // Builds `destino` once (shared by every test process of this schema version): the file is made

@@ -1,12 +1,17 @@
-// merivane-createdb [--external] [--data-ini FILE] PATH
-// Creates a new main database (or, with --external, an external cash-book database) at PATH.
-// The first administrator's name and password come from MERIVANE_ADMIN_USER /
-// MERIVANE_ADMIN_PASSWORD, else from the terminal (the password without echo); with neither,
-// the name is ADMIN and a random password is generated and printed once.
+// merivane-createdb [--external] [--grant ACCOUNT]... [--data-ini FILE] PATH
+// merivane-createdb --existing --data-ini FILE PATH
+// Creates a new main database (or, with --external, an external cash-book database) at PATH,
+// a plain path for the embedded engine or host[/port]:/path on a server, whose missing folders
+// it makes for a plain path. The first administrator's name and password come from
+// MERIVANE_ADMIN_USER / MERIVANE_ADMIN_PASSWORD, else from the terminal (the password without
+// echo); with neither, the name is ADMIN and a random password is generated and printed once.
+// --grant gives each server account the program's role; --existing only writes the connection
+// settings file for a database that is already there.
 #include "core/Instalacao.h"
 #include "core/schema/CriaBanco.h"
 #include "platform/sql/Sql.h"
 
+#include <ibase.h>
 #include <sodium.h>
 
 #include <QCoreApplication>
@@ -24,9 +29,15 @@ namespace {
 void uso()
 {
     std::fprintf(stderr,
-                 "uso: merivane-createdb [--external] [--data-ini ARQUIVO] CAMINHO/Bddados.gdb\n"
+                 "uso: merivane-createdb [--external] [--grant CONTA]... [--data-ini ARQUIVO] CAMINHO/Bddados.gdb\n"
+                 "     merivane-createdb --existing --data-ini ARQUIVO [servidor[/porta]:]CAMINHO/Bddados.gdb\n"
                  "  --external        cria um banco de caixa externo (tabela CAIXA)\n"
-                 "  --data-ini ARQ    grava também o arquivo de conexão (13 linhas) apontando para o banco\n"
+                 "  --grant CONTA     dá à conta do servidor o papel MERIVANE (direitos em todo o banco);\n"
+                 "                    pode ser repetido, ou várias contas separadas por vírgulas\n"
+                 "  --data-ini ARQ    grava também o arquivo de conexão (13 linhas) apontando para o banco,\n"
+                 "                    com o usuário e a senha de [Banco] Usuario e Senha do merivane.conf\n"
+                 "  --existing        não cria nada: só grava o arquivo de conexão para um banco que já existe\n"
+                 "CAMINHO: um caminho local (motor embutido) ou servidor[/porta]:/caminho no servidor Firebird.\n"
                  "Administrador: MERIVANE_ADMIN_USER / MERIVANE_ADMIN_PASSWORD, ou perguntado no terminal.\n");
 }
 
@@ -65,13 +76,20 @@ QString senhaAleatoria()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    bool externo = false;
+    bool externo = false, existente = false;
     QString dataIni, caminho;
+    QStringList contas;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("--external")) {
             externo = true;
+        } else if (a == QLatin1String("--existing")) {
+            existente = true;
+        } else if (a == QLatin1String("--grant") && i + 1 < args.size()) {
+            for (const QString &c : args[++i].split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (!c.trimmed().isEmpty())
+                    contas << c.trimmed();
         } else if (a == QLatin1String("--data-ini") && i + 1 < args.size()) {
             dataIni = args[++i];
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
@@ -84,7 +102,7 @@ int main(int argc, char **argv)
             caminho = a;
         }
     }
-    if (caminho.isEmpty()) {
+    if (caminho.isEmpty() || (existente && (dataIni.isEmpty() || externo || !contas.isEmpty()))) {
         uso();
         return 2;
     }
@@ -95,6 +113,16 @@ int main(int argc, char **argv)
     const QString banco = caminho.contains(QLatin1Char(':')) && !caminho.startsWith(QLatin1Char('/'))
                               ? caminho
                               : QFileInfo(caminho).absoluteFilePath();
+    if (existente) {
+        if (!Instalacao::GravaDataIni(dataIni, banco, Instalacao::DatabasePassword(), false,
+                                      Instalacao::DatabaseUser())) {
+            std::fprintf(stderr, "merivane-createdb: não foi possível gravar %s\n", qPrintable(dataIni));
+            return 1;
+        }
+        std::printf("Arquivo de conexão: %s (banco %s)\n", qPrintable(QFileInfo(dataIni).absoluteFilePath()),
+                    qPrintable(banco));
+        return 0;
+    }
     if (QFileInfo::exists(banco)) {
         std::fprintf(stderr, "merivane-createdb: %s já existe; nada foi feito\n", qPrintable(banco));
         return 1;
@@ -102,7 +130,7 @@ int main(int argc, char **argv)
     const QString senhaBanco = Instalacao::DatabasePassword();
     try {
         if (externo) {
-            CriaBancoExterno(banco, senhaBanco);
+            CriaBancoExterno(banco, senhaBanco, contas);
         } else {
             QString nome = qEnvironmentVariable("MERIVANE_ADMIN_USER").trimmed();
             QString senha = qEnvironmentVariable("MERIVANE_ADMIN_PASSWORD");
@@ -124,20 +152,26 @@ int main(int argc, char **argv)
                 senha = senhaAleatoria();
                 gerada = true;
             }
-            CriaBancoDados(banco, nome, senha, senhaBanco);
+            CriaBancoDados(banco, nome, senha, senhaBanco, contas);
             if (gerada)
                 std::printf("Administrador %s, senha gerada: %s (anote-a; ela não será mostrada de novo)\n",
                             qPrintable(nome.toUpper()), qPrintable(senha));
         }
     } catch (const sql::Error &e) {
         std::fprintf(stderr, "merivane-createdb: %s\n", qPrintable(e.text()));
+        // The server checks the SYSDBA password the tool takes from the installation's settings.
+        if (e.gdsCodes().contains(isc_login) || e.gdsCode() == isc_login)
+            std::fprintf(stderr,
+                         "merivane-createdb: o servidor recusou a senha do SYSDBA; ponha a senha do servidor "
+                         "em [Banco] Senha de %s (no Debian ela está em /etc/firebird/3.0/SYSDBA.password)\n",
+                         qPrintable(Instalacao::ArquivoConfiguracao()));
         return 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "merivane-createdb: %s\n", e.what());
         return 1;
     }
     if (!dataIni.isEmpty()
-        && !Instalacao::GravaDataIni(dataIni, banco, senhaBanco, externo)) {
+        && !Instalacao::GravaDataIni(dataIni, banco, senhaBanco, externo, Instalacao::DatabaseUser())) {
         std::fprintf(stderr, "merivane-createdb: não foi possível gravar %s\n", qPrintable(dataIni));
         return 1;
     }

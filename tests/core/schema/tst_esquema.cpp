@@ -60,6 +60,8 @@ private slots:
     void jurosComp();
     void processaCaixa();
     void bancoExterno();
+    void pastaAusente();
+    void papelDoPrograma();
     void ferramentaComSenhaDoAmbiente();
     void ferramentaSemSenha();
 };
@@ -353,6 +355,85 @@ void TstEsquema::bancoExterno()
     const int id1 = ext.scalar("insert into CAIXA (VALOR, ENT_SAI) values (1, 'ENTRADA') returning ID").toInt();
     const int id2 = ext.scalar("insert into CAIXA (VALOR, ENT_SAI) values (2, 'SAIDA') returning ID").toInt();
     QVERIFY(id2 > id1);
+}
+
+// A database in a folder that is not there: the folders are made; where they cannot be, a
+// message in Portuguese and nothing left behind.
+void TstEsquema::pastaAusente()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString novo = dir.filePath("a/b/Bddados.gdb");
+    CriaBancoExterno(novo);
+    QVERIFY(QFileInfo(novo).isFile());
+
+    QFile arquivo(dir.filePath("arquivo"));
+    QVERIFY(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    for (const QString &alvo : {dir.filePath("arquivo/Bddados.gdb"), dir.filePath("arquivo/c/Bddados.gdb")}) {
+        try {
+            CriaBancoExterno(alvo);
+            QFAIL("created a database under a plain file");
+        } catch (const sql::Error &e) {
+            QVERIFY2(e.text().contains("não pôde ser criada"), qPrintable(e.text()));
+        }
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), (QStringList{"a", "arquivo"}));
+}
+
+// An account other than SYSDBA works through the program's role on every table, generator and
+// procedure, and only once the role is granted to it and the connection names it. The start-up
+// pass grants what a database gained later.
+void TstEsquema::papelDoPrograma()
+{
+    TestDatabase tdb;
+    REQUIRE_TEST_DATABASE(tdb);
+    auto conecta = [&](sql::Database &db, const QString &papel) {
+        sql::ConnectParams p;
+        p.database = tdb.path();
+        p.user = "CAIXA1";
+        p.role = papel;
+        db.open(p);
+    };
+    {
+        sql::Database semPapel;
+        conecta(semPapel, "MERIVANE");
+        try {
+            semPapel.scalar("select count(*) from CLIENTES");
+            QFAIL("an account without the role read CLIENTES");
+        } catch (const sql::Error &e) {
+            QVERIFY2(e.text().contains("no permission"), qPrintable(e.text()));
+        }
+    }
+    ConcedePapelPrograma(Dados->Conexao, {"caixa1"});
+    // A table and a generator made after the database (as a later version adds them).
+    Dados->Conexao.execute("CREATE TABLE NOVA_TABELA (ID INTEGER NOT NULL PRIMARY KEY)");
+    Dados->Conexao.execute("CREATE GENERATOR GEN_NOVA_TABELA");
+    ConcedePapelPrograma(Dados->Conexao);
+    ConcedePapelPrograma(Dados->Conexao);   // nothing left to grant: no error
+
+    sql::Database conta;
+    conecta(conta, "MERIVANE");
+    QStringList tabelas;
+    for (const auto &r : linhas(Dados->Conexao, "select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                                                "where coalesce(RDB$SYSTEM_FLAG, 0) = 0"))
+        tabelas << r[0].toString();
+    QVERIFY(tabelas.contains("NOVA_TABELA"));
+    for (const QString &t : tabelas)
+        conta.scalar("select count(*) from \"" + t + "\"");
+    for (const auto &g : linhas(Dados->Conexao, "select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS "
+                                                "where coalesce(RDB$SYSTEM_FLAG, 0) = 0"))
+        conta.scalar("select gen_id(\"" + g[0].toString() + "\", 0) from RDB$DATABASE");
+    // Rows written through triggers and generators, and a procedure.
+    conta.execute("insert into CLIENTES (NOM_CLI) values ('CONTA DO SERVIDOR')");
+    conta.execute("insert into NOVA_TABELA (ID) values (gen_id(GEN_NOVA_TABELA, 1))");
+    QVERIFY(conta.scalar("select MONTANTE from JUROSCOMP(100, 3, 30)").toDouble() > 100);
+    conta.close();
+
+    // Without naming the role the account has no rights, whatever was granted.
+    sql::Database semNomear;
+    conecta(semNomear, QString());
+    QVERIFY_THROWS_EXCEPTION(sql::Error, semNomear.scalar("select count(*) from CLIENTES"));
 }
 
 void TstEsquema::ferramentaComSenhaDoAmbiente()
