@@ -141,7 +141,7 @@ void TestDialogs::fileDialogInProgramLocale()
         auto *view = w->findChild<QTreeView *>(QStringLiteral("treeView"));
         QVERIFY(view);
         QAbstractItemModel *m = view->model();
-        QTest::qWaitFor([&] { return m->rowCount(view->rootIndex()) > 0; }, 5000);
+        QVERIFY(QTest::qWaitFor([&] { return m->rowCount(view->rootIndex()) > 0; }, 5000));
         for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
             if (m->index(r, 0, view->rootIndex()).data().toString() == QStringLiteral("extrato.pdf"))
                 data = m->index(r, 3, view->rootIndex()).data().toString();
