@@ -1603,10 +1603,25 @@ bool TfrmControleFactoring::gravaCheque()
     const QString doc = digitos(ui->mskedtCnpjCpf);
     const std::optional<int> bancoNum = inteiro(ui->cmbbxNumeroBanco->text());
     const double valor = ui->crrncedtValor->value();
-    if (doc.isEmpty() || ui->edtNome->text().trimmed().isEmpty() || !bancoNum
-        || ui->cmbbxNumeroAgencia->text().trimmed().isEmpty() || ui->mskedtDocumento->text().trimmed().isEmpty()
-        || !ui->mskedtVencimento->date().isValid() || valor <= 0) {
-        dlg::ShowMessage(kVerifiqueItem);
+    // The message names the first box missing; without bank and branch the item is likely a slip.
+    const bool semBanco = !bancoNum && ui->cmbbxNumeroAgencia->text().trimmed().isEmpty();
+    const struct { bool falta; const char *campo; QWidget *box; } campos[] = {
+        {doc.isEmpty(), "Cnpj/Cpf", ui->mskedtCnpjCpf},
+        {ui->edtNome->text().trimmed().isEmpty(), "Nome", ui->edtNome},
+        {!bancoNum, "N.º Banco", ui->cmbbxNumeroBanco},
+        {ui->cmbbxNumeroAgencia->text().trimmed().isEmpty(), "N.º Agência", ui->cmbbxNumeroAgencia},
+        {ui->mskedtDocumento->text().trimmed().isEmpty(), "N.º do documento", ui->mskedtDocumento},
+        {!ui->mskedtVencimento->date().isValid(), "Vencimento", ui->mskedtVencimento},
+        {valor <= 0, "Valor", ui->crrncedtValor},
+    };
+    for (const auto &c : campos) {
+        if (!c.falta)
+            continue;
+        QString msg = kVerifiqueItem.chopped(1) + QStringLiteral(": informe o campo %1 do cheque.").arg(QString::fromUtf8(c.campo));
+        if (semBanco)
+            msg += QStringLiteral(" Para lançar um boleto neste bordero, marque Boleto.");
+        dlg::ShowMessage(msg);
+        DirecionaFoco(c.box);
         return false;
     }
     if (!bancoCadastrado(*bancoNum)) {

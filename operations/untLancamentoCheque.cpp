@@ -17,6 +17,7 @@ namespace {
 
 const QString kDadosIncorretos = QStringLiteral("Informe os dados corretamente! Tecle <ENTER>.");
 const QString kContaNaoEncontrada = QStringLiteral("Conta não encontrada! Verifique.");
+const QString kDcInvalido = QStringLiteral("No campo D/C informe D (débito) ou C (crédito). Tecle <ENTER>.");
 const QString kGravar = QStringLiteral("&Gravar");
 
 TfrmCadastroPadrao::Definicao definicao()
@@ -91,7 +92,7 @@ bool TfrmLancamentoCheque::CamposPreenchidos()
         return false;
     }
     if (!dcValido(ui->mskedtDC->text().trimmed())) {
-        dlg::ShowMessage(kDadosIncorretos);
+        dlg::ShowMessage(kDcInvalido);
         ui->mskedtDC->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -172,6 +173,8 @@ void TfrmLancamentoCheque::cmbbxContaExit()
 
 void TfrmLancamentoCheque::mskedtDCExit()
 {
-    if (!dcValido(ui->mskedtDC->text().trimmed()))
-        VoltaFoco(ui->mskedtDC);
+    if (dcValido(ui->mskedtDC->text().trimmed()))
+        return;
+    dlg::ShowMessage(kDcInvalido);
+    VoltaFoco(ui->mskedtDC);
 }

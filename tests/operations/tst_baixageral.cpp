@@ -14,6 +14,7 @@
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/TMoneyEdit.h"
 #include "registers/TComboEdit.h"
+#include "platform/widgets/LarguraColunas.h"
 #include "tests/support/TelaTeste.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TitulosFixture.h"
@@ -21,6 +22,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -71,6 +73,7 @@ private slots:
     void baixaIndividualDeTituloAlterado();
     void telasRegistradas_data();
     void telasRegistradas();
+    void escGuardaMarcasEColunasInteiras();
 };
 
 void TestBaixaGeral::init()
@@ -405,6 +408,43 @@ void TestBaixaGeral::telasRegistradas()
     QCOMPARE(visto, titulo);
     QVERIFY(!frmControleBaixaGeral && !frmControleDevedores && !frmControleCancelamentoBaixa);
     Telas::Limpa();
+}
+
+namespace {
+// Every title and every value of the grid shows whole at the screen's default size.
+void confereColunasInteiras(QTableView *g)
+{
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+        QVERIFY2(g->horizontalHeader()->sectionSizeHint(c) <= g->columnWidth(c),
+                 qPrintable(g->model()->headerData(c, Qt::Horizontal).toString()));
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            QVERIFY2(LarguraColunas::LarguraTexto(g, r, c) <= g->columnWidth(c),
+                     qPrintable(g->model()->index(r, c).data().toString()));
+    }
+}
+} // namespace
+
+// With marks changed only F12 may give them up: Esc leaves the screen, the marks and the total as
+// they are. The due dates and a drawer's CNPJ show whole in the grid.
+void TestBaixaGeral::escGuardaMarcasEColunasInteiras()
+{
+    f->titulo(f->bordero(1, QDate(2024, 4, 2)), 1, QStringLiteral("987654321"), 12345678.90, QDate(2024, 5, 20),
+              QStringLiteral("N"), QStringLiteral("DISTRIBUIDORA DE ALIMENTOS MERIDIONAL DO SUL LTDA"),
+              QStringLiteral("11222333000181"), 1, QStringLiteral("123456"));
+    abre();
+    exibe();
+    QCOMPARE(grade()->model()->rowCount(), 4);
+    clica(grade(), 1, 0);
+    const double total = valor("crrncedtTotalBaixar");
+    grade()->setFocus();
+    QTest::keyClick(grade(), Qt::Key_Escape);
+    QTest::keyClick(m_f.get(), Qt::Key_Escape);
+    QVERIFY(m_f->isVisible());
+    QCOMPARE(grade()->model()->rowCount(), 4);
+    QCOMPARE(valor("crrncedtTotalBaixar"), total);
+    QCOMPARE(grade()->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    confereColunasInteiras(grade());
+    QVERIFY(m_dlg->verifyDone());
 }
 
 QTEST_MAIN(TestBaixaGeral)

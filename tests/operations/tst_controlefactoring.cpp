@@ -165,6 +165,7 @@ private slots:
     void dataEHoraVerificadas();
     void enterDoCabecalhoSegueParaAPagina();
     void chequeExigeBancoCadastrado();
+    void chequeIncompletoNomeiaOCampo();
     void pesquisaDeBancoEAgencia();
     void totaisAoSairDaGrade();
     void telefoneDoBoleto_data();
@@ -926,6 +927,33 @@ void TestControleFactoring::chequeExigeBancoCadastrado()
     m_dlg->expectMessage(QStringLiteral("Banco não cadastrado! Verifique."));
     filho<QPushButton>(f, "btbtnGravar")->click();
     QVERIFY(m_dlg->verifyDone());
+    QVERIFY(f->BorderoAtual().Itens.isEmpty());
+}
+
+// A cheque missing a box is refused naming it; a slip typed on the cheque page (no bank, no branch)
+// is told to tick Boleto.
+void TestControleFactoring::chequeIncompletoNomeiaOCampo()
+{
+    abre();
+    TfrmControleFactoring *f = m_f.get();
+    novo();
+    digita(filho<QWidget>(f, "cmbbxCodigoEmpresa"), QStringLiteral("1"));
+    digita(filho<QWidget>(f, "mskedtCnpjCpf"), QStringLiteral("11144477735"));
+    filho<QLineEdit>(f, "edtNome")->setText(QStringLiteral("EMITENTE"));
+    filho<QLineEdit>(f, "mskedtDocumento")->setText(QStringLiteral("BOL-1"));
+    filho<TDateEdit>(f, "mskedtVencimento")->setDate(D("31/03/2023"));
+    filho<TMoneyEdit>(f, "crrncedtValor")->setValue(100);
+    m_dlg->expectMessage(QStringLiteral("informe o campo N.º Banco do cheque. Para lançar um boleto neste bordero, marque Boleto."));
+    QTest::mouseClick(filho<QPushButton>(f, "btbtnGravar"), Qt::LeftButton);
+    QVERIFY(m_dlg->verifyDone());
+    QVERIFY(f->BorderoAtual().Itens.isEmpty());
+    filho<QLineEdit>(f, "cmbbxNumeroBanco")->setText(QStringLiteral("1"));
+    filho<QLineEdit>(f, "cmbbxNumeroAgencia")->setText(QStringLiteral("0001"));
+    filho<TMoneyEdit>(f, "crrncedtValor")->setValue(0);
+    m_dlg->expectMessage(QStringLiteral("informe o campo Valor do cheque."));
+    QTest::mouseClick(filho<QPushButton>(f, "btbtnGravar"), Qt::LeftButton);
+    QVERIFY(m_dlg->verifyDone());
+    QVERIFY(!m_dlg->shown().last().text.contains(QStringLiteral("Boleto")));
     QVERIFY(f->BorderoAtual().Itens.isEmpty());
 }
 

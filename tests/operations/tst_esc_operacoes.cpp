@@ -1,5 +1,5 @@
-// Esc on the operation screens: it never closes a screen, whatever the user was typing; they
-// close by their Fechar button only.
+// The operation screens: Esc never closes one, whatever the user was typing (they close by their
+// Fechar button only), and every grid shows its column titles whole at the screen's default size.
 #include "core/untDados.h"
 #include "operations/untCalculaBordero.h"
 #include "operations/untControleBaixaComissaoVendedor.h"
@@ -13,6 +13,8 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -27,6 +29,8 @@ class TestEscOperacoes : public QObject {
 private slots:
     void escNaoFecha_data();
     void escNaoFecha();
+    void titulosDasColunasInteiros_data() { escNaoFecha_data(); }
+    void titulosDasColunasInteiros();
 };
 
 void TestEscOperacoes::escNaoFecha_data()
@@ -62,6 +66,27 @@ void TestEscOperacoes::escNaoFecha()
     QVERIFY(f->isVisible());
     QCOMPARE(f->result(), 0);
     QVERIFY(dialogs.verifyDone());
+    f->hide();
+}
+
+void TestEscOperacoes::titulosDasColunasInteiros()
+{
+    QFETCH(Fabrica, fabrica);
+    TestDatabase tdb;
+    REQUIRE_TEST_DATABASE(tdb);
+    ScriptedDialogs dialogs;
+    std::unique_ptr<QDialog> f(fabrica());
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    for (QTableView *g : f->findChildren<QTableView *>()) {
+        if (!g->model() || g->horizontalHeader()->isHidden())
+            continue;
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            if (!g->isColumnHidden(c))
+                QVERIFY2(g->horizontalHeader()->sectionSizeHint(c) <= g->columnWidth(c),
+                         qPrintable(g->objectName() + QLatin1String(": ")
+                                    + g->model()->headerData(c, Qt::Horizontal).toString()));
+    }
     f->hide();
 }
 

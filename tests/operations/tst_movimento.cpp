@@ -236,7 +236,9 @@ void TestMovimento::lancamentoPeloFormulario()
     // D/C takes only D or C: anything else keeps the focus there.
     auto *dc = filho<QLineEdit>(&f, "mskedtDC");
     QCOMPARE(QApplication::focusWidget(), dc);
+    m_dlg->expectMessage(QStringLiteral("No campo D/C informe D (débito) ou C (crédito)."));
     digita(dc, QStringLiteral("X"));
+    QVERIFY(m_dlg->verifyDone());
     QCOMPARE(QApplication::focusWidget(), dc);
     digita(dc, QStringLiteral("c"));
     // Esc steps back one box.

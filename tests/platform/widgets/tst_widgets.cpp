@@ -2,6 +2,7 @@
 #include "kernel/Clock.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/EnterAsTabFilter.h"
+#include "platform/widgets/LarguraColunas.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
@@ -20,7 +21,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QHeaderView>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -99,6 +103,7 @@ private slots:
     void maskTyped();
     void maskChangeKeepsDigits();
     void dateEdit();
+    void gridColumnsShowWholeValues();
     void emptyDateTakesDigits_data();
     void emptyDateTakesDigits();
 };
@@ -501,6 +506,40 @@ void TestWidgets::dateEdit()
     QVERIFY(!d->isEmpty());
     d->setDate(QDate());
     QVERIFY(d->isEmpty());
+}
+
+// Narrow columns widen to their titles and values, on the first load and on every later one, and
+// a wide column keeps its width; no cell wraps.
+void TestWidgets::gridColumnsShowWholeValues()
+{
+    QWidget w;
+    auto *l = new QVBoxLayout(&w);
+    auto *grade = new QTableView;
+    l->addWidget(grade);
+    QStandardItemModel m(0, 3);
+    m.setHorizontalHeaderLabels({QStringLiteral("Vencimento"), QStringLiteral("CNPJ/CPF do emitente"), QStringLiteral("Nº")});
+    grade->setModel(&m);
+    for (int c = 0; c < 3; ++c)
+        grade->setColumnWidth(c, 20);
+    grade->setColumnWidth(2, 300);
+    LarguraColunas::Acompanha(grade);
+    w.show();
+    auto confere = [&] {
+        for (int c = 0; c < 2; ++c) {
+            QVERIFY(grade->horizontalHeader()->sectionSizeHint(c) <= grade->columnWidth(c));
+            for (int r = 0; r < m.rowCount(); ++r)
+                QVERIFY2(grade->fontMetrics().horizontalAdvance(m.index(r, c).data().toString()) + 4 <= grade->columnWidth(c),
+                         qPrintable(m.index(r, c).data().toString()));
+        }
+        QCOMPARE(grade->columnWidth(2), 300);
+    };
+    confere();
+    m.appendRow({new QStandardItem(QStringLiteral("20/11/2024")), new QStandardItem(QStringLiteral("11.222.333/0001-81")),
+                 new QStandardItem(QStringLiteral("1"))});
+    confere();
+    m.item(0, 1)->setText(QStringLiteral("11.222.333/0001-81 E MAIS UM NOME COMPRIDO"));
+    confere();
+    QVERIFY(!grade->wordWrap());
 }
 
 // A cleared box leaves Qt's cursor after the mask; however the box gets the focus, the digits
