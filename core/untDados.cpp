@@ -3,6 +3,7 @@
 #include "core/Instalacao.h"
 #include "core/untBiblioteca.h"
 #include "core/schema/CriaBanco.h"
+#include "core/schema/TotaisCaixa.h"
 #include "kernel/Currency.h"
 #include "kernel/Locale.h"
 #include "kernel/Paths.h"
@@ -289,11 +290,18 @@ bool TDados::AbreConexaoExterna()
         sql::ConnectParams p = sql::ConnectParams::fromFile(ini);
         comPapelPrograma(p);
         ConexaoExterna.open(p);
-        return true;
     } catch (...) {
         try { ConexaoExterna.close(); } catch (...) {}
         return false;
     }
+    // An external cash book made by an earlier version gets the totals it lacks; without the
+    // rights to change it the export still writes its rows.
+    try {
+        InstalaTotaisCaixa(ConexaoExterna);
+    } catch (const sql::Error &e) {
+        qWarning("totais do caixa externo: %s", qPrintable(e.text()));
+    }
+    return true;
 }
 
 void TDados::ExportaCaixa(const QString &Operacao, const QString &NumBordero,

@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <QThread>
 
 namespace {
 
@@ -43,15 +44,33 @@ bool TotaisCaixaInstalados(sql::Database &db)
 
 void InstalaTotaisCaixa(sql::Database &db)
 {
-    if (!TotaisCaixaInstalados(db)) {
-        sql::Transaction tr(db);
-        for (const QString &comando : DivideScript(ScriptTotaisCaixa()))
-            executa(db, tr, comando);
-        tr.commit();
+    // Several workstations may start together on a database without totals. The one that
+    // loses the race to create the tables, or to build them, waits for the winner's commit (the
+    // engine fails its statement then) and finds the work done.
+    auto construidos = [&] {
+        sql::Statement feito(db, QStringLiteral("select 1 from CAIXA_TOTAIS where NIVEL = 'X'"));
+        return feito.executeOne();
+    };
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            if (!TotaisCaixaInstalados(db)) {
+                sql::Transaction tr(db);
+                for (const QString &comando : DivideScript(ScriptTotaisCaixa()))
+                    executa(db, tr, comando);
+                tr.commit();
+            }
+            if (!construidos())
+                RecalculaTotaisCaixa(db);
+            return;
+        } catch (const sql::Error &e) {
+            const bool outraEstacao = e.isUniqueViolation() || e.isUpdateConflict();
+            if (!outraEstacao || tentativa == 5)
+                throw;
+        }
+        if (TotaisCaixaInstalados(db) && construidos())
+            return;
+        QThread::msleep(100 * tentativa);
     }
-    sql::Statement feito(db, QStringLiteral("select 1 from CAIXA_TOTAIS where NIVEL = 'X'"));
-    if (!feito.executeOne())
-        RecalculaTotaisCaixa(db);
 }
 
 void RecalculaTotaisCaixa(sql::Database &db)

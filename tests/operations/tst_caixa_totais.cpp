@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QtTest>
 
 #include <atomic>
@@ -183,6 +184,17 @@ void escritasMisturadas(sql::Database &d, int semente)
     }
 }
 
+// Takes the totals away, as a database of an earlier version had none.
+void semTotais(sql::Database &d)
+{
+    d.execute(QStringLiteral("drop trigger CAIXA_TOTAIS_AIUD"));
+    d.execute(QStringLiteral("create or alter procedure PROCESSA_CAIXA (DATAINICIAL date, DATAFINAL date, TIPO varchar(15)) "
+                              "returns (IDCAIXA integer) as begin end"));
+    d.execute(QStringLiteral("drop procedure CAIXA_TOTAIS_CONSOLIDA"));
+    d.execute(QStringLiteral("drop table CAIXA_TOTAIS_NOVOS"));
+    d.execute(QStringLiteral("drop table CAIXA_TOTAIS"));
+}
+
 } // namespace
 
 class TestCaixaTotais : public QObject {
@@ -194,6 +206,7 @@ private slots:
     void bancoDeVersaoAnterior();
     void reconstrucaoInterrompida();
     void servidorComDuasEstacoes();
+    void duasEstacoesIniciamJuntas();
 
 private:
     std::unique_ptr<TestDatabase> m_tdb;
@@ -253,12 +266,7 @@ void TestCaixaTotais::bancoDeVersaoAnterior()
 {
     // A database as an earlier version left it: no totals, the extract summing every row.
     escritasMisturadas(db(), 3);
-    db().execute(QStringLiteral("drop trigger CAIXA_TOTAIS_AIUD"));
-    db().execute(QStringLiteral("create or alter procedure PROCESSA_CAIXA (DATAINICIAL date, DATAFINAL date, TIPO varchar(15)) "
-                                "returns (IDCAIXA integer) as begin end"));
-    db().execute(QStringLiteral("drop procedure CAIXA_TOTAIS_CONSOLIDA"));
-    db().execute(QStringLiteral("drop table CAIXA_TOTAIS_NOVOS"));
-    db().execute(QStringLiteral("drop table CAIXA_TOTAIS"));
+    semTotais(db());
     escritasMisturadas(db(), 4);
     QVERIFY(!TotaisCaixaInstalados(db()));
     InstalaTotaisCaixa(db());
@@ -275,6 +283,19 @@ void TestCaixaTotais::bancoDeVersaoAnterior()
     QVERIFY(!ConfereTotaisCaixa(db()).isEmpty());
     InstalaTotaisCaixa(db());
     confereSaldos(db());
+
+    // an external cash book made by an earlier version gets its totals when the export opens it
+    m_tdb->createExternal();
+    {
+        sql::Database externo;
+        externo.open(sql::ConnectParams::fromFile(m_tdb->file(QStringLiteral("DATAEXTERNA.INI"))));
+        semTotais(externo);
+        externo.execute(QStringLiteral("insert into CAIXA (DATA, ENT_SAI, TIPO, VALOR) values ('2024-01-05', 'ENTRADA', 'CHEQUE', 75.5)"));
+    }
+    Dados->ExportaCaixa(QStringLiteral("A"), QStringLiteral("15"), QStringLiteral("CLIENTE"), QStringLiteral("05/03/2024"), 1000.0, 950.0);
+    QVERIFY(Dados->ConexaoExterna.isOpen());
+    QVERIFY(TotaisCaixaInstalados(Dados->ConexaoExterna));
+    QCOMPARE(ConfereTotaisCaixa(Dados->ConexaoExterna), QStringList());
 }
 
 void TestCaixaTotais::reconstrucaoInterrompida()
@@ -357,6 +378,59 @@ void TestCaixaTotais::servidorComDuasEstacoes()
     sql::Database d;
     d.open(servidor.params(caminho));
     confereSaldos(d);
+}
+
+void TestCaixaTotais::duasEstacoesIniciamJuntas()
+{
+    // Two workstations of a server start together on a database of an earlier version: both
+    // install the totals at once, one of them builds them, and both go on writing.
+    FirebirdServer servidor;
+    if (!servidor.start())
+        QSKIP(qPrintable("Firebird server not available: " + servidor.error()));
+    const QString caminho = servidor.dir() + QStringLiteral("/Inicio.gdb");
+    QVERIFY(QFile::copy(TestDatabase::templatePath(), caminho));
+    QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        sql::Database d;
+        d.open(servidor.params(caminho));
+        escritasMisturadas(d, 3);
+        semTotais(d);
+        escritasMisturadas(d, 4);
+    }
+    for (int volta = 0; volta < 3; ++volta) {
+        std::atomic<int> prontas{0};
+        QStringList falhas[3];
+        auto estacao = [&](int e) {
+            try {
+                sql::Database d;
+                d.open(servidor.params(caminho));
+                ++prontas;
+                while (prontas.load() < 3)
+                    std::this_thread::yield();
+                if (e < 2)
+                    InstalaTotaisCaixa(d);
+                else // a station already running writes as soon as the totals' trigger exists
+                    while (!TotaisCaixaInstalados(d))
+                        QThread::msleep(5);
+                escritasMisturadas(d, 10 * e + volta + 5);
+            } catch (const std::exception &x) {
+                falhas[e] << QString::fromUtf8(x.what());
+            }
+        };
+        std::thread a(estacao, 0), b(estacao, 1), c(estacao, 2);
+        a.join();
+        b.join();
+        c.join();
+        for (const QStringList &f : falhas)
+            QVERIFY2(f.isEmpty(), qPrintable(f.join(QLatin1Char('\n'))));
+        sql::Database d;
+        d.open(servidor.params(caminho));
+        confereSaldos(d);
+        // the next round starts again from an unbuilt database
+        d.execute(QStringLiteral("delete from CAIXA_TOTAIS where NIVEL = 'X'"));
+        if (volta == 1)
+            semTotais(d);
+    }
 }
 
 int main(int argc, char **argv)
