@@ -13,6 +13,7 @@
 #include "core/untPesquisaRapidaPadrao.h"
 #include "operations/ArredondamentoCaixa.h"
 #include "operations/BorderoVerificacoes.h"
+#include "operations/ItensBorderoModelo.h"
 #include "operations/untPesquisaBordero.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Sql.h"
@@ -44,7 +45,6 @@
 #define MERIVANE_NOTA_PROMISSORIA 1
 #endif
 
-#include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -153,109 +153,6 @@ TfrmControleFactoring::AbreCadastroAgencia &cadastroAgencia()
 
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-// The item grid: the bordero's items, refused ones in red, the net column editable on request.
-
-class ItensBorderoModelo : public QAbstractTableModel {
-public:
-    enum Coluna { cItem, cParcela, cDocumento, cNome, cBanco, cConta, cNumDoc, cVencimento, cValor, cFora,
-                  cBaixa, cLiquido, cCompensa, cDias, cIof, cAdValorem, cLancamento, cFator, cTotal };
-
-    ItensBorderoModelo(QList<ItemBordero> *itens, QObject *parent)
-        : QAbstractTableModel(parent), m_itens(itens) {}
-
-    void recarrega()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-    void setEditavel(bool on) { m_editavel = on; }
-
-    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(m_itens->size()); }
-    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : cTotal; }
-
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
-    {
-        static const char *const titulos[cTotal] = {
-            "N.º", "Parcela", "Documento", "Nome do Emitente", "N.º Banco", "N.º Conta", "N.º Documento",
-            "Vencimento", "Valor", "D.F.", "Baixa", "Liquído", "Data compensa", "Dias", "IOF", "Ad Valorem",
-            "Data Lançamento", "Fator"};
-        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < cTotal)
-            return QString::fromUtf8(titulos[section]);
-        return QAbstractTableModel::headerData(section, o, role);
-    }
-
-    Qt::ItemFlags flags(const QModelIndex &i) const override
-    {
-        Qt::ItemFlags f = QAbstractTableModel::flags(i);
-        if (m_editavel && i.column() == cLiquido)
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-
-    QVariant data(const QModelIndex &idx, int role) const override
-    {
-        if (!idx.isValid() || idx.row() >= m_itens->size())
-            return {};
-        const ItemBordero &i = m_itens->at(idx.row());
-        if (role == Qt::ForegroundRole)
-            return i.Recusado() ? QVariant(QColor(Qt::red)) : QVariant();
-        if (role == Qt::TextAlignmentRole) {
-            switch (idx.column()) {
-            case cItem: case cParcela: case cBanco: case cValor: case cLiquido: case cDias: case cIof:
-            case cAdValorem: case cFator:
-                return int(Qt::AlignRight | Qt::AlignVCenter);
-            default:
-                return int(Qt::AlignLeft | Qt::AlignVCenter);
-            }
-        }
-        if (role == Qt::EditRole && idx.column() == cLiquido)
-            return Locale::FloatToStr(i.VALOR_LIQUIDO.toDouble(), 2);
-        if (role != Qt::DisplayRole)
-            return {};
-        auto dinheiro = [](Currency c) { return Locale::FormatFloat(QStringLiteral("#,0.00"), c.toDouble()); };
-        switch (idx.column()) {
-        case cItem: return i.ITEM_BORDERO;
-        case cParcela: return i.PARCELA ? QVariant(*i.PARCELA) : QVariant();
-        case cDocumento: return i.DOC_CLIENTE;
-        case cNome: return i.NOM_CLIENTE;
-        case cBanco: return i.NUM_BANCO;
-        case cConta: return i.NUM_CONTA;
-        case cNumDoc: return i.NUM_DOCUMENTO;
-        case cVencimento: return Locale::DateToStr(i.DATA_VENCIMENTO);
-        case cValor: return dinheiro(i.VALOR_CHEQUE);
-        case cFora: return i.CHEQUE_FORA;
-        case cBaixa: return i.BAIXADO;
-        case cLiquido: return dinheiro(i.VALOR_LIQUIDO);
-        case cCompensa: return Locale::DateToStr(i.DATA_COMPENSA);
-        case cDias: return i.DIAS;
-        case cIof: return dinheiro(i.TAXA_IOF);
-        case cAdValorem: return dinheiro(i.ADVALOREM);
-        case cLancamento: return Locale::DateToStr(i.DATA_LANCAMENTO);
-        case cFator: return i.FATOR ? Locale::FormatFloat(QStringLiteral("#,0.0000"), *i.FATOR) : QString();
-        }
-        return {};
-    }
-
-    bool setData(const QModelIndex &idx, const QVariant &v, int role) override
-    {
-        if (role != Qt::EditRole || idx.column() != cLiquido || idx.row() >= m_itens->size())
-            return false;
-        double valor = 0;
-        if (!Locale::StrToFloat(v.toString(), valor))
-            return false;
-        (*m_itens)[idx.row()].VALOR_LIQUIDO = Currency::fromDouble(valor);
-        emit dataChanged(idx, idx);
-        return true;
-    }
-
-private:
-    QList<ItemBordero> *m_itens;
-    bool m_editavel = false;
-};
-
-// ---------------------------------------------------------------------------------------------
-
 struct TfrmControleFactoring::Silencio {
     explicit Silencio(TfrmControleFactoring *f) : form(f) { ++form->m_silencio; }
     ~Silencio() { --form->m_silencio; }
@@ -308,19 +205,13 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
     ui->dbgrddados->verticalHeader()->setDefaultSectionSize(22);
     ui->dbgrddados->setWordWrap(false);
     ui->dbgrddados->horizontalHeader()->setStretchLastSection(true);
-    // Each column fits its title and its widest usual content (a 14-digit CNPJ, a date, an
-    // amount of millions) in the grid's own font.
-    const int larguras[ItensBorderoModelo::cTotal] = {40, 55, 110, 190, 80, 80, 115, 85, 85, 35, 45, 85, 100, 45, 70, 80, 110, 70};
-    const char *const amostras[ItensBorderoModelo::cTotal] = {
-        "9999", "999", "00000000000000", "", "999", "000000000000", "000000000000000", "00/00/0000",
-        "9.999.999,99", "S", "N", "9.999.999,99", "00/00/0000", "9999", "99.999,99", "99.999,99", "00/00/0000",
-        "9,9999"};
+    // Each column fits its title and its widest usual content in the grid's own font.
     const QFontMetrics fmCelula(ui->dbgrddados->font());
     const QFontMetrics fmTitulo(ui->dbgrddados->horizontalHeader()->font());
     for (int c = 0; c < ItensBorderoModelo::cTotal; ++c) {
         const QString titulo = m_modelo->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        const int largura = std::max({larguras[c], fmTitulo.horizontalAdvance(titulo) + 20,
-                                      fmCelula.horizontalAdvance(QLatin1String(amostras[c])) + 14});
+        const int largura = std::max({ItensBorderoModelo::LarguraMinima(c), fmTitulo.horizontalAdvance(titulo) + 20,
+                                      fmCelula.horizontalAdvance(ItensBorderoModelo::Amostra(c)) + 14});
         ui->dbgrddados->setColumnWidth(c, largura);
     }
 
