@@ -504,17 +504,6 @@ QString LeIni(const QString &Arquivo, const QString &Secao, const QString &Chave
     return QString();
 }
 
-QString RetiraMascara(const QString &Texto)
-{
-    static const QString mask = QStringLiteral("./,-():");
-    QString out;
-    out.reserve(Texto.size());
-    for (QChar c : Texto)
-        if (!mask.contains(c))
-            out += c;
-    return out;
-}
-
 int ValorGenerator(const QString &Generator, sql::Database &Conexao)
 {
     // The name goes into the statement's text, so only the schema's own generators are taken.

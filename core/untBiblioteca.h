@@ -1,6 +1,8 @@
 #pragma once
 // The shared routines every screen calls: texts, check digits, dates, rounding, business days,
 // the connection folder prompt, fonts, INI files, masks and generators. They keep no state.
+#include "kernel/Mascara.h"
+
 #include <QDate>
 #include <QSet>
 #include <QString>
@@ -112,9 +114,6 @@ void AjustaFonte(QWidget *Form, bool SegoeInstalada);
 void GravaIni(const QString &Arquivo, const QString &Secao, const QString &Chave, const QString &Valor);
 // The value, or "" when the file, the section or the key is missing.
 QString LeIni(const QString &Arquivo, const QString &Secao, const QString &Chave);
-
-// The text without the mask characters . / , - ( ) :
-QString RetiraMascara(const QString &Texto);
 
 // The current value of a generator of the schema (GEN_CLIENTES_ID, GEN_CAIXA_ID) without
 // changing it. Any other name, and any database error, throws sql::Error.

@@ -11,6 +11,7 @@
 //
 // Note on SQL text: ADMIN (column USUARIOS.ADMIN) is a reserved word of Firebird 3, so statements
 // must name it in double quotes: Select CODIGO from USUARIOS where "ADMIN" = '1'.
+#include "core/mensagens/MensagensDados.h"
 #include "platform/sql/Channel.h"
 #include "platform/sql/Sql.h"
 
@@ -49,10 +50,13 @@ public:
     sql::ReconcileAction ClientePrincipalReconcileError(sql::Channel &ch, const sql::Error &e,
                                                         sql::UpdateKind kind);
 
-    // The message and verdict of a refused row, without showing anything.
-    static QString MensagemReconcile(const sql::Error &e, sql::UpdateKind kind, bool *erroGrave);
-    // The message of a failed post.
-    static QString MensagemPost(const sql::Error &e);
+    // The message and verdict of a refused row, and the message of a failed post, without
+    // showing anything (see core/mensagens/MensagensDados.h).
+    static QString MensagemReconcile(const sql::Error &e, sql::UpdateKind kind, bool *erroGrave)
+    {
+        return ::MensagemReconcile(e, kind, erroGrave);
+    }
+    static QString MensagemPost(const sql::Error &e) { return ::MensagemPost(e); }
 
     // Mirrors the cash-book rows of a bordero store ("A"), a bordero deletion ("E") or a batch
     // settlement ("B") into the external cash-book database when PARAMETROS.EXPORTA_CAIXA is "S".
@@ -91,22 +95,3 @@ bool ConectaBanco();
 // program start then ends without a message of its own.
 bool EncerramentoSolicitado();
 void LimpaEncerramentoSolicitado();   // for tests
-
-// Texts of the module, used by screens and tests.
-namespace MsgDados {
-inline const QString CamposObrigatorios = QStringLiteral("Campos obrigatórios não foram preenchidos");
-inline const QString Duplicidade = QStringLiteral("Este registro possui duplicidade no campo ");
-inline const QString AlteradoOutroUsuario = QStringLiteral("Este registro foi alterado ou excluído por outro usuário");
-inline const QString JaExiste = QStringLiteral("Já existe um registro com esta identificação cadastrado");
-inline const QString IntegridadeInclusao = QStringLiteral("Este registro não pode ser incluído pois violaria a integridade de ");
-inline const QString IntegridadeExclusao = QStringLiteral("Este registro não pode ser excluído pois violaria a integridade de ");
-inline const QString ErroInesperado = QStringLiteral("Erro inesperado");
-inline const QString FalhaConexaoTitulo = QStringLiteral("Falha na conexão com o banco de dados");
-inline const QString FalhaConexaoFinal = QStringLiteral(
-    "Erro na abertura do banco de dados, entre em contato com a NorvaskSoftware. (00) 5550-0100");
-inline const QString PastaTravas = QStringLiteral(
-    "O banco de dados não pode ser aberto: este usuário não tem permissão de gravar na pasta de "
-    "travas do banco, %1.\n\nInclua o usuário no grupo firebird (sudo adduser USUARIO firebird, "
-    "depois entre de novo na sessão) ou inicie o programa com FIREBIRD_LOCK apontando para uma pasta "
-    "sua, como faz o ./run.sh: FIREBIRD_LOCK=/tmp/merivane-firebird-$(id -u).");
-}

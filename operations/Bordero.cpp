@@ -2,8 +2,8 @@
 
 #include "kernel/Clock.h"
 #include "kernel/Rounding.h"
-#include "core/untDados.h"
-#include "operations/ArredondamentoCaixa.h"
+#include "core/mensagens/MensagensDados.h"
+#include "kernel/ArredondamentoCaixa.h"
 #include "operations/Concorrencia.h"
 #include "platform/sql/Sql.h"
 
@@ -36,7 +36,7 @@ Currency comoMoeda(const QVariant &v) { return Currency::fromDouble(flutuante(v)
 FalhaBordero falha(const sql::Error &e, sql::UpdateKind tipo)
 {
     bool grave = true;
-    const QString msg = TDados::MensagemReconcile(e, tipo, &grave);
+    const QString msg = MensagemReconcile(e, tipo, &grave);
     return FalhaBordero(msg, grave);
 }
 

@@ -1,7 +1,7 @@
 #include "operations/Caixa.h"
 
 #include "kernel/Clock.h"
-#include "core/untDados.h"
+#include "core/mensagens/MensagensDados.h"
 #include "core/schema/TotaisCaixa.h"
 #include "platform/sql/Sql.h"
 
@@ -48,7 +48,7 @@ Currency moeda(const QVariant &v)
 FalhaCaixa falha(const sql::Error &e, sql::UpdateKind tipo)
 {
     bool grave = true;
-    const QString msg = TDados::MensagemReconcile(e, tipo, &grave);
+    const QString msg = MensagemReconcile(e, tipo, &grave);
     return FalhaCaixa(msg, grave);
 }
 

@@ -1,7 +1,7 @@
 #include "operations/CalculoBordero.h"
 
-#include "core/untDados.h"
-#include "operations/ArredondamentoCaixa.h"
+#include "core/mensagens/MensagensDados.h"
+#include "kernel/ArredondamentoCaixa.h"
 #include "kernel/Rounding.h"
 #include "platform/sql/Channel.h"
 #include "platform/sql/Sql.h"
@@ -21,7 +21,7 @@ void exigeData(const QDate &d, const char *qual)
 FalhaCalculo falha(const sql::Error &e, sql::UpdateKind tipo)
 {
     bool grave = true;
-    return FalhaCalculo(TDados::MensagemReconcile(e, tipo, &grave));
+    return FalhaCalculo(MensagemReconcile(e, tipo, &grave));
 }
 
 int diasFlutuantes(bool fora, const ParametrosPrecificacao &p)

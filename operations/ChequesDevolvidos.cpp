@@ -1,6 +1,6 @@
 #include "operations/ChequesDevolvidos.h"
 
-#include "core/untDados.h"
+#include "core/mensagens/MensagensDados.h"
 #include "platform/sql/Sql.h"
 
 #include <cstdlib>
@@ -14,7 +14,7 @@ QVariant dataOuNulo(const QDate &d) { return d.isValid() ? QVariant(d) : QVarian
 FalhaDevolvido falha(const sql::Error &e, sql::UpdateKind tipo)
 {
     bool grave = true;
-    const QString msg = TDados::MensagemReconcile(e, tipo, &grave);
+    const QString msg = MensagemReconcile(e, tipo, &grave);
     return FalhaDevolvido(msg, grave);
 }
 

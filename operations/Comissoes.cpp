@@ -1,7 +1,7 @@
 #include "operations/Comissoes.h"
 
 #include "kernel/Clock.h"
-#include "core/untDados.h"
+#include "core/mensagens/MensagensDados.h"
 #include "operations/Titulos.h"
 #include "platform/sql/Sql.h"
 
@@ -119,7 +119,7 @@ int PagaComissoes(sql::Database &db, const QList<int> &controles)
     } catch (const sql::Error &e) {
         tr.rollback();
         bool grave = true;
-        const QString msg = TDados::MensagemReconcile(e, sql::UpdateKind::Modify, &grave);
+        const QString msg = MensagemReconcile(e, sql::UpdateKind::Modify, &grave);
         throw FalhaTitulo(msg, grave);
     }
     return int(controles.size());

@@ -1,8 +1,8 @@
 #include "operations/Financiamento.h"
 
 #include "kernel/Rounding.h"
-#include "core/untDados.h"
-#include "operations/ArredondamentoCaixa.h"
+#include "core/mensagens/MensagensDados.h"
+#include "kernel/ArredondamentoCaixa.h"
 #include "platform/sql/Sql.h"
 
 #include <cmath>
@@ -38,7 +38,7 @@ long double ParteDoCredito(double valorCheque) { return ArredondaCaixa(valorCheq
 FalhaBordero falha(const sql::Error &e, sql::UpdateKind tipo)
 {
     bool grave = true;
-    const QString msg = TDados::MensagemReconcile(e, tipo, &grave);
+    const QString msg = MensagemReconcile(e, tipo, &grave);
     return FalhaBordero(msg, grave);
 }
 

@@ -1,17 +1,19 @@
 #pragma once
 // The movements of the company's deposit accounts (MOVIMENTO) as the bank movement screen and
 // the cheque entry form use them: the accounts offered, the list of one account over a period
-// with its totals, the check that keeps hand-typed cheques unique per account, and the deletion
-// of one movement by its key. Plain code with no widget; the tests call it directly.
+// with its totals (the query the printed statement reads too), the check that keeps hand-typed
+// cheques unique per account, and the deletion of one movement by its key. Plain code with no
+// widget; the tests call it directly.
 //
 // A movement written by a settlement or a debtor receipt carries the title's CONTROLE; a movement
 // typed by hand has none, and only those must be unique per account and cheque number.
 #include "kernel/Currency.h"
-#include "reports/untReportExtratoBancario.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 #include <optional>
 
 namespace sql { class Database; }
@@ -29,6 +31,23 @@ QList<ContaDeposito> ContasDeposito(sql::Database &db);
 QString ContaDoItem(const QString &item);
 // The bank's name of a registered account; empty when the account is not registered.
 std::optional<QString> BancoDaConta(sql::Database &db, const QString &conta);
+
+// What selects and orders the movements of the list and of the statement.
+struct FiltroExtrato {
+    QDate DataInicial;
+    QDate DataFinal;
+    bool PorCompensado = true;   // the period applies to DATA_COMPENSADO (else DATA_EMISSAO)
+    QString Conta;               // MOVIMENTO.NUM_CONTA
+    QString DC;                  // "D", "C" or empty for both
+    QString Ordem;               // one of ColunasOrdemExtrato(); anything else orders by DATA_EMISSAO
+};
+
+// The columns the list can be ordered by, in the grid's order.
+const QStringList &ColunasOrdemExtrato();
+// "Select * from MOVIMENTO where <date> >= :pDataIni and <date> <= :pDataFim and NUM_CONTA = :pConta
+// [and DC = :pDC] ORDER BY <column>, ID".
+QString ComandoExtrato(const FiltroExtrato &f);
+QVariantMap ParametrosExtrato(const FiltroExtrato &f);
 
 struct LinhaMovimento {
     int ID = 0;

@@ -1,8 +1,8 @@
 #include "operations/PlanosFinanciamento.h"
 
+#include "kernel/Mascara.h"
 #include "kernel/Rounding.h"
-#include "core/untBiblioteca.h"
-#include "operations/ArredondamentoCaixa.h"
+#include "kernel/ArredondamentoCaixa.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -35,7 +35,7 @@ QString numeroDocumento(const LinhaParcelas &l, int k, int N)
 {
     if (!l.Documento.trimmed().isEmpty())
         return l.Documento;
-    return ZeroEsquerda(QString::number(l.NumBordero), 6) + QLatin1Char('/')
+    return QString::number(l.NumBordero).rightJustified(6, QLatin1Char('0')) + QLatin1Char('/')
         + QString::number(k) + QLatin1Char('-') + QString::number(N);
 }
 

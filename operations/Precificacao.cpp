@@ -1,7 +1,7 @@
 #include "operations/Precificacao.h"
 
 #include "kernel/Rounding.h"
-#include "operations/ArredondamentoCaixa.h"
+#include "kernel/ArredondamentoCaixa.h"
 #include "platform/sql/Sql.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "operations/Serasa.h"
 
-#include "operations/ArredondamentoCaixa.h"
+#include "kernel/ArredondamentoCaixa.h"
 #include "platform/sql/Sql.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "operations/Titulos.h"
 
 #include "kernel/Clock.h"
-#include "core/untDados.h"
+#include "core/mensagens/MensagensDados.h"
 #include "operations/Concorrencia.h"
 #include "platform/sql/Sql.h"
 
@@ -46,7 +46,7 @@ private:
 FalhaTitulo falha(const sql::Error &e, sql::UpdateKind tipo)
 {
     bool grave = true;
-    const QString msg = TDados::MensagemReconcile(e, tipo, &grave);
+    const QString msg = MensagemReconcile(e, tipo, &grave);
     return FalhaTitulo(msg, grave);
 }
 

@@ -9,7 +9,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/EnterAsTabFilter.h"
-#include "registers/TComboEdit.h"
+#include "platform/widgets/TComboEdit.h"
 
 #include <QAbstractTableModel>
 #include <QFocusEvent>

@@ -8,7 +8,7 @@
 #include "platform/widgets/EnterAsTabFilter.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
-#include "registers/TComboEdit.h"
+#include "platform/widgets/TComboEdit.h"
 
 #include <QKeyEvent>
 #include <QComboBox>

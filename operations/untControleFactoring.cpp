@@ -11,14 +11,14 @@
 #include "core/untDados.h"
 #include "core/untMensagens.h"
 #include "core/untPesquisaRapidaPadrao.h"
-#include "operations/ArredondamentoCaixa.h"
+#include "kernel/ArredondamentoCaixa.h"
 #include "operations/BorderoVerificacoes.h"
 #include "operations/ItensBorderoModelo.h"
 #include "operations/untPesquisaBordero.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/EnterAsTabFilter.h"
-#include "registers/TComboEdit.h"
+#include "platform/widgets/TComboEdit.h"
 
 #if __has_include("registers/untCadastroBanco.h")
 #include "registers/untCadastroBanco.h"

@@ -11,7 +11,7 @@
 #include "kernel/Clock.h"
 #include "kernel/Locale.h"
 #include "kernel/Sessao.h"
-#include "operations/ArredondamentoCaixa.h"
+#include "kernel/ArredondamentoCaixa.h"
 #include "operations/untPesquisaBordero.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Sql.h"
@@ -19,7 +19,7 @@
 #include "reports/untEmissaoNotaPromissoria.h"
 #include "reports/untReportFinancimamentoDefinitivo.h"
 #include "reports/untReportFinanciamentoPrevia.h"
-#include "registers/TComboEdit.h"
+#include "platform/widgets/TComboEdit.h"
 
 #include <QAbstractTableModel>
 #include <QAction>

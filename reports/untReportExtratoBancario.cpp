@@ -24,35 +24,6 @@ const QList<PadraoRelatorio::Coluna> &Colunas()
 
 } // namespace
 
-const QStringList &ColunasOrdemExtrato()
-{
-    static const QStringList colunas = {QStringLiteral("DATA_EMISSAO"), QStringLiteral("NUM_DOC"),
-                                        QStringLiteral("HISTORICO"),    QStringLiteral("DATA_COMPENSADO"),
-                                        QStringLiteral("DC"),           QStringLiteral("VALOR")};
-    return colunas;
-}
-
-QString ComandoExtrato(const FiltroExtrato &f)
-{
-    const QString data = f.PorCompensado ? QStringLiteral("DATA_COMPENSADO") : QStringLiteral("DATA_EMISSAO");
-    QString sql = QStringLiteral("Select * from MOVIMENTO where %1 >= :pDataIni and %1 <= :pDataFim and NUM_CONTA = :pConta")
-                      .arg(data);
-    if (!f.DC.isEmpty())
-        sql += QStringLiteral(" and DC = :pDC");
-    const QString ordem = ColunasOrdemExtrato().contains(f.Ordem) ? f.Ordem : QStringLiteral("DATA_EMISSAO");
-    return sql + QStringLiteral(" ORDER BY ") + ordem + QStringLiteral(", ID");
-}
-
-QVariantMap ParametrosExtrato(const FiltroExtrato &f)
-{
-    QVariantMap p{{QStringLiteral("pDataIni"), f.DataInicial},
-                  {QStringLiteral("pDataFim"), f.DataFinal},
-                  {QStringLiteral("pConta"), f.Conta}};
-    if (!f.DC.isEmpty())
-        p.insert(QStringLiteral("pDC"), f.DC);
-    return p;
-}
-
 TfrmReportExtratoBancario::TfrmReportExtratoBancario(QObject *owner) : TfrmReport(owner)
 {
     setObjectName(QStringLiteral("frmReportExtratoBancario"));

@@ -13,7 +13,7 @@
 #include "operations/untControleDevedores.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/TMoneyEdit.h"
-#include "registers/TComboEdit.h"
+#include "platform/widgets/TComboEdit.h"
 #include "platform/widgets/LarguraColunas.h"
 #include "tests/support/TelaTeste.h"
 #include "tests/support/TestDatabase.h"

@@ -14,7 +14,7 @@
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
-#include "registers/TComboEdit.h"
+#include "platform/widgets/TComboEdit.h"
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
 

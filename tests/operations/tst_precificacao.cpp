@@ -4,7 +4,7 @@
 #include "kernel/Locale.h"
 #include "kernel/Rounding.h"
 #include "core/untBiblioteca.h"
-#include "operations/ArredondamentoCaixa.h"
+#include "kernel/ArredondamentoCaixa.h"
 #include "operations/Precificacao.h"
 
 #include <QtTest>

@@ -2,7 +2,7 @@
 // opened, the required fields, a duplicate key left open for correction, a key changed in place,
 // the deletion and its confirmation, a row changed by another workstation, Esc, the bank look-up
 // and name check of the branch register, and what the bordero screen presets and reads back.
-#include "registers/TComboEdit.h"
+#include "platform/widgets/TComboEdit.h"
 #include "registers/untCadastroAgenciaBancaria.h"
 #include "registers/untCadastroBanco.h"
 

@@ -1,7 +1,7 @@
 // The document watch lists: the entering user shown and kept by its code, the document checked
 // on its digits, the required fields (the blocked list also needs a client), the address list's
 // flag and postal code, and a date that is no date.
-#include "registers/TComboEdit.h"
+#include "platform/widgets/TComboEdit.h"
 #include "registers/untCadastroDocumentoBloqueado.h"
 #include "registers/untCadastroDocumentoEndereco.h"
 #include "registers/untCadastroDocumentoInaceitavel.h"

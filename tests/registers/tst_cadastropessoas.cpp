@@ -1,7 +1,7 @@
 // Partners and employees of client firms: counter codes, today's registration date, the client
 // field's look-up and name check, the CPF check, the partner's signing flag, its dates, its
 // credit-bureau words and user stamp, and rows kept without registration date.
-#include "registers/TComboEdit.h"
+#include "platform/widgets/TComboEdit.h"
 #include "registers/untCadastroFuncionario.h"
 #include "registers/untCadastroSocio.h"
 

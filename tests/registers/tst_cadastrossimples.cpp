@@ -1,7 +1,7 @@
 // The small registers: counter keys (the number shown before the form closes, a null counter,
 // the gap a failed save leaves), Esc stepping back, the holiday key, the rate above zero, the
 // deposit account's branch (its own bank's, stored as the number) and the seller's CPF and dates.
-#include "registers/TComboEdit.h"
+#include "platform/widgets/TComboEdit.h"
 #include "registers/untCadastroAtendenteSpc.h"
 #include "registers/untCadastroContaDeposito.h"
 #include "registers/untCadastroFeriado.h"

@@ -2,7 +2,7 @@
 // made in the register shows in the list with the cursor back on its row, the branch register
 // gets both keys of its row, and a row removed meanwhile gives the message without the register.
 #include "registers/RegistraTelasCadastro.h"
-#include "registers/TComboEdit.h"
+#include "platform/widgets/TComboEdit.h"
 #include "registers/untCadastroAgenciaBancaria.h"
 #include "registers/untCadastroBanco.h"
 #include "registers/untCadastroCliente.h"

@@ -1,4 +1,4 @@
-#include "operations/ArredondamentoCaixa.h"
+#include "kernel/ArredondamentoCaixa.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "registers/TComboEdit.h"
+#include "platform/widgets/TComboEdit.h"
 
 #include <QAction>
 #include <QKeyEvent>
