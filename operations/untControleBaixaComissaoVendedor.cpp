@@ -1,4 +1,5 @@
 #include "operations/untControleBaixaComissaoVendedor.h"
+#include "ui_untControleBaixaComissaoVendedor.h"
 
 #include "kernel/Locale.h"
 #include "core/untDados.h"
@@ -12,15 +13,8 @@
 
 #include <QKeyEvent>
 #include <QAbstractTableModel>
-#include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMenu>
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 TfrmControleBaixaComissaoVendedor *frmControleBaixaComissaoVendedor = nullptr;
 
@@ -83,112 +77,43 @@ namespace {
 
 const QString kCaption = QStringLiteral("NorvaskSoftware");
 
-template <class W>
-W *nomeado(W *w, const char *nome)
-{
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
-
-TMoneyEdit *total(const char *nome, QWidget *pai)
-{
-    auto *e = nomeado(new TMoneyEdit(pai), nome);
-    e->setDisplayFormat(QStringLiteral("R$ ,0.00"));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 } // namespace
 
-TfrmControleBaixaComissaoVendedor::TfrmControleBaixaComissaoVendedor(QWidget *owner) : QDialog(owner)
+TfrmControleBaixaComissaoVendedor::TfrmControleBaixaComissaoVendedor(QWidget *owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmControleBaixaComissaoVendedor>())
 {
-    setObjectName(QStringLiteral("frmControleBaixaComissaoVendedor"));
-    setWindowTitle(QStringLiteral("Controle de Comissão de Vendedores"));
+    ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto *raiz = new QVBoxLayout(this);
-
-    pnlCabecalho = nomeado(new QWidget(this), "pnlCabecalho");
-    raiz->addWidget(pnlCabecalho);
-    auto *cab = new QHBoxLayout(pnlCabecalho);
-    cab->setContentsMargins(0, 0, 0, 0);
-    cab->addWidget(new QLabel(QStringLiteral("Período :"), pnlCabecalho));
-    mskedtDataIni = nomeado(new TDateEdit(pnlCabecalho), "mskedtDataIni");
-    cab->addWidget(mskedtDataIni);
-    cab->addWidget(new QLabel(QStringLiteral("até"), pnlCabecalho));
-    mskedtDataFim = nomeado(new TDateEdit(pnlCabecalho), "mskedtDataFim");
-    cab->addWidget(mskedtDataFim);
-    cab->addWidget(new QLabel(QStringLiteral("Selecione o vendedor desejado"), pnlCabecalho));
-    cmbbxNomeVendedor = nomeado(new QComboBox(pnlCabecalho), "cmbbxNomeVendedor");
-    cmbbxNomeVendedor->setMinimumWidth(220);
-    cab->addWidget(cmbbxNomeVendedor, 1);
-    btbtnExibir = nomeado(new QPushButton(QStringLiteral("Exibir"), pnlCabecalho), "btbtnExibir");
-    btbtnExibir->setAutoDefault(false);
-    cab->addWidget(btbtnExibir);
-
-    pnlDados = nomeado(new QWidget(this), "pnlDados");
-    raiz->addWidget(pnlDados, 1);
-    auto *dados = new QVBoxLayout(pnlDados);
-    dados->setContentsMargins(0, 0, 0, 0);
-    dbgrddados = nomeado(new QTableView(pnlDados), "dbgrddados");
     m_modelo = new ModeloComissoes(this);
-    dbgrddados->setModel(m_modelo);
-    dbgrddados->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgrddados->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgrddados->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgrddados->setContextMenuPolicy(Qt::CustomContextMenu);
-    dbgrddados->verticalHeader()->setDefaultSectionSize(20);
-    dbgrddados->verticalHeader()->hide();
-    const double escala = qMax(1.0, dbgrddados->fontMetrics().averageCharWidth() / 5.5);
+    ui->dbgrddados->setModel(m_modelo);
+    ui->dbgrddados->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->dbgrddados->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->dbgrddados->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->dbgrddados->verticalHeader()->setDefaultSectionSize(20);
+    ui->dbgrddados->verticalHeader()->hide();
+    const double escala = qMax(1.0, ui->dbgrddados->fontMetrics().averageCharWidth() / 5.5);
     const int larguras[] = {40, 185, 50, 70, 80, 55, 85, 90, 30};
     for (int c = 0; c < 9; ++c)
-        dbgrddados->setColumnWidth(c, int(larguras[c] * escala));
-    LarguraColunas::Acompanha(dbgrddados);
-    dados->addWidget(dbgrddados, 1);
-    dados->addWidget(new QLabel(QStringLiteral("Clique na coluna 'Pagar?' para efetuar o pagamento da comissão."), pnlDados));
-    auto *totais = new QGridLayout;
-    dados->addLayout(totais);
-    totais->addWidget(new QLabel(QStringLiteral("Total geral"), pnlDados), 0, 0);
-    totais->addWidget(new QLabel(QStringLiteral("Total de comissão"), pnlDados), 0, 1);
-    totais->addWidget(new QLabel(QStringLiteral("Total de manutenção"), pnlDados), 0, 2);
-    totais->addWidget(new QLabel(QStringLiteral("Total a pagar"), pnlDados), 0, 3);
-    crrncedtTotalGeral = total("crrncedtTotalGeral", pnlDados);
-    crrncedtTotalComissao = total("crrncedtTotalComissao", pnlDados);
-    crrncedtTotalManutencao = total("crrncedtTotalManutencao", pnlDados);
-    crrncedtTotalPagar = total("crrncedtTotalPagar", pnlDados);
-    totais->addWidget(crrncedtTotalGeral, 1, 0);
-    totais->addWidget(crrncedtTotalComissao, 1, 1);
-    totais->addWidget(crrncedtTotalManutencao, 1, 2);
-    totais->addWidget(crrncedtTotalPagar, 1, 3);
+        ui->dbgrddados->setColumnWidth(c, int(larguras[c] * escala));
+    LarguraColunas::Acompanha(ui->dbgrddados);
 
-    auto *botoes = new QHBoxLayout;
-    raiz->addLayout(botoes);
-    botoes->addStretch(1);
-    btbtnGravar = nomeado(new QPushButton(QStringLiteral("F4 - Gravar"), this), "btbtnGravar");
-    btbtnCancelar = nomeado(new QPushButton(QStringLiteral("F12 - Cancelar"), this), "btbtnCancelar");
-    btbtnFechar = nomeado(new QPushButton(QStringLiteral("&Fechar"), this), "btbtnFechar");
-    for (QPushButton *b : {btbtnGravar, btbtnCancelar, btbtnFechar}) {
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-    }
-
-    m_menu = nomeado(new QMenu(this), "pppmnMenu");
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("pppmnMenu"));
     QAction *marcar = m_menu->addAction(QStringLiteral("Marcar todas"));
     marcar->setObjectName(QStringLiteral("Marcartodas1"));
     QAction *desmarcar = m_menu->addAction(QStringLiteral("Desmarcar todas"));
     desmarcar->setObjectName(QStringLiteral("Desmarcartodas1"));
 
-    connect(btbtnExibir, &QPushButton::clicked, this, &TfrmControleBaixaComissaoVendedor::btbtnExibirClick);
-    connect(btbtnGravar, &QPushButton::clicked, this, &TfrmControleBaixaComissaoVendedor::btbtnGravarClick);
-    connect(btbtnCancelar, &QPushButton::clicked, this, &TfrmControleBaixaComissaoVendedor::btbtnCancelarClick);
-    connect(btbtnFechar, &QPushButton::clicked, this, &TfrmControleBaixaComissaoVendedor::btbtnFecharClick);
-    connect(dbgrddados, &QTableView::clicked, this, &TfrmControleBaixaComissaoVendedor::dbgrddadosCellClick);
+    connect(ui->btbtnExibir, &QPushButton::clicked, this, &TfrmControleBaixaComissaoVendedor::btbtnExibirClick);
+    connect(ui->btbtnGravar, &QPushButton::clicked, this, &TfrmControleBaixaComissaoVendedor::btbtnGravarClick);
+    connect(ui->btbtnCancelar, &QPushButton::clicked, this, &TfrmControleBaixaComissaoVendedor::btbtnCancelarClick);
+    connect(ui->btbtnFechar, &QPushButton::clicked, this, &TfrmControleBaixaComissaoVendedor::btbtnFecharClick);
+    connect(ui->dbgrddados, &QTableView::clicked, this, &TfrmControleBaixaComissaoVendedor::dbgrddadosCellClick);
     connect(marcar, &QAction::triggered, this, &TfrmControleBaixaComissaoVendedor::Marcartodas1Click);
     connect(desmarcar, &QAction::triggered, this, &TfrmControleBaixaComissaoVendedor::Desmarcartodas1Click);
-    connect(dbgrddados, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { m_menu->popup(dbgrddados->viewport()->mapToGlobal(p)); });
+    connect(ui->dbgrddados, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { m_menu->popup(ui->dbgrddados->viewport()->mapToGlobal(p)); });
     EnterAsTabFilter::install(this);
-    resize(900, 560);
     frmControleBaixaComissaoVendedor = this;
 }
 
@@ -220,18 +145,18 @@ void TfrmControleBaixaComissaoVendedor::FormShow()
 void TfrmControleBaixaComissaoVendedor::btbtnCancelarClick()
 {
     m_modelo->define({});
-    pnlDados->setEnabled(false);
-    btbtnGravar->setEnabled(false);
-    pnlCabecalho->setEnabled(true);
-    btbtnExibir->setEnabled(true);
-    btbtnFechar->setEnabled(true);
+    ui->pnlDados->setEnabled(false);
+    ui->btbtnGravar->setEnabled(false);
+    ui->pnlCabecalho->setEnabled(true);
+    ui->btbtnExibir->setEnabled(true);
+    ui->btbtnFechar->setEnabled(true);
     m_totais = TotaisComissao();
-    for (TMoneyEdit *e : {crrncedtTotalGeral, crrncedtTotalComissao, crrncedtTotalManutencao, crrncedtTotalPagar})
+    for (TMoneyEdit *e : {ui->crrncedtTotalGeral, ui->crrncedtTotalComissao, ui->crrncedtTotalManutencao, ui->crrncedtTotalPagar})
         e->clear();
-    mskedtDataIni->clear();
-    mskedtDataFim->clear();
+    ui->mskedtDataIni->clear();
+    ui->mskedtDataFim->clear();
     CarregaVendedores();
-    mskedtDataIni->setFocus();
+    ui->mskedtDataIni->setFocus();
 }
 
 void TfrmControleBaixaComissaoVendedor::btbtnFecharClick()
@@ -241,39 +166,39 @@ void TfrmControleBaixaComissaoVendedor::btbtnFecharClick()
 
 void TfrmControleBaixaComissaoVendedor::CarregaVendedores()
 {
-    cmbbxNomeVendedor->clear();
+    ui->cmbbxNomeVendedor->clear();
     try {
         // the code goes with each entry: two sellers of one name stay apart
         for (const Vendedor &v : ListaVendedores(Dados->Conexao))
-            cmbbxNomeVendedor->addItem(v.NOM_VEN, v.COD_VEN);
+            ui->cmbbxNomeVendedor->addItem(v.NOM_VEN, v.COD_VEN);
     } catch (const sql::Error &e) {
         dlg::MessageBox(e.text(), dlg::Icon::Stop);
     }
-    if (cmbbxNomeVendedor->count() > 0)
-        cmbbxNomeVendedor->setCurrentIndex(0);
+    if (ui->cmbbxNomeVendedor->count() > 0)
+        ui->cmbbxNomeVendedor->setCurrentIndex(0);
 }
 
 bool TfrmControleBaixaComissaoVendedor::ExibeComissoes()
 {
-    if (cmbbxNomeVendedor->currentIndex() < 0)
+    if (ui->cmbbxNomeVendedor->currentIndex() < 0)
         return false;
-    const std::optional<Vendedor> v = LeVendedor(Dados->Conexao, cmbbxNomeVendedor->currentData().toInt());
+    const std::optional<Vendedor> v = LeVendedor(Dados->Conexao, ui->cmbbxNomeVendedor->currentData().toInt());
     if (!v)
         return false;
     m_vendedor = *v;
-    m_modelo->define(ComissoesAbertas(Dados->Conexao, v->COD_VEN, mskedtDataIni->date(), mskedtDataFim->date()));
+    m_modelo->define(ComissoesAbertas(Dados->Conexao, v->COD_VEN, ui->mskedtDataIni->date(), ui->mskedtDataFim->date()));
     return !m_modelo->linhas.isEmpty();
 }
 
 void TfrmControleBaixaComissaoVendedor::btbtnExibirClick()
 {
     // an empty or impossible date lists nothing
-    if (mskedtDataIni->isEmpty() || mskedtDataFim->isEmpty()) {
+    if (ui->mskedtDataIni->isEmpty() || ui->mskedtDataFim->isEmpty()) {
         dlg::ShowMessage(QStringLiteral("Informe o período corretamente."));
-        mskedtDataIni->setFocus();
+        ui->mskedtDataIni->setFocus();
         return;
     }
-    for (TDateEdit *d : {mskedtDataIni, mskedtDataFim}) {
+    for (TDateEdit *d : {ui->mskedtDataIni, ui->mskedtDataFim}) {
         if (!d->date().isValid()) {
             dlg::MessageBox(QStringLiteral("'%1' não é uma data válida").arg(d->text().trimmed()), dlg::Icon::Stop);
             d->setFocus();
@@ -293,21 +218,21 @@ void TfrmControleBaixaComissaoVendedor::btbtnExibirClick()
         btbtnCancelarClick();
         return;
     }
-    pnlCabecalho->setEnabled(false);
-    btbtnFechar->setEnabled(false);
-    btbtnGravar->setEnabled(true);
-    pnlDados->setEnabled(true);
+    ui->pnlCabecalho->setEnabled(false);
+    ui->btbtnFechar->setEnabled(false);
+    ui->btbtnGravar->setEnabled(true);
+    ui->pnlDados->setEnabled(true);
     CalculaTotaisComissao();
-    dbgrddados->setFocus();
+    ui->dbgrddados->setFocus();
 }
 
 void TfrmControleBaixaComissaoVendedor::CalculaTotaisComissao()
 {
     m_totais = ::CalculaTotaisComissao(m_modelo->linhas, m_vendedor.COMIS_VEN1, m_vendedor.COMIS_VEN2);
-    crrncedtTotalGeral->setValue(m_totais.Geral.toDouble());
-    crrncedtTotalComissao->setValue(m_totais.Comissao);
-    crrncedtTotalManutencao->setValue(m_totais.Manutencao);
-    crrncedtTotalPagar->setValue(m_totais.Pagar);
+    ui->crrncedtTotalGeral->setValue(m_totais.Geral.toDouble());
+    ui->crrncedtTotalComissao->setValue(m_totais.Comissao);
+    ui->crrncedtTotalManutencao->setValue(m_totais.Manutencao);
+    ui->crrncedtTotalPagar->setValue(m_totais.Pagar);
 }
 
 void TfrmControleBaixaComissaoVendedor::dbgrddadosCellClick(const QModelIndex &i)
@@ -323,7 +248,7 @@ void TfrmControleBaixaComissaoVendedor::Marcartodas1Click()
     for (int r = 0; r < m_modelo->linhas.size(); ++r)
         m_modelo->marca(r, true);
     if (!m_modelo->linhas.isEmpty())
-        dbgrddados->setCurrentIndex(m_modelo->index(0, 0));
+        ui->dbgrddados->setCurrentIndex(m_modelo->index(0, 0));
     CalculaTotaisComissao();
 }
 
@@ -332,7 +257,7 @@ void TfrmControleBaixaComissaoVendedor::Desmarcartodas1Click()
     for (int r = 0; r < m_modelo->linhas.size(); ++r)
         m_modelo->marca(r, false);
     if (!m_modelo->linhas.isEmpty())
-        dbgrddados->setCurrentIndex(m_modelo->index(0, 0));
+        ui->dbgrddados->setCurrentIndex(m_modelo->index(0, 0));
     CalculaTotaisComissao();
 }
 
@@ -363,7 +288,7 @@ bool TfrmControleBaixaComissaoVendedor::BaixaComissoesMarcadas()
     }
     if (dlg::Question(QStringLiteral("Deseja imprimir o fechamento das comissões?"), dlg::Button::No, kCaption)
         == dlg::Button::Yes) {
-        const QString ini = mskedtDataIni->text(), fim = mskedtDataFim->text();
+        const QString ini = ui->mskedtDataIni->text(), fim = ui->mskedtDataFim->text();
         const QString codigo = QString::number(m_vendedor.COD_VEN);
         const double pagar = m_totais.Pagar;
         try {

@@ -5,15 +5,10 @@
 #include "operations/Comissoes.h"
 
 #include <QDialog>
+#include <memory>
 
-class QAction;
-class QComboBox;
+namespace Ui { class TfrmControleBaixaComissaoVendedor; }
 class QMenu;
-class QPushButton;
-class QTableView;
-class QWidget;
-class TDateEdit;
-class TMoneyEdit;
 class ModeloComissoes;
 
 class TfrmControleBaixaComissaoVendedor : public QDialog {
@@ -45,12 +40,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    TDateEdit *mskedtDataIni, *mskedtDataFim;
-    QComboBox *cmbbxNomeVendedor;
-    QPushButton *btbtnExibir, *btbtnGravar, *btbtnCancelar, *btbtnFechar;
-    QWidget *pnlCabecalho, *pnlDados;
-    QTableView *dbgrddados;
-    TMoneyEdit *crrncedtTotalGeral, *crrncedtTotalComissao, *crrncedtTotalManutencao, *crrncedtTotalPagar;
+    std::unique_ptr<Ui::TfrmControleBaixaComissaoVendedor> ui;
     QMenu *m_menu;
     ModeloComissoes *m_modelo;
     Vendedor m_vendedor;

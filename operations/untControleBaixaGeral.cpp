@@ -1,4 +1,5 @@
 #include "operations/untControleBaixaGeral.h"
+#include "ui_untControleBaixaGeral.h"
 
 #include "kernel/Locale.h"
 #include "core/untDados.h"
@@ -11,18 +12,10 @@
 #include "platform/widgets/TComboEdit.h"
 
 #include <QKeyEvent>
-#include <QComboBox>
 #include <QFocusEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressDialog>
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 #include <tuple>
 
@@ -32,70 +25,16 @@ namespace {
 
 const QString kCaption = QStringLiteral("NorvaskSoftware");
 
-template <class W>
-W *nomeado(W *w, const char *nome)
-{
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
-
-QLabel *rotulo(const QString &texto, QWidget *pai) { return new QLabel(texto, pai); }
-
-TMoneyEdit *total(const char *nome, QWidget *pai)
-{
-    auto *e = nomeado(new TMoneyEdit(pai), nome);
-    e->setDisplayFormat(QStringLiteral("R$ ,0.00"));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 } // namespace
 
-TfrmControleBaixaGeral::TfrmControleBaixaGeral(QWidget *owner) : QDialog(owner)
+TfrmControleBaixaGeral::TfrmControleBaixaGeral(QWidget *owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmControleBaixaGeral>())
 {
-    setObjectName(QStringLiteral("frmControleBaixaGeral"));
-    setWindowTitle(QStringLiteral("Baixa Geral"));
+    ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    auto *raiz = new QVBoxLayout(this);
-    auto *cab = new QGridLayout;
-    raiz->addLayout(cab);
-    cab->addWidget(rotulo(QStringLiteral("Período :"), this), 0, 0);
-    mskedtDataIni = nomeado(new TDateEdit(this), "mskedtDataIni");
-    cab->addWidget(mskedtDataIni, 0, 1);
-    cab->addWidget(rotulo(QStringLiteral("até"), this), 0, 2);
-    mskedtDataFim = nomeado(new TDateEdit(this), "mskedtDataFim");
-    cab->addWidget(mskedtDataFim, 0, 3, Qt::AlignLeft);
-    mskedtDataIni->setMaximumWidth(130);
-    mskedtDataFim->setMaximumWidth(130);
-
-    cab->addWidget(rotulo(QStringLiteral("Empresa :"), this), 1, 0);
-    cmbbxCodigoEmpresa = nomeado(new TComboEdit(this), "cmbbxCodigoEmpresa");
-    cmbbxCodigoEmpresa->setUpperCase(true);
-    cab->addWidget(cmbbxCodigoEmpresa, 1, 1);
-    edtNomeEmpresa = nomeado(new QLineEdit(this), "edtNomeEmpresa");
-    edtNomeEmpresa->setFocusPolicy(Qt::ClickFocus);
-    edtNomeEmpresa->setReadOnly(true);
-    cab->addWidget(edtNomeEmpresa, 1, 2, 1, 4);
-
-    auto *lblBanco = rotulo(QStringLiteral("&N.º Banco :"), this);
-    cab->addWidget(lblBanco, 2, 0);
-    cmbbxNumeroBanco = nomeado(new TComboEdit(this), "cmbbxNumeroBanco");
-    cmbbxNumeroBanco->setUpperCase(true);
-    lblBanco->setBuddy(cmbbxNumeroBanco);
-    cab->addWidget(cmbbxNumeroBanco, 2, 1);
-    edtNomeBanco = nomeado(new QLineEdit(this), "edtNomeBanco");
-    edtNomeBanco->setReadOnly(true);
-    edtNomeBanco->setFocusPolicy(Qt::NoFocus);
-    cab->addWidget(edtNomeBanco, 2, 2, 1, 2);
-    cab->addWidget(rotulo(QStringLiteral("Agência :"), this), 2, 4);
-    cmbbxNomeAgencia = nomeado(new QComboBox(this), "cmbbxNomeAgencia");
-    cmbbxNomeAgencia->setMinimumWidth(180);
-    // the branch may be typed, chosen or cleared (every branch of the bank)
-    cmbbxNomeAgencia->setEditable(true);
-    cmbbxNomeAgencia->setInsertPolicy(QComboBox::NoInsert);
-    QLineEdit *agencia = cmbbxNomeAgencia->lineEdit();
+    // the branch may be typed, chosen or cleared (every branch of the bank), in upper case
+    QLineEdit *agencia = ui->cmbbxNomeAgencia->lineEdit();
     connect(agencia, &QLineEdit::textEdited, this, [agencia](const QString &t) {
         const QString maiusculas = t.toUpper();
         if (maiusculas != t) {
@@ -104,21 +43,7 @@ TfrmControleBaixaGeral::TfrmControleBaixaGeral(QWidget *owner) : QDialog(owner)
             agencia->setCursorPosition(cursor);
         }
     });
-    cab->addWidget(cmbbxNomeAgencia, 2, 5);
 
-    btbtnExibir = nomeado(new QPushButton(QStringLiteral("Exibir"), this), "btbtnExibir");
-    cab->addWidget(btbtnExibir, 0, 5);
-    cab->addWidget(rotulo(QStringLiteral("Digite o nome do sacado ou o CPF/CNPJ para localizar"), this), 3, 0, 1, 4);
-    edtPesquisa = nomeado(new QLineEdit(this), "edtPesquisa");
-    cab->addWidget(edtPesquisa, 4, 0, 1, 6);
-    cab->setColumnStretch(2, 1);
-
-    pnlDados = nomeado(new QWidget(this), "pnlDados");
-    raiz->addWidget(pnlDados, 1);
-    auto *dados = new QVBoxLayout(pnlDados);
-    dados->setContentsMargins(0, 0, 0, 0);
-    dbgrddados = nomeado(new QTableView(pnlDados), "dbgrddados");
-    dbgrddados->setContextMenuPolicy(Qt::CustomContextMenu);
     m_modelo = new ModeloTitulos({{QStringLiteral("BAIXAR"), QStringLiteral("Baixar?"), 40},
                                   {QStringLiteral("ITEM_BORDERO"), QStringLiteral("N.º"), 30},
                                   {QStringLiteral("DOC_CLIENTE"), QStringLiteral("Documento"), 90},
@@ -132,39 +57,10 @@ TfrmControleBaixaGeral::TfrmControleBaixaGeral(QWidget *owner) : QDialog(owner)
                                   {QStringLiteral("CHEQUE_FORA"), QStringLiteral("D.F."), 23},
                                   {QStringLiteral("VALOR_LIQUIDO"), QStringLiteral("Liquído"), 80}},
                                  this);
-    ConfiguraGrade(dbgrddados, m_modelo);
-    dados->addWidget(dbgrddados, 1);
-    dados->addWidget(rotulo(QStringLiteral("Clique com o botão direito para baixa/cobrança individual."), pnlDados));
-    auto *totais = new QHBoxLayout;
-    dados->addLayout(totais);
-    totais->addWidget(rotulo(QStringLiteral("Total geral :"), pnlDados));
-    crrncedtTotalGeral = total("crrncedtTotalGeral", pnlDados);
-    totais->addWidget(crrncedtTotalGeral);
-    totais->addWidget(rotulo(QStringLiteral("Total a baixar :"), pnlDados));
-    crrncedtTotalBaixar = total("crrncedtTotalBaixar", pnlDados);
-    totais->addWidget(crrncedtTotalBaixar);
-    totais->addStretch(1);
-    auto *lblConta = rotulo(QStringLiteral("Selecione a Conta para Depósito"), pnlDados);
-    lblConta->setStyleSheet(QStringLiteral("color: red"));
-    totais->addWidget(lblConta);
-    cmbbxConta = nomeado(new QComboBox(pnlDados), "cmbbxConta");
-    cmbbxConta->setMinimumWidth(220);
-    totais->addWidget(cmbbxConta);
+    ConfiguraGrade(ui->dbgrddados, m_modelo);
 
-    auto *botoes = new QHBoxLayout;
-    raiz->addLayout(botoes);
-    botoes->addWidget(rotulo(QStringLiteral("Obs.: Data Final será a data gravada no caixa."), this));
-    botoes->addStretch(1);
-    btbtnGravar = nomeado(new QPushButton(QStringLiteral("F4 - Gravar"), this), "btbtnGravar");
-    btbtnCancelar = nomeado(new QPushButton(QStringLiteral("F12 - Cancelar"), this), "btbtnCancelar");
-    btbtnFechar = nomeado(new QPushButton(QStringLiteral("&Fechar"), this), "btbtnFechar");
-    for (QPushButton *b : {btbtnGravar, btbtnCancelar, btbtnFechar}) {
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-    }
-    btbtnExibir->setAutoDefault(false);
-
-    m_menu = nomeado(new QMenu(this), "pppmnOpcoes");
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("pppmnOpcoes"));
     m_baixar = m_menu->addAction(QStringLiteral("Baixar documento"));
     m_baixar->setObjectName(QStringLiteral("Baixardocumento1"));
     m_menu->addSeparator();
@@ -173,28 +69,27 @@ TfrmControleBaixaGeral::TfrmControleBaixaGeral(QWidget *owner) : QDialog(owner)
     m_cobranca = m_menu->addAction(QStringLiteral("Enviar para cobrança"));
     m_cobranca->setObjectName(QStringLiteral("Enviarparacobrana1"));
 
-    connect(btbtnExibir, &QPushButton::clicked, this, &TfrmControleBaixaGeral::btbtnExibirClick);
-    connect(btbtnGravar, &QPushButton::clicked, this, &TfrmControleBaixaGeral::btbtnGravarClick);
-    connect(btbtnCancelar, &QPushButton::clicked, this, &TfrmControleBaixaGeral::btbtnCancelarClick);
-    connect(btbtnFechar, &QPushButton::clicked, this, &TfrmControleBaixaGeral::btbtnFecharClick);
-    connect(dbgrddados, &QTableView::clicked, this, &TfrmControleBaixaGeral::dbgrddadosCellClick);
-    connect(cmbbxCodigoEmpresa, &TComboEdit::buttonClick, this, &TfrmControleBaixaGeral::cmbbxCodigoEmpresaButtonClick);
-    connect(cmbbxNumeroBanco, &TComboEdit::buttonClick, this, &TfrmControleBaixaGeral::cmbbxNumeroBancoButtonClick);
-    connect(edtPesquisa, &QLineEdit::textChanged, this, &TfrmControleBaixaGeral::edtPesquisaChange);
+    connect(ui->btbtnExibir, &QPushButton::clicked, this, &TfrmControleBaixaGeral::btbtnExibirClick);
+    connect(ui->btbtnGravar, &QPushButton::clicked, this, &TfrmControleBaixaGeral::btbtnGravarClick);
+    connect(ui->btbtnCancelar, &QPushButton::clicked, this, &TfrmControleBaixaGeral::btbtnCancelarClick);
+    connect(ui->btbtnFechar, &QPushButton::clicked, this, &TfrmControleBaixaGeral::btbtnFecharClick);
+    connect(ui->dbgrddados, &QTableView::clicked, this, &TfrmControleBaixaGeral::dbgrddadosCellClick);
+    connect(ui->cmbbxCodigoEmpresa, &TComboEdit::buttonClick, this, &TfrmControleBaixaGeral::cmbbxCodigoEmpresaButtonClick);
+    connect(ui->cmbbxNumeroBanco, &TComboEdit::buttonClick, this, &TfrmControleBaixaGeral::cmbbxNumeroBancoButtonClick);
+    connect(ui->edtPesquisa, &QLineEdit::textChanged, this, &TfrmControleBaixaGeral::edtPesquisaChange);
     connect(m_menu, &QMenu::aboutToShow, this, &TfrmControleBaixaGeral::pppmnOpcoesPopup);
     connect(m_baixar, &QAction::triggered, this, &TfrmControleBaixaGeral::Baixardocumento1Click);
     connect(m_cobranca, &QAction::triggered, this, &TfrmControleBaixaGeral::Enviarparacobrana1Click);
-    connect(dbgrddados, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        const QModelIndex i = dbgrddados->indexAt(p);
+    connect(ui->dbgrddados, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        const QModelIndex i = ui->dbgrddados->indexAt(p);
         if (i.isValid())
-            dbgrddados->setCurrentIndex(i);
-        m_menu->popup(dbgrddados->viewport()->mapToGlobal(p));
+            ui->dbgrddados->setCurrentIndex(i);
+        m_menu->popup(ui->dbgrddados->viewport()->mapToGlobal(p));
     });
 
-    cmbbxCodigoEmpresa->installEventFilter(this);
-    cmbbxNumeroBanco->installEventFilter(this);
+    ui->cmbbxCodigoEmpresa->installEventFilter(this);
+    ui->cmbbxNumeroBanco->installEventFilter(this);
     EnterAsTabFilter::install(this);
-    resize(1000, 600);
     frmControleBaixaGeral = this;
 }
 
@@ -219,9 +114,9 @@ bool TfrmControleBaixaGeral::eventFilter(QObject *obj, QEvent *e)
         const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
         // leaving for a look-up or a message is not leaving the box
         if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) {
-            if (obj == cmbbxCodigoEmpresa)
+            if (obj == ui->cmbbxCodigoEmpresa)
                 cmbbxCodigoEmpresaExit();
-            else if (obj == cmbbxNumeroBanco)
+            else if (obj == ui->cmbbxNumeroBanco)
                 cmbbxNumeroBancoExit();
         }
     }
@@ -236,27 +131,27 @@ void TfrmControleBaixaGeral::FormShow()
 void TfrmControleBaixaGeral::btbtnCancelarClick()
 {
     try {
-        CarregaContas(cmbbxConta);
+        CarregaContas(ui->cmbbxConta);
     } catch (const sql::Error &e) {
         dlg::MessageBox(e.text(), dlg::Icon::Stop);
     }
     m_modelo->limpa();
-    pnlDados->setEnabled(false);
-    btbtnGravar->setEnabled(false);
-    btbtnExibir->setEnabled(true);
-    btbtnFechar->setEnabled(true);
+    ui->pnlDados->setEnabled(false);
+    ui->btbtnGravar->setEnabled(false);
+    ui->btbtnExibir->setEnabled(true);
+    ui->btbtnFechar->setEnabled(true);
     m_totalGeral = m_totalBaixar = Currency();
     mostraTotais();
-    const QSignalBlocker b1(cmbbxCodigoEmpresa), b2(cmbbxNumeroBanco);
-    cmbbxCodigoEmpresa->setText(QString());
-    edtNomeEmpresa->clear();
-    cmbbxNumeroBanco->setText(QString());
-    edtNomeBanco->clear();
-    cmbbxNomeAgencia->clear();
+    const QSignalBlocker b1(ui->cmbbxCodigoEmpresa), b2(ui->cmbbxNumeroBanco);
+    ui->cmbbxCodigoEmpresa->setText(QString());
+    ui->edtNomeEmpresa->clear();
+    ui->cmbbxNumeroBanco->setText(QString());
+    ui->edtNomeBanco->clear();
+    ui->cmbbxNomeAgencia->clear();
     m_bancoAgencias.reset();
     m_empresaRecusada.clear();
     m_bancoRecusado.clear();
-    mskedtDataIni->setFocus();
+    ui->mskedtDataIni->setFocus();
 }
 
 void TfrmControleBaixaGeral::btbtnFecharClick()
@@ -278,22 +173,22 @@ void TfrmControleBaixaGeral::recalculaTotais()
 
 void TfrmControleBaixaGeral::mostraTotais()
 {
-    crrncedtTotalGeral->setValue(m_totalGeral.toDouble());
-    crrncedtTotalBaixar->setValue(m_totalBaixar.toDouble());
+    ui->crrncedtTotalGeral->setValue(m_totalGeral.toDouble());
+    ui->crrncedtTotalBaixar->setValue(m_totalBaixar.toDouble());
 }
 
 int TfrmControleBaixaGeral::linhaAtual() const
 {
-    const QModelIndex i = dbgrddados->currentIndex();
+    const QModelIndex i = ui->dbgrddados->currentIndex();
     return i.isValid() ? i.row() : (m_modelo->vazio() ? -1 : 0);
 }
 
 bool TfrmControleBaixaGeral::cmbbxCodigoEmpresaExit()
 {
-    const QString codigo = cmbbxCodigoEmpresa->text().trimmed();
+    const QString codigo = ui->cmbbxCodigoEmpresa->text().trimmed();
     m_empresaRecusada.clear();
     if (codigo.isEmpty()) {
-        edtNomeEmpresa->clear();
+        ui->edtNomeEmpresa->clear();
         return true;
     }
     bool ok = false;
@@ -311,21 +206,21 @@ bool TfrmControleBaixaGeral::cmbbxCodigoEmpresaExit()
     if (!ok) {
         m_empresaRecusada = codigo;
         dlg::ShowMessage(QStringLiteral("Empresa não encontrada! Verifique."));
-        edtNomeEmpresa->clear();
-        cmbbxCodigoEmpresa->setFocus();
+        ui->edtNomeEmpresa->clear();
+        ui->cmbbxCodigoEmpresa->setFocus();
         return false;
     }
-    edtNomeEmpresa->setText(nome);
+    ui->edtNomeEmpresa->setText(nome);
     return true;
 }
 
 bool TfrmControleBaixaGeral::cmbbxNumeroBancoExit()
 {
-    const QString numero = cmbbxNumeroBanco->text().trimmed();
+    const QString numero = ui->cmbbxNumeroBanco->text().trimmed();
     m_bancoRecusado.clear();
     if (numero.isEmpty()) {
-        edtNomeBanco->clear();
-        cmbbxNomeAgencia->clear();
+        ui->edtNomeBanco->clear();
+        ui->cmbbxNomeAgencia->clear();
         m_bancoAgencias.reset();
         return true;
     }
@@ -343,13 +238,13 @@ bool TfrmControleBaixaGeral::cmbbxNumeroBancoExit()
     if (!ok) {
         m_bancoRecusado = numero;
         dlg::ShowMessage(QStringLiteral("Banco não encontrado! Verifique."));
-        edtNomeBanco->clear();
-        cmbbxNomeAgencia->clear();
+        ui->edtNomeBanco->clear();
+        ui->cmbbxNomeAgencia->clear();
         m_bancoAgencias.reset();
-        cmbbxNumeroBanco->setFocus();
+        ui->cmbbxNumeroBanco->setFocus();
         return false;
     }
-    edtNomeBanco->setText(nome);
+    ui->edtNomeBanco->setText(nome);
     // the branch chosen (or cleared) for this bank stays; another bank brings its own branches
     if (m_bancoAgencias != n)
         CarregaAgencias();
@@ -359,20 +254,20 @@ bool TfrmControleBaixaGeral::cmbbxNumeroBancoExit()
 void TfrmControleBaixaGeral::CarregaAgencias()
 {
     bool ok = false;
-    const int banco = cmbbxNumeroBanco->text().trimmed().toInt(&ok);
+    const int banco = ui->cmbbxNumeroBanco->text().trimmed().toInt(&ok);
     if (!ok)
         return;
-    cmbbxNomeAgencia->clear();
+    ui->cmbbxNomeAgencia->clear();
     Abre(Dados->ClienteAuxiliar, QStringLiteral("Select Num_Age, Nom_Age from AGENCIAS where Cod_Ban = :P1 order by Nom_Age"),
          {{QStringLiteral("P1"), banco}});
     for (Dados->ClienteAuxiliar->first(); !Dados->ClienteAuxiliar->eof(); Dados->ClienteAuxiliar->next())
-        cmbbxNomeAgencia->addItem(Dados->ClienteAuxiliar->field(QStringLiteral("NUM_AGE")).asString().trimmed()
+        ui->cmbbxNomeAgencia->addItem(Dados->ClienteAuxiliar->field(QStringLiteral("NUM_AGE")).asString().trimmed()
                                   + QStringLiteral("- ")
                                   + Dados->ClienteAuxiliar->field(QStringLiteral("NOM_AGE")).asString().trimmed());
     Dados->ClienteAuxiliar->close();
     m_bancoAgencias = banco;
-    if (cmbbxNomeAgencia->count() > 0)
-        cmbbxNomeAgencia->setCurrentIndex(0);
+    if (ui->cmbbxNomeAgencia->count() > 0)
+        ui->cmbbxNomeAgencia->setCurrentIndex(0);
 }
 
 void TfrmControleBaixaGeral::cmbbxCodigoEmpresaButtonClick()
@@ -382,8 +277,8 @@ void TfrmControleBaixaGeral::cmbbxCodigoEmpresaButtonClick()
         QStringLiteral(" where CANCELADO <> 'S'"), QStringLiteral("Codigo,Nom_Cli,CgcCpf,Telefone1"),
         QStringLiteral("Codigo,Nom_Cli,CgcCpf,Telefone1"), QStringLiteral("Código, Nome do Cliente, CNPJ/CPF, Telefone"), 4,
         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight});
-    cmbbxCodigoEmpresa->setText(r);
-    cmbbxCodigoEmpresa->setFocus();
+    ui->cmbbxCodigoEmpresa->setText(r);
+    ui->cmbbxCodigoEmpresa->setFocus();
 }
 
 void TfrmControleBaixaGeral::cmbbxNumeroBancoButtonClick()
@@ -392,27 +287,27 @@ void TfrmControleBaixaGeral::cmbbxNumeroBancoButtonClick()
         this, QStringLiteral("Banco"), QStringLiteral("BANCOS"), QStringLiteral(" ORDER BY Nom_Ban "), QStringLiteral(" "),
         QStringLiteral("Num_Ban, Nom_Ban"), QStringLiteral("Num_Ban, Nom_Ban"), QStringLiteral("Nº Banco,Nome do Banco"), 2,
         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignCenter, Qt::AlignRight, Qt::AlignRight});
-    cmbbxNumeroBanco->setText(r);
-    cmbbxNumeroBanco->setFocus();
+    ui->cmbbxNumeroBanco->setText(r);
+    ui->cmbbxNumeroBanco->setFocus();
 }
 
 bool TfrmControleBaixaGeral::ExibeTitulosAbertos()
 {
     FiltroTitulos f;
-    if (LePeriodo(mskedtDataIni, mskedtDataFim, f.Inicio, f.Fim) != Periodo::Lido)
+    if (LePeriodo(ui->mskedtDataIni, ui->mskedtDataFim, f.Inicio, f.Fim) != Periodo::Lido)
         return false;
     if (f.Inicio > f.Fim) {
         dlg::MessageBox(QStringLiteral("A data inicial é maior que a data final."), dlg::Icon::Warning);
         return false;
     }
-    const QString cliente = cmbbxCodigoEmpresa->text().trimmed();
+    const QString cliente = ui->cmbbxCodigoEmpresa->text().trimmed();
     if (!cliente.isEmpty())
         f.Cliente = cliente.toInt();
-    const QString banco = cmbbxNumeroBanco->text().trimmed();
+    const QString banco = ui->cmbbxNumeroBanco->text().trimmed();
     if (!banco.isEmpty()) {
         f.Banco = banco.toInt();
         // the branch as the box shows it when "Exibir" is pressed; an empty box: every branch
-        const QString entrada = cmbbxNomeAgencia->currentText();
+        const QString entrada = ui->cmbbxNomeAgencia->currentText();
         const int h = entrada.indexOf(u'-');
         f.Agencia = (h < 0 ? entrada : entrada.left(h)).trimmed();
     }
@@ -425,8 +320,8 @@ void TfrmControleBaixaGeral::btbtnExibirClick()
     // the header's codes are checked first, as leaving their boxes does; a code that leaving
     // its box just refused is not reported a second time
     for (auto [caixa, recusado, confere] :
-         {std::tuple{cmbbxCodigoEmpresa, &m_empresaRecusada, &TfrmControleBaixaGeral::cmbbxCodigoEmpresaExit},
-          std::tuple{cmbbxNumeroBanco, &m_bancoRecusado, &TfrmControleBaixaGeral::cmbbxNumeroBancoExit}}) {
+         {std::tuple{ui->cmbbxCodigoEmpresa, &m_empresaRecusada, &TfrmControleBaixaGeral::cmbbxCodigoEmpresaExit},
+          std::tuple{ui->cmbbxNumeroBanco, &m_bancoRecusado, &TfrmControleBaixaGeral::cmbbxNumeroBancoExit}}) {
         const QString texto = caixa->text().trimmed();
         if (!texto.isEmpty() && texto == *recusado) {
             caixa->setFocus();
@@ -436,9 +331,9 @@ void TfrmControleBaixaGeral::btbtnExibirClick()
             return;
     }
     m_totalGeral = m_totalBaixar = Currency();
-    btbtnGravar->setEnabled(true);
-    pnlDados->setEnabled(true);
-    btbtnFechar->setEnabled(false);
+    ui->btbtnGravar->setEnabled(true);
+    ui->pnlDados->setEnabled(true);
+    ui->btbtnFechar->setEnabled(false);
     bool achou = false;
     try {
         achou = ExibeTitulosAbertos();
@@ -450,7 +345,7 @@ void TfrmControleBaixaGeral::btbtnExibirClick()
         return;
     }
     recalculaTotais();
-    dbgrddados->setCurrentIndex(m_modelo->index(0, 1));
+    ui->dbgrddados->setCurrentIndex(m_modelo->index(0, 1));
 }
 
 void TfrmControleBaixaGeral::dbgrddadosCellClick(const QModelIndex &i)
@@ -468,9 +363,9 @@ void TfrmControleBaixaGeral::edtPesquisaChange()
 {
     if (m_modelo->vazio())
         return;
-    const int linha = LocalizaTitulo(m_modelo->titulos(), edtPesquisa->text());
+    const int linha = LocalizaTitulo(m_modelo->titulos(), ui->edtPesquisa->text());
     if (linha >= 0)
-        dbgrddados->setCurrentIndex(m_modelo->index(linha, qMax(1, dbgrddados->currentIndex().column())));
+        ui->dbgrddados->setCurrentIndex(m_modelo->index(linha, qMax(1, ui->dbgrddados->currentIndex().column())));
 }
 
 void TfrmControleBaixaGeral::btbtnGravarClick()
@@ -491,7 +386,7 @@ bool TfrmControleBaixaGeral::BaixaTitulosMarcados()
     progresso.setWindowModality(Qt::WindowModal);
     progresso.setMinimumDuration(500);
     try {
-        r = BaixaLote(Dados->Conexao, marcados, ContaSelecionada(cmbbxConta), mskedtDataFim->date(),
+        r = BaixaLote(Dados->Conexao, marcados, ContaSelecionada(ui->cmbbxConta), ui->mskedtDataFim->date(),
                       [&](int feitos) { progresso.setValue(feitos); });
         progresso.reset();
     } catch (const FalhaTitulo &f) {
@@ -502,7 +397,7 @@ bool TfrmControleBaixaGeral::BaixaTitulosMarcados()
     if (r.CaixaGravado) {
         try {
             Dados->ExportaCaixa(QStringLiteral("B"), QStringLiteral("0"), QStringLiteral("CH COMPENSADO"),
-                                mskedtDataFim->text(), r.Total.toDouble(), r.Total.toDouble());
+                                ui->mskedtDataFim->text(), r.Total.toDouble(), r.Total.toDouble());
         } catch (const sql::Error &e) {
             dlg::MessageBox(QStringLiteral("O caixa externo não recebeu os lançamentos da baixa:\n") + e.text(),
                             dlg::Icon::Stop);
@@ -529,7 +424,7 @@ void TfrmControleBaixaGeral::Baixardocumento1Click()
     if (dlg::Question(QStringLiteral("Confirma a baixa deste documento?"), dlg::Button::No, kCaption) != dlg::Button::Yes)
         return;
     try {
-        if (!BaixaTitulo(Dados->Conexao, m_modelo->titulo(linha), ContaSelecionada(cmbbxConta))) {
+        if (!BaixaTitulo(Dados->Conexao, m_modelo->titulo(linha), ContaSelecionada(ui->cmbbxConta))) {
             dlg::MessageBox(MsgDados::AlteradoOutroUsuario, dlg::Icon::Warning);
             atualizaLinha(linha);
             return;

@@ -7,18 +7,12 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 
+namespace Ui { class TfrmControleBaixaGeral; }
 class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QTableView;
-class TComboEdit;
-class TDateEdit;
-class TMoneyEdit;
 class ModeloTitulos;
 
 class TfrmControleBaixaGeral : public QDialog {
@@ -65,14 +59,7 @@ private:
     void atualizaLinha(int linha);
     int linhaAtual() const;
 
-    TDateEdit *mskedtDataIni, *mskedtDataFim;
-    QLineEdit *edtPesquisa, *edtNomeEmpresa, *edtNomeBanco;
-    TComboEdit *cmbbxCodigoEmpresa, *cmbbxNumeroBanco;
-    QComboBox *cmbbxNomeAgencia, *cmbbxConta;
-    QPushButton *btbtnExibir, *btbtnGravar, *btbtnCancelar, *btbtnFechar;
-    QWidget *pnlDados;
-    QTableView *dbgrddados;
-    TMoneyEdit *crrncedtTotalGeral, *crrncedtTotalBaixar;
+    std::unique_ptr<Ui::TfrmControleBaixaGeral> ui;
     QMenu *m_menu;
     QAction *m_baixar, *m_cobranca;
     ModeloTitulos *m_modelo;

@@ -6,16 +6,11 @@
 #include "operations/Titulos.h"
 
 #include <QDialog>
+#include <memory>
 
+namespace Ui { class TfrmControleCancelamentoBaixa; }
 class QAction;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QRadioButton;
-class QTableView;
-class QToolButton;
-class TDateEdit;
-class TMoneyEdit;
 class ModeloTitulos;
 
 class TfrmControleCancelamentoBaixa : public QDialog {
@@ -42,13 +37,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;   // Esc does not close the screen
 
 private:
-    QLineEdit *edtPesquisa, *edtNomeEmpresa, *edtNumBordero;
-    TDateEdit *mskedtDataIni, *mskedtDataFim, *mskedtDataVencimento, *mskedtDataEmissao;
-    QRadioButton *m_vencimento, *m_baixa;
-    QPushButton *btbtnExibirDados, *btbtnFechar;
-    QTableView *dbgrdDados;
-    TMoneyEdit *crrncedtValor;
-    QToolButton *spdbttnCancelaDevedor;
+    std::unique_ptr<Ui::TfrmControleCancelamentoBaixa> ui;
     QMenu *m_menu;
     QAction *m_todos;
     ModeloTitulos *m_modelo;

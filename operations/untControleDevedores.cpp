@@ -1,4 +1,5 @@
 #include "operations/untControleDevedores.h"
+#include "ui_untControleDevedores.h"
 
 #include "kernel/Clock.h"
 #include "core/TeclaEnter.h"
@@ -10,18 +11,11 @@
 #include "platform/widgets/TMoneyEdit.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFocusEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 TfrmControleDevedores *frmControleDevedores = nullptr;
 
@@ -29,52 +23,13 @@ namespace {
 
 const QString kCaption = QStringLiteral("NorvaskSoftware");
 
-template <class W>
-W *nomeado(W *w, const char *nome)
-{
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
-
-TMoneyEdit *moeda(const char *nome, QWidget *pai, bool soLeitura)
-{
-    auto *e = nomeado(new TMoneyEdit(pai), nome);
-    e->setDisplayFormat(QStringLiteral("R$ ,0.00"));
-    e->setReadOnly(soLeitura);
-    if (soLeitura)
-        e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 } // namespace
 
-TfrmControleDevedores::TfrmControleDevedores(QWidget *owner) : QDialog(owner)
+TfrmControleDevedores::TfrmControleDevedores(QWidget *owner)
+    : QDialog(owner), ui(std::make_unique<Ui::TfrmControleDevedores>())
 {
-    setObjectName(QStringLiteral("frmControleDevedores"));
-    setWindowTitle(QStringLiteral("Controle de Devedores"));
+    ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-
-    auto *raiz = new QVBoxLayout(this);
-    auto *cab = new QHBoxLayout;
-    raiz->addLayout(cab);
-    auto *pesquisa = new QVBoxLayout;
-    cab->addLayout(pesquisa, 1);
-    pesquisa->addWidget(new QLabel(QStringLiteral("Digite o nome do sacado ou o CPF/CNPJ para localizar"), this));
-    edtPesquisa = nomeado(new QLineEdit(this), "edtPesquisa");
-    pesquisa->addWidget(edtPesquisa);
-    auto *grupo = new QGroupBox(QStringLiteral("Informe o período desejado"), this);
-    cab->addWidget(grupo);
-    auto *gp = new QHBoxLayout(grupo);
-    mskedtDataIni = nomeado(new TDateEdit(grupo), "mskedtDataIni");
-    gp->addWidget(mskedtDataIni);
-    gp->addWidget(new QLabel(QStringLiteral("até"), grupo));
-    mskedtDataFim = nomeado(new TDateEdit(grupo), "mskedtDataFim");
-    gp->addWidget(mskedtDataFim);
-    btbtnExibirDevedores = nomeado(new QPushButton(QStringLiteral("Exibir devedores"), this), "btbtnExibirDevedores");
-    btbtnExibirDevedores->setAutoDefault(false);
-    cab->addWidget(btbtnExibirDevedores);
-
-    dbgrdDados = nomeado(new QTableView(this), "dbgrdDados");
     m_modelo = new ModeloTitulos({{QStringLiteral("NUM_BORDERO"), QStringLiteral("N.º Documento"), 80},
                                   {QStringLiteral("NOM_CLIENTE"), QStringLiteral("Nome do sacado"), 285},
                                   {QStringLiteral("DOC_CLIENTE"), QStringLiteral("Doc. Cliente"), 0},
@@ -87,89 +42,18 @@ TfrmControleDevedores::TfrmControleDevedores(QWidget *owner) : QDialog(owner)
                                   {QStringLiteral("NUM_BANCO"), QStringLiteral("Banco"), 40},
                                   {QStringLiteral("NOM_CLI"), QStringLiteral("Nome do Cliente"), 0}},
                                  this);
-    ConfiguraGrade(dbgrdDados, m_modelo);
-    raiz->addWidget(dbgrdDados, 1);
-    raiz->addWidget(new QLabel(QStringLiteral("Clique duplo para exibir os dados do documento"), this));
+    ConfiguraGrade(ui->dbgrdDados, m_modelo);
 
-    auto *det = new QGridLayout;
-    raiz->addLayout(det);
-    auto soLeitura = [](QLineEdit *e) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        return e;
-    };
-    det->addWidget(new QLabel(QStringLiteral("Nome da empresa"), this), 0, 0);
-    edtNomeEmpresa = soLeitura(nomeado(new QLineEdit(this), "edtNomeEmpresa"));
-    det->addWidget(edtNomeEmpresa, 1, 0);
-    det->addWidget(new QLabel(QStringLiteral("Nº bordero"), this), 0, 1);
-    edtNumBordero = soLeitura(nomeado(new QLineEdit(this), "edtNumBordero"));
-    det->addWidget(edtNumBordero, 1, 1);
-    det->addWidget(new QLabel(QStringLiteral("Vencido em"), this), 0, 2);
-    mskedtDataVencimento = nomeado(new TDateEdit(this), "mskedtDataVencimento");
-    soLeitura(mskedtDataVencimento);
-    det->addWidget(mskedtDataVencimento, 1, 2);
-    det->addWidget(new QLabel(QStringLiteral("Data emissão"), this), 0, 3);
-    mskedtDataEmissao = nomeado(new TDateEdit(this), "mskedtDataEmissao");
-    soLeitura(mskedtDataEmissao);
-    det->addWidget(mskedtDataEmissao, 1, 3);
-    det->addWidget(new QLabel(QStringLiteral("Valor "), this), 0, 4);
-    crrncedtValor = moeda("crrncedtValor", this, true);
-    det->addWidget(crrncedtValor, 1, 4);
-    det->setColumnStretch(0, 1);
-
-    auto *baixo = new QHBoxLayout;
-    raiz->addLayout(baixo);
-    auto *contas = new QVBoxLayout;
-    baixo->addLayout(contas, 1);
-    auto *lblConta = new QLabel(QStringLiteral("Selecione a Conta para Depósito"), this);
-    lblConta->setStyleSheet(QStringLiteral("color: red"));
-    contas->addWidget(lblConta);
-    cmbbxConta = nomeado(new QComboBox(this), "cmbbxConta");
-    cmbbxConta->setFocusPolicy(Qt::ClickFocus);
-    contas->addWidget(cmbbxConta);
-    spdbttnCancelaDevedor = nomeado(new QToolButton(this), "spdbttnCancelaDevedor");
-    spdbttnCancelaDevedor->setText(QStringLiteral("Cancelar devedor"));
-    spdbttnCancelaDevedor->setAutoRaise(true);
-    contas->addWidget(spdbttnCancelaDevedor, 0, Qt::AlignLeft);
-    contas->addStretch(1);
-
-    auto *valores = new QGridLayout;
-    baixo->addLayout(valores);
-    valores->addWidget(new QLabel(QStringLiteral("Saldo devido........"), this), 0, 0);
-    crrncedtSaldoDevido = moeda("crrncedtSaldoDevido", this, false);
-    valores->addWidget(crrncedtSaldoDevido, 0, 1);
-    valores->addWidget(new QLabel(QStringLiteral("Adiantamento......."), this), 1, 0);
-    crrncedtAdiantamento = moeda("crrncedtAdiantamento", this, false);
-    valores->addWidget(crrncedtAdiantamento, 1, 1);
-    valores->addWidget(new QLabel(QStringLiteral("Restante.............."), this), 2, 0);
-    crrncedtRestante = moeda("crrncedtRestante", this, true);
-    valores->addWidget(crrncedtRestante, 2, 1);
-    valores->addWidget(new QLabel(QStringLiteral("Juros de Mora :"), this), 0, 2);
-    crrncedtJuros = nomeado(new TMoneyEdit(this), "crrncedtJuros");
-    crrncedtJuros->setDecimals(3);
-    crrncedtJuros->setDisplayFormat(QStringLiteral("% ,0.000"));
-    valores->addWidget(crrncedtJuros, 0, 3);
-    chckbxCobrarJuros = nomeado(new QCheckBox(QStringLiteral("Cobrar ?"), this), "chckbxCobrarJuros");
-    valores->addWidget(chckbxCobrarJuros, 1, 3);
-    btbtnGravar = nomeado(new QPushButton(QStringLiteral("Gravar"), this), "btbtnGravar");
-    btbtnFechar = nomeado(new QPushButton(QStringLiteral("&Fechar"), this), "btbtnFechar");
-    btbtnFechar->setFocusPolicy(Qt::ClickFocus);
-    for (QPushButton *b : {btbtnGravar, btbtnFechar})
-        b->setAutoDefault(false);
-    valores->addWidget(btbtnGravar, 2, 2);
-    valores->addWidget(btbtnFechar, 2, 3);
-
-    connect(btbtnExibirDevedores, &QPushButton::clicked, this, &TfrmControleDevedores::btbtnExibirDevedoresClick);
-    connect(btbtnFechar, &QPushButton::clicked, this, &TfrmControleDevedores::btbtnFecharClick);
-    connect(btbtnGravar, &QPushButton::clicked, this, &TfrmControleDevedores::btbtnGravarClick);
-    connect(spdbttnCancelaDevedor, &QToolButton::clicked, this, &TfrmControleDevedores::spdbttnCancelaDevedorClick);
-    connect(edtPesquisa, &QLineEdit::textChanged, this, &TfrmControleDevedores::edtPesquisaChange);
-    connect(dbgrdDados, &QTableView::doubleClicked, this, &TfrmControleDevedores::dbgrdDadosDblClick);
-    connect(chckbxCobrarJuros, &QCheckBox::clicked, this, &TfrmControleDevedores::chckbxCobrarJurosClick);
-    crrncedtAdiantamento->installEventFilter(this);
-    EnterAsTabFilter::exclude(crrncedtAdiantamento);
+    connect(ui->btbtnExibirDevedores, &QPushButton::clicked, this, &TfrmControleDevedores::btbtnExibirDevedoresClick);
+    connect(ui->btbtnFechar, &QPushButton::clicked, this, &TfrmControleDevedores::btbtnFecharClick);
+    connect(ui->btbtnGravar, &QPushButton::clicked, this, &TfrmControleDevedores::btbtnGravarClick);
+    connect(ui->spdbttnCancelaDevedor, &QToolButton::clicked, this, &TfrmControleDevedores::spdbttnCancelaDevedorClick);
+    connect(ui->edtPesquisa, &QLineEdit::textChanged, this, &TfrmControleDevedores::edtPesquisaChange);
+    connect(ui->dbgrdDados, &QTableView::doubleClicked, this, &TfrmControleDevedores::dbgrdDadosDblClick);
+    connect(ui->chckbxCobrarJuros, &QCheckBox::clicked, this, &TfrmControleDevedores::chckbxCobrarJurosClick);
+    ui->crrncedtAdiantamento->installEventFilter(this);
+    EnterAsTabFilter::exclude(ui->crrncedtAdiantamento);
     EnterAsTabFilter::install(this);
-    resize(900, 620);
     frmControleDevedores = this;
 }
 
@@ -190,10 +74,10 @@ void TfrmControleDevedores::showEvent(QShowEvent *e)
 
 bool TfrmControleDevedores::eventFilter(QObject *obj, QEvent *e)
 {
-    if (obj == crrncedtAdiantamento) {
+    if (obj == ui->crrncedtAdiantamento) {
         if (e->type() == QEvent::KeyPress && ehEnter(static_cast<QKeyEvent *>(e))) {
-            crrncedtAdiantamento->clearFocus();   // takes the typed amount
-            btbtnGravar->setFocus();
+            ui->crrncedtAdiantamento->clearFocus();   // takes the typed amount
+            ui->btbtnGravar->setFocus();
             return true;
         }
         if (e->type() == QEvent::FocusOut) {
@@ -212,18 +96,18 @@ bool TfrmControleDevedores::eventFilter(QObject *obj, QEvent *e)
 void TfrmControleDevedores::FormShow()
 {
     try {
-        CarregaContas(cmbbxConta);
+        CarregaContas(ui->cmbbxConta);
         Abre(Dados->ClienteAuxiliar, QStringLiteral("Select JUROS_MORA from PARAMETROS"));
         if (!Dados->ClienteAuxiliar->isEmpty())
-            crrncedtJuros->setValue(Dados->ClienteAuxiliar->field(QStringLiteral("JUROS_MORA")).value().toDouble());
+            ui->crrncedtJuros->setValue(Dados->ClienteAuxiliar->field(QStringLiteral("JUROS_MORA")).value().toDouble());
         Dados->ClienteAuxiliar->close();
     } catch (const sql::Error &e) {
         dlg::MessageBox(e.text(), dlg::Icon::Stop);
     }
-    mskedtDataIni->setDate(Clock::today());
-    mskedtDataFim->setDate(Clock::today());
-    btbtnGravar->setEnabled(false);
-    spdbttnCancelaDevedor->setEnabled(false);
+    ui->mskedtDataIni->setDate(Clock::today());
+    ui->mskedtDataFim->setDate(Clock::today());
+    ui->btbtnGravar->setEnabled(false);
+    ui->spdbttnCancelaDevedor->setEnabled(false);
 }
 
 void TfrmControleDevedores::btbtnFecharClick()
@@ -234,7 +118,7 @@ void TfrmControleDevedores::btbtnFecharClick()
 void TfrmControleDevedores::ExibeDevedores()
 {
     QDate inicio, fim;
-    if (LePeriodo(mskedtDataIni, mskedtDataFim, inicio, fim) != Periodo::Lido)
+    if (LePeriodo(ui->mskedtDataIni, ui->mskedtDataFim, inicio, fim) != Periodo::Lido)
         return;
     try {
         m_modelo->define(ListaDevedores(Dados->Conexao, inicio, fim));
@@ -245,12 +129,12 @@ void TfrmControleDevedores::ExibeDevedores()
     if (m_modelo->vazio())
         dlg::ShowMessage(QStringLiteral("Nada encontrado! Tecle <ENTER>."));
     else
-        dbgrdDados->setCurrentIndex(m_modelo->index(0, 0));
+        ui->dbgrdDados->setCurrentIndex(m_modelo->index(0, 0));
 }
 
 void TfrmControleDevedores::btbtnExibirDevedoresClick()
 {
-    if (mskedtDataIni->isEmpty() || mskedtDataFim->isEmpty())
+    if (ui->mskedtDataIni->isEmpty() || ui->mskedtDataFim->isEmpty())
         return;
     ExibeDevedores();
     LimpaDetalhe();
@@ -258,56 +142,56 @@ void TfrmControleDevedores::btbtnExibirDevedoresClick()
 
 void TfrmControleDevedores::edtPesquisaChange()
 {
-    const int linha = LocalizaTitulo(m_modelo->titulos(), edtPesquisa->text());
+    const int linha = LocalizaTitulo(m_modelo->titulos(), ui->edtPesquisa->text());
     if (linha >= 0)
-        dbgrdDados->setCurrentIndex(m_modelo->index(linha, qMax(0, dbgrdDados->currentIndex().column())));
+        ui->dbgrdDados->setCurrentIndex(m_modelo->index(linha, qMax(0, ui->dbgrdDados->currentIndex().column())));
 }
 
 void TfrmControleDevedores::LimpaDetalhe()
 {
     m_aberto.reset();
-    edtNomeEmpresa->clear();
-    edtNumBordero->clear();
-    mskedtDataVencimento->clear();
-    mskedtDataEmissao->clear();
-    crrncedtValor->clear();
-    crrncedtSaldoDevido->clear();
-    crrncedtAdiantamento->clear();
-    crrncedtRestante->clear();
-    btbtnGravar->setEnabled(false);
-    spdbttnCancelaDevedor->setEnabled(false);
+    ui->edtNomeEmpresa->clear();
+    ui->edtNumBordero->clear();
+    ui->mskedtDataVencimento->clear();
+    ui->mskedtDataEmissao->clear();
+    ui->crrncedtValor->clear();
+    ui->crrncedtSaldoDevido->clear();
+    ui->crrncedtAdiantamento->clear();
+    ui->crrncedtRestante->clear();
+    ui->btbtnGravar->setEnabled(false);
+    ui->spdbttnCancelaDevedor->setEnabled(false);
 }
 
 void TfrmControleDevedores::dbgrdDadosDblClick()
 {
-    crrncedtSaldoDevido->clear();
-    crrncedtAdiantamento->clear();
-    crrncedtRestante->clear();
-    const QModelIndex i = dbgrdDados->currentIndex();
+    ui->crrncedtSaldoDevido->clear();
+    ui->crrncedtAdiantamento->clear();
+    ui->crrncedtRestante->clear();
+    const QModelIndex i = ui->dbgrdDados->currentIndex();
     if (m_modelo->vazio() || !i.isValid())
         return;
     const Titulo &t = m_modelo->titulo(i.row());
     m_aberto = t;
-    mskedtDataVencimento->setDate(t.DATA_VENCIMENTO);
-    mskedtDataEmissao->setDate(t.DATA_BORDERO);
-    edtNomeEmpresa->setText(t.NOM_CLI);
-    edtNumBordero->setText(QString::number(t.NUM_BORDERO));
-    crrncedtValor->setValue(t.VALOR_CHEQUE.toDouble());
+    ui->mskedtDataVencimento->setDate(t.DATA_VENCIMENTO);
+    ui->mskedtDataEmissao->setDate(t.DATA_BORDERO);
+    ui->edtNomeEmpresa->setText(t.NOM_CLI);
+    ui->edtNumBordero->setText(QString::number(t.NUM_BORDERO));
+    ui->crrncedtValor->setValue(t.VALOR_CHEQUE.toDouble());
     // opened without interest, whatever the box says, until it is toggled
-    crrncedtSaldoDevido->setValue(::CalculaSaldoDevido(t.VALOR_CHEQUE, t.ADIANTAMENTO, false, 0, {}, {}));
-    btbtnGravar->setEnabled(true);
-    spdbttnCancelaDevedor->setEnabled(true);
-    crrncedtAdiantamento->setFocus();
+    ui->crrncedtSaldoDevido->setValue(::CalculaSaldoDevido(t.VALOR_CHEQUE, t.ADIANTAMENTO, false, 0, {}, {}));
+    ui->btbtnGravar->setEnabled(true);
+    ui->spdbttnCancelaDevedor->setEnabled(true);
+    ui->crrncedtAdiantamento->setFocus();
 }
 
 void TfrmControleDevedores::CalculaSaldoDevido()
 {
     if (!m_aberto)
         return;   // no title open: no balance changes
-    const double saldo = ::CalculaSaldoDevido(m_aberto->VALOR_CHEQUE, m_aberto->ADIANTAMENTO, chckbxCobrarJuros->isChecked(),
-                                              crrncedtJuros->value(), m_aberto->DATA_VENCIMENTO, Clock::today());
-    crrncedtSaldoDevido->setValue(saldo);
-    crrncedtRestante->setValue(saldo);
+    const double saldo = ::CalculaSaldoDevido(m_aberto->VALOR_CHEQUE, m_aberto->ADIANTAMENTO, ui->chckbxCobrarJuros->isChecked(),
+                                              ui->crrncedtJuros->value(), m_aberto->DATA_VENCIMENTO, Clock::today());
+    ui->crrncedtSaldoDevido->setValue(saldo);
+    ui->crrncedtRestante->setValue(saldo);
 }
 
 void TfrmControleDevedores::chckbxCobrarJurosClick()
@@ -317,9 +201,9 @@ void TfrmControleDevedores::chckbxCobrarJurosClick()
 
 void TfrmControleDevedores::crrncedtAdiantamentoExit()
 {
-    crrncedtRestante->clear();
-    if (crrncedtSaldoDevido->value() > 0)
-        crrncedtRestante->setValue(crrncedtSaldoDevido->value() - crrncedtAdiantamento->value());
+    ui->crrncedtRestante->clear();
+    if (ui->crrncedtSaldoDevido->value() > 0)
+        ui->crrncedtRestante->setValue(ui->crrncedtSaldoDevido->value() - ui->crrncedtAdiantamento->value());
 }
 
 void TfrmControleDevedores::fimDaOperacao()
@@ -334,8 +218,8 @@ void TfrmControleDevedores::btbtnGravarClick()
         return;
     // what is left is worked out again from the boxes as they are now
     crrncedtAdiantamentoExit();
-    const Currency valor = Currency::fromDouble(crrncedtAdiantamento->value());
-    const Currency saldo = Currency::fromDouble(crrncedtSaldoDevido->value());
+    const Currency valor = Currency::fromDouble(ui->crrncedtAdiantamento->value());
+    const Currency saldo = Currency::fromDouble(ui->crrncedtSaldoDevido->value());
     if (valor <= Currency() || valor > saldo) {
         dlg::MessageBox(MsgTitulos::ValorAdiantamento, dlg::Icon::Warning);
         return;
@@ -344,7 +228,7 @@ void TfrmControleDevedores::btbtnGravarClick()
         != dlg::Button::Yes)
         return;
     try {
-        if (RecebeTitulo(Dados->Conexao, *m_aberto, valor, saldo, ContaSelecionada(cmbbxConta)) == Recebimento::Alterado)
+        if (RecebeTitulo(Dados->Conexao, *m_aberto, valor, saldo, ContaSelecionada(ui->cmbbxConta)) == Recebimento::Alterado)
             dlg::MessageBox(MsgDados::AlteradoOutroUsuario, dlg::Icon::Warning);
     } catch (const FalhaTitulo &f) {
         dlg::MessageBox(f.mensagem(), dlg::Icon::Stop);

@@ -6,16 +6,10 @@
 #include "operations/Titulos.h"
 
 #include <QDialog>
+#include <memory>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QToolButton;
-class TDateEdit;
-class TMoneyEdit;
+namespace Ui { class TfrmControleDevedores; }
 class ModeloTitulos;
 
 class TfrmControleDevedores : public QDialog {
@@ -50,14 +44,7 @@ protected:
 private:
     void fimDaOperacao();
 
-    QLineEdit *edtPesquisa, *edtNomeEmpresa, *edtNumBordero;
-    TDateEdit *mskedtDataIni, *mskedtDataFim, *mskedtDataVencimento, *mskedtDataEmissao;
-    QPushButton *btbtnExibirDevedores, *btbtnGravar, *btbtnFechar;
-    QTableView *dbgrdDados;
-    TMoneyEdit *crrncedtValor, *crrncedtSaldoDevido, *crrncedtAdiantamento, *crrncedtRestante, *crrncedtJuros;
-    QComboBox *cmbbxConta;
-    QToolButton *spdbttnCancelaDevedor;
-    QCheckBox *chckbxCobrarJuros;
+    std::unique_ptr<Ui::TfrmControleDevedores> ui;
     ModeloTitulos *m_modelo;
     std::optional<Titulo> m_aberto;
     bool m_mostrado = false;
