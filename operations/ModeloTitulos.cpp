@@ -3,7 +3,6 @@
 #include "kernel/Locale.h"
 #include "core/untDados.h"
 #include "operations/MovimentoBancario.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/LarguraColunas.h"
 
@@ -169,6 +168,13 @@ int LocalizaTitulo(const QList<Titulo> &titulos, const QString &texto)
     return -1;
 }
 
+void LocalizaNaGrade(QTableView *grade, const ModeloTitulos *modelo, const QString &texto, int colunaMinima)
+{
+    const int linha = LocalizaTitulo(modelo->titulos(), texto);
+    if (linha >= 0)
+        grade->setCurrentIndex(modelo->index(linha, qMax(colunaMinima, grade->currentIndex().column())));
+}
+
 void CarregaContas(QComboBox *box)
 {
     box->clear();
@@ -191,13 +197,13 @@ QString TextoFalhas(const QList<FalhaNoLote> &falhas)
     return linhas.join(u'\n');
 }
 
-Periodo LePeriodo(const TDateEdit *inicio, const TDateEdit *fim, QDate &dataInicio, QDate &dataFim)
+Periodo LePeriodo(const TDateEdit *inicio, const TDateEdit *fim, QDate &dataInicio, QDate &dataFim, QString &recusa)
 {
     if (inicio->isEmpty() || fim->isEmpty())
         return Periodo::Vazio;
     for (const TDateEdit *d : {inicio, fim}) {
         if (!d->date().isValid()) {
-            dlg::MessageBox(QStringLiteral("'%1' não é uma data válida").arg(d->text().trimmed()), dlg::Icon::Stop);
+            recusa = QStringLiteral("'%1' não é uma data válida").arg(d->text().trimmed());
             return Periodo::Invalido;
         }
     }

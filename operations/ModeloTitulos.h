@@ -1,7 +1,8 @@
 #pragma once
 // What the settlement, debtors and cancellation screens share: the grid model over a list of
-// titles (with an optional mark column), the locate rule of their search box and the
-// deposit-account list.
+// titles (with an optional mark column), the locate rule of their search box, the deposit-account
+// list and the reading of the period. Nothing here talks to the user: a refusal comes back to
+// the screen, which shows it.
 #include "operations/Titulos.h"
 
 #include <QAbstractTableModel>
@@ -53,6 +54,9 @@ private:
 // 999999999) is looked for at the start of DOC_CLIENTE, any other text at the start of
 // NOM_CLIENTE, letters of either case; -1 when nothing matches.
 int LocalizaTitulo(const QList<Titulo> &titulos, const QString &texto);
+// Makes current the grid's row that `texto` locates, in the current column (at least
+// `colunaMinima`); the current row stays when nothing matches.
+void LocalizaNaGrade(QTableView *grade, const ModeloTitulos *modelo, const QString &texto, int colunaMinima = 0);
 
 // Refills the deposit-account box with the accounts and selects the first one.
 void CarregaContas(QComboBox *box);
@@ -63,9 +67,9 @@ QString ContaSelecionada(const QComboBox *box);
 QString TextoFalhas(const QList<FalhaNoLote> &falhas);
 
 // Reads the two period boxes. An empty box gives Vazio (the caller decides what that means); a
-// box whose text is not a date gives Invalido after telling the user so.
+// box whose text is not a date gives Invalido, and in `recusa` the message for the user.
 enum class Periodo { Vazio, Invalido, Lido };
-Periodo LePeriodo(const TDateEdit *inicio, const TDateEdit *fim, QDate &dataInicio, QDate &dataFim);
+Periodo LePeriodo(const TDateEdit *inicio, const TDateEdit *fim, QDate &dataInicio, QDate &dataFim, QString &recusa);
 
 // The listing grid of these screens: read only, whole rows, one at a time, the model's widths.
 void ConfiguraGrade(QTableView *grade, ModeloTitulos *modelo);

@@ -25,6 +25,22 @@ namespace {
 
 const QString kCaption = QStringLiteral("NorvaskSoftware");
 
+// The name that `sql` reads, in `campo`, for a code of the header; none when the code is not a
+// whole number or nothing has it.
+std::optional<QString> nomeDoCodigo(const QString &codigo, const QString &sql, const QString &campo)
+{
+    bool ok = false;
+    const int n = codigo.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    Abre(Dados->ClienteAuxiliar, sql, {{QStringLiteral("P1"), n}});
+    std::optional<QString> nome;
+    if (!Dados->ClienteAuxiliar->isEmpty())
+        nome = Dados->ClienteAuxiliar->field(campo).asString().trimmed();
+    Dados->ClienteAuxiliar->close();
+    return nome;
+}
+
 } // namespace
 
 TfrmControleBaixaGeral::TfrmControleBaixaGeral(QWidget *owner)
@@ -191,26 +207,17 @@ bool TfrmControleBaixaGeral::cmbbxCodigoEmpresaExit()
         ui->edtNomeEmpresa->clear();
         return true;
     }
-    bool ok = false;
-    const int n = codigo.toInt(&ok);
-    QString nome;
-    if (ok) {
-        Abre(Dados->ClienteAuxiliar,
-             QStringLiteral("Select C.NOM_CLI from CLIENTES C join TAXAS T on C.COD_TAXA = T.CODIGO where C.CODIGO = :P1"),
-             {{QStringLiteral("P1"), n}});
-        ok = !Dados->ClienteAuxiliar->isEmpty();
-        if (ok)
-            nome = Dados->ClienteAuxiliar->field(QStringLiteral("NOM_CLI")).asString().trimmed();
-        Dados->ClienteAuxiliar->close();
-    }
-    if (!ok) {
+    const std::optional<QString> nome = nomeDoCodigo(
+        codigo, QStringLiteral("Select C.NOM_CLI from CLIENTES C join TAXAS T on C.COD_TAXA = T.CODIGO where C.CODIGO = :P1"),
+        QStringLiteral("NOM_CLI"));
+    if (!nome) {
         m_empresaRecusada = codigo;
         dlg::ShowMessage(QStringLiteral("Empresa não encontrada! Verifique."));
         ui->edtNomeEmpresa->clear();
         ui->cmbbxCodigoEmpresa->setFocus();
         return false;
     }
-    ui->edtNomeEmpresa->setText(nome);
+    ui->edtNomeEmpresa->setText(*nome);
     return true;
 }
 
@@ -224,18 +231,9 @@ bool TfrmControleBaixaGeral::cmbbxNumeroBancoExit()
         m_bancoAgencias.reset();
         return true;
     }
-    bool ok = false;
-    const int n = numero.toInt(&ok);
-    QString nome;
-    if (ok) {
-        Abre(Dados->ClienteAuxiliar, QStringLiteral("Select NOM_BAN from BANCOS where NUM_BAN = :P1"),
-             {{QStringLiteral("P1"), n}});
-        ok = !Dados->ClienteAuxiliar->isEmpty();
-        if (ok)
-            nome = Dados->ClienteAuxiliar->field(QStringLiteral("NOM_BAN")).asString().trimmed();
-        Dados->ClienteAuxiliar->close();
-    }
-    if (!ok) {
+    const std::optional<QString> nome =
+        nomeDoCodigo(numero, QStringLiteral("Select NOM_BAN from BANCOS where NUM_BAN = :P1"), QStringLiteral("NOM_BAN"));
+    if (!nome) {
         m_bancoRecusado = numero;
         dlg::ShowMessage(QStringLiteral("Banco não encontrado! Verifique."));
         ui->edtNomeBanco->clear();
@@ -244,9 +242,9 @@ bool TfrmControleBaixaGeral::cmbbxNumeroBancoExit()
         ui->cmbbxNumeroBanco->setFocus();
         return false;
     }
-    ui->edtNomeBanco->setText(nome);
+    ui->edtNomeBanco->setText(*nome);
     // the branch chosen (or cleared) for this bank stays; another bank brings its own branches
-    if (m_bancoAgencias != n)
+    if (m_bancoAgencias != numero.toInt())
         CarregaAgencias();
     return true;
 }
@@ -294,7 +292,11 @@ void TfrmControleBaixaGeral::cmbbxNumeroBancoButtonClick()
 bool TfrmControleBaixaGeral::ExibeTitulosAbertos()
 {
     FiltroTitulos f;
-    if (LePeriodo(ui->mskedtDataIni, ui->mskedtDataFim, f.Inicio, f.Fim) != Periodo::Lido)
+    QString recusa;
+    const Periodo p = LePeriodo(ui->mskedtDataIni, ui->mskedtDataFim, f.Inicio, f.Fim, recusa);
+    if (p == Periodo::Invalido)
+        dlg::MessageBox(recusa, dlg::Icon::Stop);
+    if (p != Periodo::Lido)
         return false;
     if (f.Inicio > f.Fim) {
         dlg::MessageBox(QStringLiteral("A data inicial é maior que a data final."), dlg::Icon::Warning);
@@ -363,9 +365,7 @@ void TfrmControleBaixaGeral::edtPesquisaChange()
 {
     if (m_modelo->vazio())
         return;
-    const int linha = LocalizaTitulo(m_modelo->titulos(), ui->edtPesquisa->text());
-    if (linha >= 0)
-        ui->dbgrddados->setCurrentIndex(m_modelo->index(linha, qMax(1, ui->dbgrddados->currentIndex().column())));
+    LocalizaNaGrade(ui->dbgrddados, m_modelo, ui->edtPesquisa->text(), 1);
 }
 
 void TfrmControleBaixaGeral::btbtnGravarClick()
@@ -418,13 +418,20 @@ void TfrmControleBaixaGeral::pppmnOpcoesPopup()
 
 void TfrmControleBaixaGeral::Baixardocumento1Click()
 {
+    umTitulo(QStringLiteral("Confirma a baixa deste documento?"), [this](const Titulo &t) {
+        return BaixaTitulo(Dados->Conexao, t, ContaSelecionada(ui->cmbbxConta));
+    });
+}
+
+void TfrmControleBaixaGeral::umTitulo(const QString &pergunta, const std::function<bool(const Titulo &)> &grava)
+{
     const int linha = linhaAtual();
     if (linha < 0)
         return;
-    if (dlg::Question(QStringLiteral("Confirma a baixa deste documento?"), dlg::Button::No, kCaption) != dlg::Button::Yes)
+    if (dlg::Question(pergunta, dlg::Button::No, kCaption) != dlg::Button::Yes)
         return;
     try {
-        if (!BaixaTitulo(Dados->Conexao, m_modelo->titulo(linha), ContaSelecionada(ui->cmbbxConta))) {
+        if (!grava(m_modelo->titulo(linha))) {
             dlg::MessageBox(MsgDados::AlteradoOutroUsuario, dlg::Icon::Warning);
             atualizaLinha(linha);
             return;
@@ -450,24 +457,8 @@ void TfrmControleBaixaGeral::atualizaLinha(int linha)
 
 void TfrmControleBaixaGeral::Enviarparacobrana1Click()
 {
-    const int linha = linhaAtual();
-    if (linha < 0)
-        return;
-    if (dlg::Question(QStringLiteral("Confirma o envio deste documento para cobrança?"), dlg::Button::No, kCaption)
-        != dlg::Button::Yes)
-        return;
-    try {
-        if (!EnviaCobranca(Dados->Conexao, m_modelo->titulo(linha))) {
-            dlg::MessageBox(MsgDados::AlteradoOutroUsuario, dlg::Icon::Warning);
-            atualizaLinha(linha);
-            return;
-        }
-    } catch (const FalhaTitulo &f) {
-        dlg::MessageBox(f.mensagem(), dlg::Icon::Stop);
-        return;
-    }
-    m_modelo->remove(linha);
-    recalculaTotais();
+    umTitulo(QStringLiteral("Confirma o envio deste documento para cobrança?"),
+             [](const Titulo &t) { return EnviaCobranca(Dados->Conexao, t); });
 }
 
 void TfrmControleBaixaGeral::keyPressEvent(QKeyEvent *e)

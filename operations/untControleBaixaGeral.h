@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -57,6 +58,9 @@ private:
     void recalculaTotais();
     // Rereads a title that another workstation changed, in its row.
     void atualizaLinha(int linha);
+    // The pop-up's work on the current title, once the user confirms `pergunta`: the title leaves
+    // the listing when `grava` has done it, and is read again when another workstation changed it.
+    void umTitulo(const QString &pergunta, const std::function<bool(const Titulo &)> &grava);
     int linhaAtual() const;
 
     std::unique_ptr<Ui::TfrmControleBaixaGeral> ui;

@@ -2,7 +2,7 @@
 #include "ui_untControleCancelamentoBaixa.h"
 
 #include "core/untDados.h"
-#include "operations/ModeloTitulos.h"
+#include "operations/ListagemTitulos.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/EnterAsTabFilter.h"
 #include "platform/widgets/TDateEdit.h"
@@ -25,18 +25,20 @@ TfrmControleCancelamentoBaixa::TfrmControleCancelamentoBaixa(QWidget *owner)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    m_modelo = new ModeloTitulos({{QStringLiteral("NUM_BORDERO"), QStringLiteral("N.º Documento"), 80},
-                                  {QStringLiteral("NOM_CLIENTE"), QStringLiteral("Nome do sacado"), 250},
-                                  {QStringLiteral("DOC_CLIENTE"), QStringLiteral("Doc. Cliente"), 0},
-                                  {QStringLiteral("NUM_DOCUMENTO"), QStringLiteral("N.º Cheque"), 0},
-                                  {QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), 65},
-                                  {QStringLiteral("VALOR_CHEQUE"), QStringLiteral("Valor"), 70},
-                                  {QStringLiteral("NUM_CONTA"), QStringLiteral("N.º Conta"), 80},
-                                  {QStringLiteral("NUM_AGENCIA"), QStringLiteral("Agência"), 45},
-                                  {QStringLiteral("NUM_BANCO"), QStringLiteral("Banco"), 40},
-                                  {QStringLiteral("NOM_CLI"), QStringLiteral("Nome do Cliente"), 240}},
-                                 this);
-    ConfiguraGrade(ui->dbgrdDados, m_modelo);
+    m_lista = std::make_unique<ListagemTitulos>(
+        ListagemTitulos::Caixas{ui->dbgrdDados, ui->edtPesquisa, ui->mskedtDataIni, ui->mskedtDataFim, ui->edtNomeEmpresa,
+                                ui->edtNumBordero, ui->mskedtDataVencimento, ui->mskedtDataEmissao, ui->crrncedtValor},
+        QList<ModeloTitulos::Coluna>{{QStringLiteral("NUM_BORDERO"), QStringLiteral("N.º Documento"), 80},
+                                     {QStringLiteral("NOM_CLIENTE"), QStringLiteral("Nome do sacado"), 250},
+                                     {QStringLiteral("DOC_CLIENTE"), QStringLiteral("Doc. Cliente"), 0},
+                                     {QStringLiteral("NUM_DOCUMENTO"), QStringLiteral("N.º Cheque"), 0},
+                                     {QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), 65},
+                                     {QStringLiteral("VALOR_CHEQUE"), QStringLiteral("Valor"), 70},
+                                     {QStringLiteral("NUM_CONTA"), QStringLiteral("N.º Conta"), 80},
+                                     {QStringLiteral("NUM_AGENCIA"), QStringLiteral("Agência"), 45},
+                                     {QStringLiteral("NUM_BANCO"), QStringLiteral("Banco"), 40},
+                                     {QStringLiteral("NOM_CLI"), QStringLiteral("Nome do Cliente"), 240}},
+        this);
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
@@ -62,6 +64,11 @@ TfrmControleCancelamentoBaixa::~TfrmControleCancelamentoBaixa()
         frmControleCancelamentoBaixa = nullptr;
 }
 
+ModeloTitulos *TfrmControleCancelamentoBaixa::modelo() const
+{
+    return m_lista->modelo();
+}
+
 void TfrmControleCancelamentoBaixa::btbtnFecharClick()
 {
     close();
@@ -71,14 +78,11 @@ bool TfrmControleCancelamentoBaixa::ExibeBaixas()
 {
     QDate inicio, fim;
     m_dataInvalida = false;
-    const Periodo p = LePeriodo(ui->mskedtDataIni, ui->mskedtDataFim, inicio, fim);
+    const Periodo p = m_lista->periodo(inicio, fim);
     m_dataInvalida = p == Periodo::Invalido;   // already told
     if (p != Periodo::Lido)
         return false;
-    m_modelo->define(ListaBaixados(Dados->Conexao, inicio, fim, ui->rdbtnBaixa->isChecked()));
-    if (!m_modelo->vazio())
-        ui->dbgrdDados->setCurrentIndex(m_modelo->index(0, 0));
-    return !m_modelo->vazio();
+    return m_lista->mostra(ListaBaixados(Dados->Conexao, inicio, fim, ui->rdbtnBaixa->isChecked()));
 }
 
 void TfrmControleCancelamentoBaixa::btbtnExibirDadosClick()
@@ -99,42 +103,29 @@ void TfrmControleCancelamentoBaixa::btbtnExibirDadosClick()
 
 void TfrmControleCancelamentoBaixa::LimpaDetalhe()
 {
-    ui->edtNomeEmpresa->clear();
-    ui->edtNumBordero->clear();
-    ui->mskedtDataVencimento->clear();
-    ui->mskedtDataEmissao->clear();
-    ui->crrncedtValor->clear();
+    m_lista->limpaDetalhe();
 }
 
 void TfrmControleCancelamentoBaixa::dbgrdDadosDblClick()
 {
-    const QModelIndex i = ui->dbgrdDados->currentIndex();
-    if (m_modelo->vazio() || !i.isValid())
-        return;
-    const Titulo &t = m_modelo->titulo(i.row());
-    ui->mskedtDataVencimento->setDate(t.DATA_VENCIMENTO);
-    ui->mskedtDataEmissao->setDate(t.DATA_BORDERO);
-    ui->edtNomeEmpresa->setText(t.NOM_CLI);
-    ui->edtNumBordero->setText(QString::number(t.NUM_BORDERO));
-    ui->crrncedtValor->setValue(t.VALOR_CHEQUE.toDouble());
+    m_lista->abreAtual();
 }
 
 void TfrmControleCancelamentoBaixa::edtPesquisaChange()
 {
-    const int linha = LocalizaTitulo(m_modelo->titulos(), ui->edtPesquisa->text());
-    if (linha >= 0)
-        ui->dbgrdDados->setCurrentIndex(m_modelo->index(linha, qMax(0, ui->dbgrdDados->currentIndex().column())));
+    m_lista->localiza();
 }
 
 void TfrmControleCancelamentoBaixa::spdbttnCancelaDevedorClick()
 {
-    const QModelIndex i = ui->dbgrdDados->currentIndex();
-    if (m_modelo->vazio() || !i.isValid())
+    const Titulo *atual = m_lista->atual();
+    if (!atual)
         return;   // no current title: nothing to cancel
+    const Titulo t = *atual;
     if (dlg::Question(QStringLiteral("Confirma o cancelamento desta baixa?"), dlg::Button::Yes, kCaption) != dlg::Button::Yes)
         return;
     try {
-        if (!ReabreTitulo(Dados->Conexao, m_modelo->titulo(i.row())))
+        if (!ReabreTitulo(Dados->Conexao, t))
             dlg::MessageBox(MsgDados::AlteradoOutroUsuario, dlg::Icon::Warning);
     } catch (const FalhaTitulo &f) {
         dlg::MessageBox(f.mensagem(), dlg::Icon::Stop);
@@ -145,7 +136,7 @@ void TfrmControleCancelamentoBaixa::spdbttnCancelaDevedorClick()
 
 void TfrmControleCancelamentoBaixa::Cancelartodososdocumentos1Click()
 {
-    if (m_modelo->vazio())
+    if (modelo()->vazio())
         return;
     if (dlg::Question(QStringLiteral("Confirma o cancelamento de TODAS as baixa?"), dlg::Button::Yes, kCaption)
         != dlg::Button::Yes)
@@ -153,7 +144,7 @@ void TfrmControleCancelamentoBaixa::Cancelartodososdocumentos1Click()
     // one transaction for them all: the ones that could not be reopened are reported, the others
     // land together
     try {
-        const ResultadoLote r = ReabreLote(Dados->Conexao, m_modelo->titulos());
+        const ResultadoLote r = ReabreLote(Dados->Conexao, modelo()->titulos());
         if (!r.Falhas.isEmpty())
             dlg::MessageBox(QStringLiteral("As baixas abaixo não foram canceladas:\n") + TextoFalhas(r.Falhas),
                             dlg::Icon::Warning);

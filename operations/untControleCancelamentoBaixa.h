@@ -11,6 +11,7 @@
 namespace Ui { class TfrmControleCancelamentoBaixa; }
 class QAction;
 class QMenu;
+class ListagemTitulos;
 class ModeloTitulos;
 
 class TfrmControleCancelamentoBaixa : public QDialog {
@@ -22,7 +23,7 @@ public:
     bool ExibeBaixas();
     void LimpaDetalhe();
 
-    ModeloTitulos *modelo() const { return m_modelo; }
+    ModeloTitulos *modelo() const;
     QMenu *PopupMenu1() const { return m_menu; }
 
 public slots:
@@ -40,7 +41,7 @@ private:
     std::unique_ptr<Ui::TfrmControleCancelamentoBaixa> ui;
     QMenu *m_menu;
     QAction *m_todos;
-    ModeloTitulos *m_modelo;
+    std::unique_ptr<ListagemTitulos> m_lista;
     bool m_dataInvalida = false;   // the last listing met a box that is not a date (the user was told)
 };
 

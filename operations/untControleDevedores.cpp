@@ -4,7 +4,7 @@
 #include "kernel/Clock.h"
 #include "core/TeclaEnter.h"
 #include "core/untDados.h"
-#include "operations/ModeloTitulos.h"
+#include "operations/ListagemTitulos.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/EnterAsTabFilter.h"
 #include "platform/widgets/TDateEdit.h"
@@ -30,19 +30,21 @@ TfrmControleDevedores::TfrmControleDevedores(QWidget *owner)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    m_modelo = new ModeloTitulos({{QStringLiteral("NUM_BORDERO"), QStringLiteral("N.º Documento"), 80},
-                                  {QStringLiteral("NOM_CLIENTE"), QStringLiteral("Nome do sacado"), 285},
-                                  {QStringLiteral("DOC_CLIENTE"), QStringLiteral("Doc. Cliente"), 0},
-                                  {QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), 65},
-                                  {QStringLiteral("VALOR_CHEQUE"), QStringLiteral("Valor"), 70},
-                                  {QStringLiteral("ADIANTAMENTO"), QStringLiteral("Adiantamento"), 70},
-                                  {QStringLiteral("NUM_DOCUMENTO"), QStringLiteral("N.º Cheque"), 0},
-                                  {QStringLiteral("NUM_CONTA"), QStringLiteral("N.º Conta"), 80},
-                                  {QStringLiteral("NUM_AGENCIA"), QStringLiteral("Agência"), 45},
-                                  {QStringLiteral("NUM_BANCO"), QStringLiteral("Banco"), 40},
-                                  {QStringLiteral("NOM_CLI"), QStringLiteral("Nome do Cliente"), 0}},
-                                 this);
-    ConfiguraGrade(ui->dbgrdDados, m_modelo);
+    m_lista = std::make_unique<ListagemTitulos>(
+        ListagemTitulos::Caixas{ui->dbgrdDados, ui->edtPesquisa, ui->mskedtDataIni, ui->mskedtDataFim, ui->edtNomeEmpresa,
+                                ui->edtNumBordero, ui->mskedtDataVencimento, ui->mskedtDataEmissao, ui->crrncedtValor},
+        QList<ModeloTitulos::Coluna>{{QStringLiteral("NUM_BORDERO"), QStringLiteral("N.º Documento"), 80},
+                                     {QStringLiteral("NOM_CLIENTE"), QStringLiteral("Nome do sacado"), 285},
+                                     {QStringLiteral("DOC_CLIENTE"), QStringLiteral("Doc. Cliente"), 0},
+                                     {QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), 65},
+                                     {QStringLiteral("VALOR_CHEQUE"), QStringLiteral("Valor"), 70},
+                                     {QStringLiteral("ADIANTAMENTO"), QStringLiteral("Adiantamento"), 70},
+                                     {QStringLiteral("NUM_DOCUMENTO"), QStringLiteral("N.º Cheque"), 0},
+                                     {QStringLiteral("NUM_CONTA"), QStringLiteral("N.º Conta"), 80},
+                                     {QStringLiteral("NUM_AGENCIA"), QStringLiteral("Agência"), 45},
+                                     {QStringLiteral("NUM_BANCO"), QStringLiteral("Banco"), 40},
+                                     {QStringLiteral("NOM_CLI"), QStringLiteral("Nome do Cliente"), 0}},
+        this);
 
     connect(ui->btbtnExibirDevedores, &QPushButton::clicked, this, &TfrmControleDevedores::btbtnExibirDevedoresClick);
     connect(ui->btbtnFechar, &QPushButton::clicked, this, &TfrmControleDevedores::btbtnFecharClick);
@@ -61,6 +63,11 @@ TfrmControleDevedores::~TfrmControleDevedores()
 {
     if (frmControleDevedores == this)
         frmControleDevedores = nullptr;
+}
+
+ModeloTitulos *TfrmControleDevedores::modelo() const
+{
+    return m_lista->modelo();
 }
 
 void TfrmControleDevedores::showEvent(QShowEvent *e)
@@ -118,18 +125,17 @@ void TfrmControleDevedores::btbtnFecharClick()
 void TfrmControleDevedores::ExibeDevedores()
 {
     QDate inicio, fim;
-    if (LePeriodo(ui->mskedtDataIni, ui->mskedtDataFim, inicio, fim) != Periodo::Lido)
+    if (m_lista->periodo(inicio, fim) != Periodo::Lido)
         return;
+    bool achou = false;
     try {
-        m_modelo->define(ListaDevedores(Dados->Conexao, inicio, fim));
+        achou = m_lista->mostra(ListaDevedores(Dados->Conexao, inicio, fim));
     } catch (const sql::Error &e) {
         dlg::MessageBox(e.text(), dlg::Icon::Stop);
         return;
     }
-    if (m_modelo->vazio())
+    if (!achou)
         dlg::ShowMessage(QStringLiteral("Nada encontrado! Tecle <ENTER>."));
-    else
-        ui->dbgrdDados->setCurrentIndex(m_modelo->index(0, 0));
 }
 
 void TfrmControleDevedores::btbtnExibirDevedoresClick()
@@ -142,43 +148,29 @@ void TfrmControleDevedores::btbtnExibirDevedoresClick()
 
 void TfrmControleDevedores::edtPesquisaChange()
 {
-    const int linha = LocalizaTitulo(m_modelo->titulos(), ui->edtPesquisa->text());
-    if (linha >= 0)
-        ui->dbgrdDados->setCurrentIndex(m_modelo->index(linha, qMax(0, ui->dbgrdDados->currentIndex().column())));
+    m_lista->localiza();
 }
 
 void TfrmControleDevedores::LimpaDetalhe()
 {
     m_aberto.reset();
-    ui->edtNomeEmpresa->clear();
-    ui->edtNumBordero->clear();
-    ui->mskedtDataVencimento->clear();
-    ui->mskedtDataEmissao->clear();
-    ui->crrncedtValor->clear();
-    ui->crrncedtSaldoDevido->clear();
-    ui->crrncedtAdiantamento->clear();
-    ui->crrncedtRestante->clear();
+    m_lista->limpaDetalhe();
+    for (TMoneyEdit *e : {ui->crrncedtSaldoDevido, ui->crrncedtAdiantamento, ui->crrncedtRestante})
+        e->clear();
     ui->btbtnGravar->setEnabled(false);
     ui->spdbttnCancelaDevedor->setEnabled(false);
 }
 
 void TfrmControleDevedores::dbgrdDadosDblClick()
 {
-    ui->crrncedtSaldoDevido->clear();
-    ui->crrncedtAdiantamento->clear();
-    ui->crrncedtRestante->clear();
-    const QModelIndex i = ui->dbgrdDados->currentIndex();
-    if (m_modelo->vazio() || !i.isValid())
+    for (TMoneyEdit *e : {ui->crrncedtSaldoDevido, ui->crrncedtAdiantamento, ui->crrncedtRestante})
+        e->clear();
+    const Titulo *t = m_lista->abreAtual();
+    if (!t)
         return;
-    const Titulo &t = m_modelo->titulo(i.row());
-    m_aberto = t;
-    ui->mskedtDataVencimento->setDate(t.DATA_VENCIMENTO);
-    ui->mskedtDataEmissao->setDate(t.DATA_BORDERO);
-    ui->edtNomeEmpresa->setText(t.NOM_CLI);
-    ui->edtNumBordero->setText(QString::number(t.NUM_BORDERO));
-    ui->crrncedtValor->setValue(t.VALOR_CHEQUE.toDouble());
+    m_aberto = *t;
     // opened without interest, whatever the box says, until it is toggled
-    ui->crrncedtSaldoDevido->setValue(::CalculaSaldoDevido(t.VALOR_CHEQUE, t.ADIANTAMENTO, false, 0, {}, {}));
+    ui->crrncedtSaldoDevido->setValue(::CalculaSaldoDevido(t->VALOR_CHEQUE, t->ADIANTAMENTO, false, 0, {}, {}));
     ui->btbtnGravar->setEnabled(true);
     ui->spdbttnCancelaDevedor->setEnabled(true);
     ui->crrncedtAdiantamento->setFocus();

@@ -10,6 +10,7 @@
 #include <optional>
 
 namespace Ui { class TfrmControleDevedores; }
+class ListagemTitulos;
 class ModeloTitulos;
 
 class TfrmControleDevedores : public QDialog {
@@ -22,7 +23,7 @@ public:
     void CalculaSaldoDevido();
     void LimpaDetalhe();
 
-    ModeloTitulos *modelo() const { return m_modelo; }
+    ModeloTitulos *modelo() const;
     const std::optional<Titulo> &TituloAberto() const { return m_aberto; }
 
 public slots:
@@ -45,7 +46,7 @@ private:
     void fimDaOperacao();
 
     std::unique_ptr<Ui::TfrmControleDevedores> ui;
-    ModeloTitulos *m_modelo;
+    std::unique_ptr<ListagemTitulos> m_lista;
     std::optional<Titulo> m_aberto;
     bool m_mostrado = false;
 };
