@@ -185,6 +185,14 @@ void TfrmPesquisaRapidaPadrao::ConfiguraPesquisa(
     IrParaLinha(0);
 }
 
+QString TfrmPesquisaRapidaPadrao::PesquisaClientes(QWidget *owner, const QList<Qt::Alignment> &Alinhamentos)
+{
+    return Pesquisa(owner, QStringLiteral("Clientes"), QStringLiteral("CLIENTES"), QStringLiteral(" ORDER BY Nom_Cli "),
+                    QStringLiteral(" where CANCELADO <> 'S'"), QStringLiteral("Codigo,Nom_Cli,CgcCpf,Telefone1"),
+                    QStringLiteral("Codigo,Nom_Cli,CgcCpf,Telefone1"),
+                    QStringLiteral("Código, Nome do Cliente, CNPJ/CPF, Telefone"), 4, Alinhamentos);
+}
+
 QString TfrmPesquisaRapidaPadrao::Pesquisa(QWidget *owner, const QString &Titulo,
                                            const QString &Tabela, const QString &Ordem,
                                            const QString &Condicao, const QString &Lista,

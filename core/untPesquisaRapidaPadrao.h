@@ -64,6 +64,8 @@ public:
                             const QString &Ordem, const QString &Condicao, const QString &Lista,
                             const QString &Campos, const QString &Titulos, int NumColunas,
                             const QList<Qt::Alignment> &Alinhamentos = {});
+    // The clients not cancelled, by name (code, name, CNPJ/CPF, phone); the chosen code.
+    static QString PesquisaClientes(QWidget *owner, const QList<Qt::Alignment> &Alinhamentos = {});
 
     // The attachment the look-up reads (Dados->Conexao unless set).
     void setBanco(sql::Database *db) { m_banco = db; }

@@ -7,6 +7,7 @@
 #include "kernel/Locale.h"
 #include "operations/ModeloLista.h"
 #include "operations/SaidaCampos.h"
+#include "platform/widgets/FocoCampos.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/EnterAsTabFilter.h"
@@ -47,12 +48,12 @@ TfrmCalculaBordero::TfrmCalculaBordero(QWidget *owner)
     for (int c = 0; c < 4; ++c)
         ui->dbgrddados->setColumnWidth(c, 140);
 
-    m_saidas = new SaidaCampos(this);
-    m_saidas->Registra(ui->cmbbxCodigoEmpresa, [this] { cmbbxCodigoEmpresaExit(); });
-    m_saidas->Registra(ui->crrncedtTaxa, [this] { crrncedtTaxaExit(); });
-    m_saidas->Registra(ui->mskedtVencimento, [this] { mskedtVencimentoExit(); });
-    m_saidas->Registra(ui->crrncedtValor, [this] { crrncedtValorExit(); });
-    m_saidas->Registra(ui->chckbxFora, [this] { crrncedtValorExit(); });
+    m_saidas = new FocoCampos(this, [](const std::function<void()> &f) { SaidaCampos::Protegido(f); });
+    m_saidas->Saida(ui->cmbbxCodigoEmpresa, [this] { cmbbxCodigoEmpresaExit(); });
+    m_saidas->Saida(ui->crrncedtTaxa, [this] { crrncedtTaxaExit(); });
+    m_saidas->Saida(ui->mskedtVencimento, [this] { mskedtVencimentoExit(); });
+    m_saidas->Saida(ui->crrncedtValor, [this] { crrncedtValorExit(); });
+    m_saidas->Saida(ui->chckbxFora, [this] { crrncedtValorExit(); });
 
     connect(ui->btnPesquisaEmpresa, &QToolButton::clicked, this, &TfrmCalculaBordero::cmbbxCodigoEmpresaButtonClick);
     connect(ui->btbtnGravar, &QPushButton::clicked, this, &TfrmCalculaBordero::btbtnGravarClick);
@@ -69,6 +70,7 @@ TfrmCalculaBordero::TfrmCalculaBordero(QWidget *owner)
 
 TfrmCalculaBordero::~TfrmCalculaBordero()
 {
+    delete m_saidas;   // the child controls go after this body; their focus changes must not reach it
     if (frmCalculaBordero == this)
         frmCalculaBordero = nullptr;
 }
@@ -83,7 +85,7 @@ void TfrmCalculaBordero::showEvent(QShowEvent *e)
 void TfrmCalculaBordero::FormShow()
 {
     m_mudaDiaUtil = banco().scalar(QStringLiteral("Select MUDA_DIA_UTIL from PARAMETROS")).toString().trimmed();
-    SaidaCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(*m_saidas);
     ui->mskedtData->setDate(Clock::today());
     ui->mskedtData->setFocus();
 }
@@ -123,7 +125,7 @@ void TfrmCalculaBordero::cmbbxCodigoEmpresaExit()
     const std::optional<ClienteCalculo> c = LeClienteCalculo(banco(), codigo);
     if (!c) {
         dlg::ShowMessage(QStringLiteral("Empresa não encontrada! Verifique."));
-        m_saidas->MantemFoco(ui->cmbbxCodigoEmpresa);
+        m_saidas->Direciona(ui->cmbbxCodigoEmpresa);
         return;
     }
     ui->edtNomeEmpresa->setText(c->NOM_CLI);
@@ -152,9 +154,9 @@ void TfrmCalculaBordero::mskedtVencimentoExit()
     if (erro.isEmpty())
         return;
     dlg::ShowMessage(erro);
-    SaidaCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(*m_saidas);
     ui->mskedtVencimento->clear();
-    m_saidas->MantemFoco(ui->mskedtVencimento);
+    m_saidas->Direciona(ui->mskedtVencimento);
 }
 
 std::optional<Currency> TfrmCalculaBordero::PrecificaLinha()
@@ -232,7 +234,7 @@ void TfrmCalculaBordero::btbtnGravarClick()
 
 void TfrmCalculaBordero::btbtnCancelaItemClick()
 {
-    SaidaCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(*m_saidas);
     ui->mskedtVencimento->clear();
     ui->crrncedtValor->clear();
     ui->crrncedtValorLiquido->clear();
@@ -246,7 +248,7 @@ void TfrmCalculaBordero::dbgrddadosDblClick()
     const int r = LinhaAtual();
     if (r < 0)
         return;
-    SaidaCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(*m_saidas);
     const LinhaSimulacao &l = m_linhas[r];
     ui->mskedtVencimento->setDate(l.DATA_VENCIMENTO);
     ui->crrncedtValor->setValue(l.VALOR_DOCUMENTO.toDouble());
@@ -277,7 +279,7 @@ void TfrmCalculaBordero::dbgrddadosKeyDown()
 
 void TfrmCalculaBordero::btbtnCancelarClick()
 {
-    SaidaCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(*m_saidas);
     m_linhas.clear();
     m_modelo->recarrega();
     m_total = Currency();

@@ -8,7 +8,7 @@
 #include <memory>
 
 namespace Ui { class TfrmCalculaBordero; }
-class SaidaCampos;
+class FocoCampos;
 template <class T> class ModeloLista;
 
 class TfrmCalculaBordero : public QDialog {
@@ -49,7 +49,7 @@ private:
     int LinhaAtual() const;
 
     std::unique_ptr<Ui::TfrmCalculaBordero> ui;
-    SaidaCampos *m_saidas = nullptr;
+    FocoCampos *m_saidas = nullptr;
     ModeloLista<LinhaSimulacao> *m_modelo = nullptr;
     QList<LinhaSimulacao> m_linhas;
     Currency m_total;

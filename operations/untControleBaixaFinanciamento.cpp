@@ -9,10 +9,10 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/EnterAsTabFilter.h"
+#include "platform/widgets/FocoCampos.h"
 #include "platform/widgets/TComboEdit.h"
 
 #include <QAbstractTableModel>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -103,7 +103,17 @@ TfrmControleBaixaFinanciamento::TfrmControleBaixaFinanciamento(QWidget *owner)
     for (QWidget *w : {static_cast<QWidget *>(ui->edtNomeEmpresa), static_cast<QWidget *>(ui->dtedtData), static_cast<QWidget *>(ui->crrncedtTaxa)})
         w->setFocusPolicy(Qt::NoFocus);
     ui->cmbbxBordero->installEventFilter(this);
-    ui->dtedtDataRecebimento->installEventFilter(this);
+    m_foco = new FocoCampos(this, [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const sql::Error &err) {
+            dlg::Stop(err.text(), dlg::defaultCaption());
+        } catch (const std::exception &err) {
+            dlg::Stop(QString::fromUtf8(err.what()), dlg::defaultCaption());
+        }
+    });
+    m_foco->Saida(ui->cmbbxBordero, [this] { cmbbxBorderoExit(); });
+    m_foco->Saida(ui->dtedtDataRecebimento, [this] { dtedtDataRecebimentoExit(); });
     EnterAsTabFilter::exclude(ui->cmbbxBordero);
     EnterAsTabFilter::install(this);
     listaAberta(false);
@@ -111,6 +121,7 @@ TfrmControleBaixaFinanciamento::TfrmControleBaixaFinanciamento(QWidget *owner)
 
 TfrmControleBaixaFinanciamento::~TfrmControleBaixaFinanciamento()
 {
+    delete m_foco;   // the child controls go after this body; their focus changes must not reach it
     if (frmControleBaixaFinanciamento == this)
         frmControleBaixaFinanciamento = nullptr;
 }
@@ -135,21 +146,6 @@ bool TfrmControleBaixaFinanciamento::eventFilter(QObject *obj, QEvent *e)
             else
                 focusNextChild();
             return true;
-        }
-    }
-    if (e->type() == QEvent::FocusOut && !m_silencio) {
-        const auto r = static_cast<QFocusEvent *>(e)->reason();
-        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) {
-            m_silencio = true;
-            try {
-                if (obj == ui->cmbbxBordero)
-                    cmbbxBorderoExit();
-                else if (obj == ui->dtedtDataRecebimento)
-                    dtedtDataRecebimentoExit();
-            } catch (const sql::Error &err) {
-                dlg::Stop(err.text(), dlg::defaultCaption());
-            }
-            m_silencio = false;
         }
     }
     return QDialog::eventFilter(obj, e);

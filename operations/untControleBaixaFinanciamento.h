@@ -11,6 +11,7 @@
 namespace Ui { class TfrmControleBaixaFinanciamento; }
 class QMenu;
 class ParcelasRecebimentoModelo;
+class FocoCampos;
 
 class TfrmControleBaixaFinanciamento : public QDialog {
     Q_OBJECT
@@ -49,7 +50,7 @@ private:
     ParcelasDoContrato m_contrato;
     bool m_aberta = false;
     int m_itemEscolhido = 0;      // the instalment chosen by the double click (0: none)
-    bool m_silencio = false;
+    FocoCampos *m_foco = nullptr;
 };
 
 extern TfrmControleBaixaFinanciamento *frmControleBaixaFinanciamento;

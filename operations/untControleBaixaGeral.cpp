@@ -7,12 +7,12 @@
 #include "operations/ModeloTitulos.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/EnterAsTabFilter.h"
+#include "platform/widgets/FocoCampos.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
 #include "platform/widgets/TComboEdit.h"
 
 #include <QKeyEvent>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressDialog>
@@ -103,14 +103,16 @@ TfrmControleBaixaGeral::TfrmControleBaixaGeral(QWidget *owner)
         m_menu->popup(ui->dbgrddados->viewport()->mapToGlobal(p));
     });
 
-    ui->cmbbxCodigoEmpresa->installEventFilter(this);
-    ui->cmbbxNumeroBanco->installEventFilter(this);
+    m_foco = new FocoCampos(this, [](const std::function<void()> &f) { f(); });
+    m_foco->Saida(ui->cmbbxCodigoEmpresa, [this] { cmbbxCodigoEmpresaExit(); });
+    m_foco->Saida(ui->cmbbxNumeroBanco, [this] { cmbbxNumeroBancoExit(); });
     EnterAsTabFilter::install(this);
     frmControleBaixaGeral = this;
 }
 
 TfrmControleBaixaGeral::~TfrmControleBaixaGeral()
 {
+    delete m_foco;   // the child controls go after this body; their focus changes must not reach it
     if (frmControleBaixaGeral == this)
         frmControleBaixaGeral = nullptr;
 }
@@ -122,21 +124,6 @@ void TfrmControleBaixaGeral::showEvent(QShowEvent *e)
         m_mostrado = true;
         FormShow();
     }
-}
-
-bool TfrmControleBaixaGeral::eventFilter(QObject *obj, QEvent *e)
-{
-    if (e->type() == QEvent::FocusOut) {
-        const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
-        // leaving for a look-up or a message is not leaving the box
-        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) {
-            if (obj == ui->cmbbxCodigoEmpresa)
-                cmbbxCodigoEmpresaExit();
-            else if (obj == ui->cmbbxNumeroBanco)
-                cmbbxNumeroBancoExit();
-        }
-    }
-    return QDialog::eventFilter(obj, e);
 }
 
 void TfrmControleBaixaGeral::FormShow()

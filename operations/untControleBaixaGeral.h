@@ -15,6 +15,7 @@ namespace Ui { class TfrmControleBaixaGeral; }
 class QAction;
 class QMenu;
 class ModeloTitulos;
+class FocoCampos;
 
 class TfrmControleBaixaGeral : public QDialog {
     Q_OBJECT
@@ -50,9 +51,9 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent *e) override;   // Esc does not close the screen
     void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *obj, QEvent *e) override;
 
 private:
+    FocoCampos *m_foco = nullptr;
     void mostraTotais();
     // Both totals from the listing as it stands: every row, and the marked ones.
     void recalculaTotais();

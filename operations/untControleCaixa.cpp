@@ -11,6 +11,7 @@
 #include "platform/report/ReportDef.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/EnterAsTabFilter.h"
+#include "platform/widgets/FocoCampos.h"
 #include "reports/RelatorioCaixa.h"
 #include "platform/widgets/LarguraColunas.h"
 
@@ -205,9 +206,16 @@ TfrmControleCaixa::TfrmControleCaixa(QWidget *owner) : QDialog(owner), ui(new Ui
     acesso::MaiusculasAoDigitar(ui->edtNome);
     acesso::MaiusculasAoDigitar(ui->edtJustificativa);
     ui->cmbbxAno->setValidator(nullptr);
-    ui->cmbbxTipo->installEventFilter(this);
-    ui->dtedtDataRecebimento->installEventFilter(this);
-    ui->crrncedtJuro->installEventFilter(this);
+    m_foco = new FocoCampos(this, [this](const std::function<void()> &f) { protegido(f); });
+    m_foco->Saida(ui->cmbbxTipo, [this] { cmbbxTipoExit(); });
+    m_foco->Saida(ui->dtedtDataRecebimento, [this] {
+        if (ui->pnlRecebimento->isVisible())
+            dtedtDataRecebimentoExit();
+    });
+    m_foco->Saida(ui->crrncedtJuro, [this] {
+        if (ui->pnlRecebimento->isVisible())
+            crrncedtJuroExit();
+    });
 
     m_menuImprimir = new QMenu(this);
     QAction *editar = m_menuImprimir->addAction(QStringLiteral("Editar Relatório"));
@@ -247,6 +255,7 @@ TfrmControleCaixa::TfrmControleCaixa(QWidget *owner) : QDialog(owner), ui(new Ui
 
 TfrmControleCaixa::~TfrmControleCaixa()
 {
+    delete m_foco;   // the child controls go after this body; their focus changes must not reach it
     if (frmControleCaixa == this)
         frmControleCaixa = nullptr;
 }
@@ -711,14 +720,7 @@ void TfrmControleCaixa::btbtnVoltaRecebimentoClick()
 
 bool TfrmControleCaixa::eventFilter(QObject *obj, QEvent *e)
 {
-    if (e->type() == QEvent::FocusOut) {
-        if (obj == ui->cmbbxTipo)
-            cmbbxTipoExit();
-        else if (obj == ui->dtedtDataRecebimento && ui->pnlRecebimento->isVisible())
-            dtedtDataRecebimentoExit();
-        else if (obj == ui->crrncedtJuro && ui->pnlRecebimento->isVisible())
-            crrncedtJuroExit();
-    } else if (e->type() == QEvent::KeyPress && obj == ui->dbgrdChequeDevolvido) {
+    if (e->type() == QEvent::KeyPress && obj == ui->dbgrdChequeDevolvido) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_F12 && ui->grpbxChequeDevolvido->isEnabled()) {
             alteraDevolvido();

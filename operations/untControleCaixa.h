@@ -16,6 +16,7 @@ class QMenu;
 class QTabBar;
 class DiaCaixaModelo;
 class DevolvidosModelo;
+class FocoCampos;
 
 class TfrmControleCaixa : public QDialog {
     Q_OBJECT
@@ -85,6 +86,7 @@ private:
     DevolvidosModelo *m_modeloDevolvidos = nullptr;
     QAction *m_actIncluir = nullptr, *m_actAlterar = nullptr, *m_actExcluir = nullptr;
     QMenu *m_menuImprimir = nullptr;
+    FocoCampos *m_foco = nullptr;
     bool m_mostrado = false;
     // The balances before the month shown, read once per month: the day tabs of that month then
     // read only the month's rows. "Exibir" and every change made here read them again.

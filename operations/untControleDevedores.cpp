@@ -7,11 +7,11 @@
 #include "operations/ListagemTitulos.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/EnterAsTabFilter.h"
+#include "platform/widgets/FocoCampos.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
 
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
@@ -54,6 +54,11 @@ TfrmControleDevedores::TfrmControleDevedores(QWidget *owner)
     connect(ui->dbgrdDados, &QTableView::doubleClicked, this, &TfrmControleDevedores::dbgrdDadosDblClick);
     connect(ui->chckbxCobrarJuros, &QCheckBox::clicked, this, &TfrmControleDevedores::chckbxCobrarJurosClick);
     ui->crrncedtAdiantamento->installEventFilter(this);
+    m_foco = new FocoCampos(this, [](const std::function<void()> &f) { f(); });
+    // Once the box has taken the typed amount.
+    m_foco->Saida(ui->crrncedtAdiantamento, [this] {
+        QMetaObject::invokeMethod(this, &TfrmControleDevedores::crrncedtAdiantamentoExit, Qt::QueuedConnection);
+    });
     EnterAsTabFilter::exclude(ui->crrncedtAdiantamento);
     EnterAsTabFilter::install(this);
     frmControleDevedores = this;
@@ -61,6 +66,7 @@ TfrmControleDevedores::TfrmControleDevedores(QWidget *owner)
 
 TfrmControleDevedores::~TfrmControleDevedores()
 {
+    delete m_foco;   // the child controls go after this body; their focus changes must not reach it
     if (frmControleDevedores == this)
         frmControleDevedores = nullptr;
 }
@@ -86,15 +92,6 @@ bool TfrmControleDevedores::eventFilter(QObject *obj, QEvent *e)
             ui->crrncedtAdiantamento->clearFocus();   // takes the typed amount
             ui->btbtnGravar->setFocus();
             return true;
-        }
-        if (e->type() == QEvent::FocusOut) {
-            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
-            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) {
-                // after the box has taken the typed amount
-                const bool res = QDialog::eventFilter(obj, e);
-                QMetaObject::invokeMethod(this, &TfrmControleDevedores::crrncedtAdiantamentoExit, Qt::QueuedConnection);
-                return res;
-            }
         }
     }
     return QDialog::eventFilter(obj, e);

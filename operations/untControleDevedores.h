@@ -12,6 +12,7 @@
 namespace Ui { class TfrmControleDevedores; }
 class ListagemTitulos;
 class ModeloTitulos;
+class FocoCampos;
 
 class TfrmControleDevedores : public QDialog {
     Q_OBJECT
@@ -43,6 +44,7 @@ protected:
     bool eventFilter(QObject *obj, QEvent *e) override;
 
 private:
+    FocoCampos *m_foco = nullptr;
     void fimDaOperacao();
 
     std::unique_ptr<Ui::TfrmControleDevedores> ui;

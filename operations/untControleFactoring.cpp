@@ -13,11 +13,13 @@
 #include "core/untPesquisaRapidaPadrao.h"
 #include "kernel/ArredondamentoCaixa.h"
 #include "operations/BorderoVerificacoes.h"
+#include "operations/CabecalhoCliente.h"
 #include "operations/ItensBorderoModelo.h"
 #include "operations/untPesquisaBordero.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/EnterAsTabFilter.h"
+#include "platform/widgets/FocoCampos.h"
 #include "platform/widgets/TComboEdit.h"
 
 #if __has_include("registers/untCadastroBanco.h")
@@ -153,10 +155,8 @@ TfrmControleFactoring::AbreCadastroAgencia &cadastroAgencia()
 
 } // namespace
 
-struct TfrmControleFactoring::Silencio {
-    explicit Silencio(TfrmControleFactoring *f) : form(f) { ++form->m_silencio; }
-    ~Silencio() { --form->m_silencio; }
-    TfrmControleFactoring *form;
+struct TfrmControleFactoring::Silencio : FocoCampos::Silencio {
+    explicit Silencio(TfrmControleFactoring *f) : FocoCampos::Silencio(*f->m_foco) {}
 };
 
 template <class F>
@@ -273,6 +273,9 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
     });
 
     // Enter and Exit handlers of the boxes.
+    m_foco = new FocoCampos(this, [this](const std::function<void()> &f) { protegido(f); });
+    m_cabecalho = new CabecalhoCliente(this, {ui->cmbbxCodigoEmpresa, ui->edtNomeEmpresa, ui->crrncedtTaxa,
+                                              ui->crrncedtLimiteConcedido, ui->crrncedtLimiteDisponivel}, m_foco);
     registraFoco(ui->cmbbxCodigoEmpresa, {}, [this] { cmbbxCodigoEmpresaExit(); });
     registraFoco(ui->crrncedtTaxa, [this] { crrncedtTaxaEnter(); }, [this] { crrncedtTaxaExit(); });
     registraFoco(ui->chckbxTAC, {}, [this] { chckbxTACExit(); });
@@ -299,18 +302,7 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
     });
     registraFoco(ui->crrncedtQtdParcela, {}, [this] { crrncedtQtdParcelaExit(); });
     registraFoco(ui->crrncedtValorBrutoParcela, {}, [this] { crrncedtValorBrutoParcelaExit(); });
-    m_conexaoFoco = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
-        auto naGrade = [this](QWidget *w) {
-            return w && (w == ui->dbgrddados || ui->dbgrddados->isAncestorOf(w));
-        };
-        if (naGrade(agora))
-            m_gradeComFoco = true;
-        else if (naGrade(antes) && agora && agora->window() == this && m_gradeComFoco) {
-            m_gradeComFoco = false;
-            if (m_silencio == 0)
-                dbgrddadosExit();
-        }
-    });
+    m_foco->Grade(ui->dbgrddados, [this] { dbgrddadosExit(); });
 
     // The client box handles Enter itself; every other box moves on with it.
     EnterAsTabFilter::exclude(ui->cmbbxCodigoEmpresa);
@@ -324,7 +316,7 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
 TfrmControleFactoring::~TfrmControleFactoring()
 {
     // The child controls go after this body, and their focus changes must not reach it.
-    disconnect(m_conexaoFoco);
+    delete m_foco;
     qApp->removeEventFilter(this);
     if (frmControleFactoring == this)
         frmControleFactoring = nullptr;
@@ -332,152 +324,46 @@ TfrmControleFactoring::~TfrmControleFactoring()
 
 void TfrmControleFactoring::registraFoco(QWidget *w, std::function<void()> entrada, std::function<void()> saida)
 {
-    Foco f;
-    f.entrada = std::move(entrada);
-    f.saida = std::move(saida);
-    m_foco.insert(w, f);
+    m_foco->Registra(w, std::move(entrada), std::move(saida));
 }
 
 void TfrmControleFactoring::DirecionaFoco(QWidget *w)
 {
-    if (!w)
-        return;
-    if (m_emSaida) {
-        m_focoDesejado = w;
-        return;
-    }
-    w->setFocus(Qt::OtherFocusReason);
+    m_foco->Direciona(w);
 }
 
 bool TfrmControleFactoring::eventFilter(QObject *obj, QEvent *e)
 {
-    const QEvent::Type t = e->type();
-    if (t != QEvent::FocusIn && t != QEvent::FocusOut && t != QEvent::KeyPress)
+    if (e->type() != QEvent::KeyPress)
         return QDialog::eventFilter(obj, e);
     auto *w = qobject_cast<QWidget *>(obj);
     if (!w || w->window() != this)
         return QDialog::eventFilter(obj, e);
-
-    if (t == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (w == ui->cmbbxCodigoEmpresa && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-            && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            // Enter: on to the next control when the box holds a code, else the look-up.
-            if (!ui->cmbbxCodigoEmpresa->text().trimmed().isEmpty())
-                focusNextChild();
-            else
-                cmbbxCodigoEmpresaButtonClick();
-            return true;
-        }
-        if (w == ui->mskedtCnpjCpf) {
-            const QString s = k->text();
-            const QChar c = s.size() == 1 ? s.at(0).toUpper() : QChar();
-            if (s.size() == 1 && c.isPrint() && !c.isDigit() && !(c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
-                return true;   // only digits, the letters of a CNPJ (and the editing keys) are typed
-        }
-        if (w == ui->mskedtTelefone1) {
-            // Digits only, up to the 11 of a mobile number with its area code.
-            const QString s = k->text();
-            if (s.size() == 1 && s.at(0).isPrint()
-                && (!s.at(0).isDigit()
-                    || (somenteDigitos(ui->mskedtTelefone1->text()).size() >= 11
-                        && !ui->mskedtTelefone1->hasSelectedText())))
-                return true;
-        }
-        if (w == ui->btbtnRecalcula && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-            && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            // The end of the header: on to the first box of the page of the bordero's kind.
-            primeiraCaixaDaPagina()->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (w == ui->dbgrddados && k->key() == Qt::Key_Delete && k->modifiers() == Qt::ControlModifier) {
-            dbgrddadosKeyDown();
-            return true;
-        }
-        return QDialog::eventFilter(obj, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (w == ui->mskedtCnpjCpf) {
+        const QString s = k->text();
+        const QChar c = s.size() == 1 ? s.at(0).toUpper() : QChar();
+        if (s.size() == 1 && c.isPrint() && !c.isDigit() && !(c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            return true;   // only digits, the letters of a CNPJ (and the editing keys) are typed
     }
-
-    auto *fe = static_cast<QFocusEvent *>(e);
-    const Qt::FocusReason razao = fe->reason();
-    auto it = m_foco.find(w);
-
-    if (t == QEvent::FocusIn) {
-        // While an Exit handler runs (a register open on top of the screen, say), the controls the
-        // focus passes through are not entered.
-        if (m_emSaida && w != m_emSaida)
-            return QDialog::eventFilter(obj, e);
-        // A box left for another window (a look-up, a message) stays entered; when the focus comes
-        // back into another control (a click there brings the screen back), that box never sees a
-        // FocusOut, so it is left here.
-        if (!m_emSaida && !m_focoDesejado && m_silencio == 0) {
-            for (auto p = m_foco.begin(); p != m_foco.end(); ++p) {
-                if (p.key() == w || !p->ativo || p.key()->hasFocus())
-                    continue;
-                p->ativo = false;
-                if (!p->saida)
-                    continue;
-                const std::function<void()> saida = p->saida;
-                m_emSaida = p.key();
-                protegido(saida);
-                m_emSaida = nullptr;
-                if (m_focoDesejado) {
-                    // The Exit handler kept the focus for a box of its own.
-                    QWidget *alvo = m_focoDesejado;
-                    if (alvo != w) {
-                        alvo->setFocus(Qt::OtherFocusReason);
-                        return true;
-                    }
-                    m_focoDesejado = nullptr;
-                }
-                break;
-            }
-        }
-        if (m_focoDesejado) {
-            QWidget *alvo = m_focoDesejado;
-            if (w != alvo) {
-                // An Exit handler kept the focus for another box: this one never gets it.
-                alvo->setFocus(Qt::OtherFocusReason);
-                return true;
-            }
-            m_focoDesejado = nullptr;
-            if (it != m_foco.end())
-                it->ativo = true;
-            return QDialog::eventFilter(obj, e);
-        }
-        if (it != m_foco.end()) {
-            const bool voltaJanela = razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason;
-            // Coming back from another window the box is entered without its Enter handler.
-            if (voltaJanela && it->ativo)
-                return QDialog::eventFilter(obj, e);
-            it->ativo = true;
-            if (!voltaJanela && m_silencio == 0 && it->entrada)
-                protegido(it->entrada);
-        }
-        return QDialog::eventFilter(obj, e);
+    if (w == ui->mskedtTelefone1) {
+        // Digits only, up to the 11 of a mobile number with its area code.
+        const QString s = k->text();
+        if (s.size() == 1 && s.at(0).isPrint()
+            && (!s.at(0).isDigit()
+                || (somenteDigitos(ui->mskedtTelefone1->text()).size() >= 11
+                    && !ui->mskedtTelefone1->hasSelectedText())))
+            return true;
     }
-
-    // FocusOut: a box left for another window stays entered.
-    if (razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason)
-        return QDialog::eventFilter(obj, e);
-    if (it == m_foco.end() || !it->ativo)
-        return QDialog::eventFilter(obj, e);
-    it->ativo = false;
-    if (m_silencio > 0 || !it->saida)
-        return QDialog::eventFilter(obj, e);
-    const std::function<void()> saida = it->saida;
-    QWidget *anterior = m_emSaida;
-    m_emSaida = w;
-    protegido(saida);
-    m_emSaida = anterior;
-    if (m_focoDesejado) {
-        // When no other control takes the focus (it went to another window), put it there later.
-        QTimer::singleShot(0, this, [this] {
-            if (m_focoDesejado) {
-                QWidget *alvo = m_focoDesejado;
-                m_focoDesejado = nullptr;
-                alvo->setFocus(Qt::OtherFocusReason);
-            }
-        });
+    if (w == ui->btbtnRecalcula && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+        && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // The end of the header: on to the first box of the page of the bordero's kind.
+        primeiraCaixaDaPagina()->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (w == ui->dbgrddados && k->key() == Qt::Key_Delete && k->modifiers() == Qt::ControlModifier) {
+        dbgrddadosKeyDown();
+        return true;
     }
     return QDialog::eventFilter(obj, e);
 }
@@ -806,13 +692,7 @@ QString TfrmControleFactoring::textoCliente() const
 
 void TfrmControleFactoring::cmbbxCodigoEmpresaButtonClick()
 {
-    const QString r = TfrmPesquisaRapidaPadrao::Pesquisa(
-        this, QStringLiteral("Clientes"), QStringLiteral("CLIENTES"), QStringLiteral(" ORDER BY Nom_Cli "),
-        QStringLiteral(" where CANCELADO <> 'S'"), QStringLiteral("Codigo,Nom_Cli,CgcCpf,Telefone1"),
-        QStringLiteral("Codigo,Nom_Cli,CgcCpf,Telefone1"), QStringLiteral("Código, Nome do Cliente, CNPJ/CPF, Telefone"),
-        4, {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight});
-    ui->cmbbxCodigoEmpresa->setText(r);
-    DirecionaFoco(ui->cmbbxCodigoEmpresa);
+    m_cabecalho->Pesquisa();
 }
 
 bool TfrmControleFactoring::leCliente(bool testaCancelado, bool podeMudarTaxa, bool ajustaTAC)
@@ -820,46 +700,22 @@ bool TfrmControleFactoring::leCliente(bool testaCancelado, bool podeMudarTaxa, b
     const QString codigo = textoCliente();
     if (codigo.isEmpty())
         return false;
-    auto naoEncontrada = [this] {
-        dlg::ShowMessage(QStringLiteral("Empresa não encontrada! Verifique."));
-        DirecionaFoco(ui->cmbbxCodigoEmpresa);
-        return false;
-    };
-    const std::optional<int> c = inteiro(codigo);
+    const std::optional<ClienteCabecalho> c =
+        m_cabecalho->Le(testaCancelado, [this] { DirecionaFoco(ui->cmbbxCodigoEmpresa); });
     if (!c)
-        return naoEncontrada();
-    sql::Statement s(banco(), QStringLiteral(
-        "Select C.CODIGO, C.NOM_CLI, C.COD_TAXA, C.LIMITE_CREDITO, C.LIMITE_CHEQUE, C.CGCCPF, C.DISPONIVEL, "
-        "C.CANCELADO, T.VALOR, C.DATA_SPC, C.LIMITE_QTD_CHEQUE from CLIENTES C, TAXAS T "
-        "where C.COD_TAXA = T.CODIGO and C.CODIGO = :P1"));
-    s.bind(QStringLiteral("P1"), *c);
-    s.execute();
-    if (!s.fetch())
-        return naoEncontrada();
-    auto num = [&](const char *col) { const QVariant v = s.value(QLatin1String(col)); return v.isNull() ? 0.0 : v.toDouble(); };
-    auto txt = [&](const char *col) { const QVariant v = s.value(QLatin1String(col)); return v.isNull() ? QString() : v.toString().trimmed(); };
-    if (testaCancelado && txt("CANCELADO") == QLatin1String("S")) {
-        s.close();
-        dlg::ShowMessage(QStringLiteral("Cliente cancelado! Verifique o seu cadastro."));
-        Sessao().Autorizado = false;
-        DirecionaFoco(ui->cmbbxCodigoEmpresa);
         return false;
-    }
     // The rate follows the client only when the client changes: leaving the box of a loaded
     // bordero keeps the bordero's rate.
     const bool outroCliente = codigo != m_clienteLido;
     if (podeMudarTaxa && outroCliente) {
-        ui->crrncedtTaxa->setValue(num("VALOR"));
+        ui->crrncedtTaxa->setValue(c->Taxa);
         m_taxaBordero = ui->crrncedtTaxa->value();
         m_taxaEntrada = m_taxaBordero;
     }
-    ui->edtNomeEmpresa->setText(txt("NOM_CLI"));
-    m_cgccpf = txt("CGCCPF");
-    m_limiteCredito = num("LIMITE_CREDITO");
-    m_limiteQtdCheque = int(std::lround(num("LIMITE_QTD_CHEQUE")));
-    ui->crrncedtLimiteConcedido->setValue(m_limiteCredito);
-    ui->crrncedtLimiteDisponivel->setValue(num("DISPONIVEL"));
-    s.close();
+    m_cabecalho->Mostra(*c);
+    m_cgccpf = c->CGCCPF;
+    m_limiteCredito = c->LIMITE_CREDITO;
+    m_limiteQtdCheque = c->LIMITE_QTD_CHEQUE;
     m_clienteLido = codigo;
     // The TAC is a share of the client's limit: another client, another TAC.
     if (ajustaTAC && outroCliente && ui->chckbxTAC->isChecked())
@@ -880,16 +736,9 @@ void TfrmControleFactoring::crrncedtTaxaEnter()
 
 void TfrmControleFactoring::crrncedtTaxaExit()
 {
-    const double nova = ui->crrncedtTaxa->value();
-    if (nova == m_taxaEntrada)
+    if (m_cabecalho->SaiTaxa(m_taxaEntrada) != CabecalhoCliente::Taxa::Autorizada)
         return;
-    AutorizaAdministrador(this);
-    if (!Sessao().Autorizado) {
-        ui->crrncedtTaxa->setValue(m_taxaEntrada);
-        return;
-    }
-    m_taxaEntrada = nova;
-    m_taxaBordero = nova;
+    m_taxaBordero = m_taxaEntrada;
     btbtnRecalculaClick();
 }
 

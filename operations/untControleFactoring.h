@@ -21,6 +21,8 @@ class QAction;
 class QMenu;
 class ItensBorderoModelo;
 class TDateEdit;
+class FocoCampos;
+class CabecalhoCliente;
 
 class TfrmControleFactoring : public QDialog {
     Q_OBJECT
@@ -134,10 +136,6 @@ protected:
 
 private:
     // focus: the Enter and Exit handlers of the boxes
-    struct Foco {
-        std::function<void()> entrada, saida;
-        bool ativo = false;   // got the focus through a focus change (its Exit is due when it leaves)
-    };
     void registraFoco(QWidget *w, std::function<void()> entrada, std::function<void()> saida);
     // Sends the focus to `w`: at once, or, inside an Exit handler, in place of the control the
     // focus was going to (whose Enter and Exit handlers do not run).
@@ -184,12 +182,8 @@ private:
     QMenu *m_menu = nullptr;
     QAction *m_mnitmCancela = nullptr, *m_mnitmLibera = nullptr;
 
-    QHash<QWidget *, Foco> m_foco;
-    int m_silencio = 0;
-    QWidget *m_emSaida = nullptr;          // the box whose Exit handler is running
-    QPointer<QWidget> m_focoDesejado;      // where an Exit handler sent the focus
-    bool m_gradeComFoco = false;
-    QMetaObject::Connection m_conexaoFoco;
+    FocoCampos *m_foco = nullptr;
+    CabecalhoCliente *m_cabecalho = nullptr;
 
     // bordero state
     Bordero m_bordero;

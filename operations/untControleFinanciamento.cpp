@@ -12,10 +12,12 @@
 #include "kernel/Locale.h"
 #include "kernel/Sessao.h"
 #include "kernel/ArredondamentoCaixa.h"
+#include "operations/CabecalhoCliente.h"
 #include "operations/untPesquisaBordero.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/EnterAsTabFilter.h"
+#include "platform/widgets/FocoCampos.h"
 #include "reports/untEmissaoNotaPromissoria.h"
 #include "reports/untReportFinancimamentoDefinitivo.h"
 #include "reports/untReportFinanciamentoPrevia.h"
@@ -25,7 +27,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -203,10 +204,8 @@ private:
 // ---------------------------------------------------------------------------------------------
 
 // Exit handlers off while the screen clears, fills or disables its boxes.
-struct TfrmControleFinanciamento::Silencio {
-    explicit Silencio(TfrmControleFinanciamento *f) : form(f) { ++form->m_silencio; }
-    ~Silencio() { --form->m_silencio; }
-    TfrmControleFinanciamento *form;
+struct TfrmControleFinanciamento::Silencio : FocoCampos::Silencio {
+    explicit Silencio(TfrmControleFinanciamento *f) : FocoCampos::Silencio(*f->m_foco) {}
 };
 
 template <class F>
@@ -312,22 +311,19 @@ TfrmControleFinanciamento::TfrmControleFinanciamento(QWidget *owner)
     ui->crrncedtParcela->setMaxValue(999);
     ui->crrncedtTaxa->setMinValue(0);
 
-    for (QWidget *w : {static_cast<QWidget *>(ui->cmbbxCodigoEmpresa), static_cast<QWidget *>(ui->crrncedtTaxa),
-                       static_cast<QWidget *>(ui->crrncedtDespesaBancaria), static_cast<QWidget *>(ui->crrncedtOutraDespesa),
-                       static_cast<QWidget *>(ui->crrncedtValor), static_cast<QWidget *>(ui->mskedtVencimento),
-                       static_cast<QWidget *>(ui->crrncedtParcela), static_cast<QWidget *>(ui->mskedtData),
-                       static_cast<QWidget *>(ui->dbgrddados)})
-        w->installEventFilter(this);
-    m_conexaoFoco = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
-        auto naGrade = [this](QWidget *w) { return w && (w == ui->dbgrddados || ui->dbgrddados->isAncestorOf(w)); };
-        if (naGrade(agora))
-            m_gradeComFoco = true;
-        else if (naGrade(antes) && agora && agora->window() == this && m_gradeComFoco) {
-            m_gradeComFoco = false;
-            if (m_silencio == 0)
-                dbgrddadosExit();
-        }
-    });
+    m_foco = new FocoCampos(this, [this](const std::function<void()> &f) { protegido(f); });
+    m_foco->Saida(ui->cmbbxCodigoEmpresa, [this] { cmbbxCodigoEmpresaExit(); });
+    m_foco->Registra(ui->crrncedtTaxa, [this] { crrncedtTaxaEnter(); }, [this] { crrncedtTaxaExit(); });
+    m_foco->Saida(ui->crrncedtDespesaBancaria, [this] { crrncedtDespesaBancariaExit(); });
+    m_foco->Saida(ui->crrncedtOutraDespesa, [this] { crrncedtOutraDespesaExit(); });
+    m_foco->Saida(ui->crrncedtValor, [this] { crrncedtValorExit(); });
+    m_foco->Saida(ui->mskedtVencimento, [this] { mskedtVencimentoExit(); });
+    m_foco->Saida(ui->crrncedtParcela, [this] { CalculaValorParcela(); });
+    m_foco->Saida(ui->mskedtData, [this] { CalculaValorParcela(); });
+    m_foco->Grade(ui->dbgrddados, [this] { dbgrddadosExit(); });
+    m_cabecalho = new CabecalhoCliente(this, {ui->cmbbxCodigoEmpresa, ui->edtNomeEmpresa, ui->crrncedtTaxa,
+                                              ui->crrncedtLimiteConcedido, ui->crrncedtLimiteDisponivel}, m_foco);
+    ui->dbgrddados->installEventFilter(this);
 
     EnterAsTabFilter::exclude(ui->cmbbxCodigoEmpresa);
     EnterAsTabFilter::install(this);
@@ -335,7 +331,7 @@ TfrmControleFinanciamento::TfrmControleFinanciamento(QWidget *owner)
 
 TfrmControleFinanciamento::~TfrmControleFinanciamento()
 {
-    disconnect(m_conexaoFoco);
+    delete m_foco;   // the child controls go after this body; their focus changes must not reach it
     if (frmControleFinanciamento == this)
         frmControleFinanciamento = nullptr;
 }
@@ -344,48 +340,12 @@ bool TfrmControleFinanciamento::eventFilter(QObject *obj, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (obj == ui->cmbbxCodigoEmpresa && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            // Enter: on to the next control when the box holds a code, else the look-up.
-            if (!ui->cmbbxCodigoEmpresa->text().trimmed().isEmpty())
-                focusNextChild();
-            else
-                cmbbxCodigoEmpresaButtonClick();
-            return true;
-        }
         if (obj == ui->dbgrddados && k->key() == Qt::Key_Delete) {
             if (k->modifiers() == Qt::NoModifier)
                 dbgrddadosKeyDown();
             return true;   // Ctrl+Delete is swallowed
         }
         return QDialog::eventFilter(obj, e);
-    }
-    if (e->type() == QEvent::FocusIn && obj == ui->crrncedtTaxa && m_silencio == 0) {
-        const auto r = static_cast<QFocusEvent *>(e)->reason();
-        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
-            crrncedtTaxaEnter();
-    }
-    if (e->type() == QEvent::FocusOut && m_silencio == 0) {
-        // A box left for another window (a look-up, a message) is not left yet.
-        const auto r = static_cast<QFocusEvent *>(e)->reason();
-        if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason)
-            return QDialog::eventFilter(obj, e);
-        Silencio s(this);   // a handler's message does not run another box's handler
-        protegido([&] {
-            if (obj == ui->cmbbxCodigoEmpresa)
-                cmbbxCodigoEmpresaExit();
-            else if (obj == ui->crrncedtTaxa)
-                crrncedtTaxaExit();
-            else if (obj == ui->crrncedtDespesaBancaria)
-                crrncedtDespesaBancariaExit();
-            else if (obj == ui->crrncedtOutraDespesa)
-                crrncedtOutraDespesaExit();
-            else if (obj == ui->crrncedtValor)
-                crrncedtValorExit();
-            else if (obj == ui->mskedtVencimento)
-                mskedtVencimentoExit();
-            else if (obj == ui->crrncedtParcela || obj == ui->mskedtData)
-                CalculaValorParcela();
-        });
     }
     return QDialog::eventFilter(obj, e);
 }
@@ -598,52 +558,22 @@ void TfrmControleFinanciamento::CarregaFinanciamento()
 
 void TfrmControleFinanciamento::cmbbxCodigoEmpresaButtonClick()
 {
-    const QString r = TfrmPesquisaRapidaPadrao::Pesquisa(
-        this, QStringLiteral("Clientes"), QStringLiteral("CLIENTES"), QStringLiteral(" ORDER BY Nom_Cli "),
-        QStringLiteral(" where CANCELADO <> 'S'"), QStringLiteral("Codigo,Nom_Cli,CgcCpf,Telefone1"),
-        QStringLiteral("Codigo,Nom_Cli,CgcCpf,Telefone1"), QStringLiteral("Código, Nome do Cliente, CNPJ/CPF, Telefone"),
-        4, {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight});
-    ui->cmbbxCodigoEmpresa->setText(r);
-    ui->cmbbxCodigoEmpresa->setFocus();
+    m_cabecalho->Pesquisa();
 }
 
 bool TfrmControleFinanciamento::leCliente(bool testaCancelado, bool taxaDoCliente)
 {
-    const QString codigo = ui->cmbbxCodigoEmpresa->text().trimmed();
-    auto naoEncontrada = [this] {
-        dlg::ShowMessage(QStringLiteral("Empresa não encontrada! Verifique."));
-        ui->cmbbxCodigoEmpresa->setFocus();
-        return false;
-    };
-    const std::optional<int> c = inteiro(codigo);
+    const std::optional<ClienteCabecalho> c = m_cabecalho->Le(testaCancelado, [this] { InicializaTela(); });
     if (!c)
-        return naoEncontrada();
-    sql::Statement s(banco(), QStringLiteral(
-        "Select C.CODIGO, C.NOM_CLI, C.COD_TAXA, C.LIMITE_CREDITO, C.LIMITE_CHEQUE, C.DISPONIVEL, C.CANCELADO, "
-        "C.DATA_SPC, C.CGCCPF, T.VALOR from CLIENTES C, TAXAS T where C.COD_TAXA = T.CODIGO and C.CODIGO = :P1"));
-    s.bind(QStringLiteral("P1"), *c);
-    s.execute();
-    if (!s.fetch())
-        return naoEncontrada();
-    auto num = [&](const char *col) { const QVariant v = s.value(QLatin1String(col)); return v.isNull() ? 0.0 : v.toDouble(); };
-    auto txt = [&](const char *col) { const QVariant v = s.value(QLatin1String(col)); return v.isNull() ? QString() : v.toString().trimmed(); };
-    if (testaCancelado && txt("CANCELADO") == QLatin1String("S")) {
-        s.close();
-        dlg::ShowMessage(QStringLiteral("Cliente cancelado! Verifique o seu cadastro."));
-        Sessao().Autorizado = false;
-        InicializaTela();
         return false;
-    }
     if (taxaDoCliente) {
-        ui->crrncedtTaxa->setValue(num("VALOR"));
+        ui->crrncedtTaxa->setValue(c->Taxa);
         m_taxaEntrada = ui->crrncedtTaxa->value();
     }
-    ui->edtNomeEmpresa->setText(txt("NOM_CLI"));
-    m_cgccpf = txt("CGCCPF");
-    m_limiteCredito = num("LIMITE_CREDITO");
-    ui->crrncedtLimiteConcedido->setValue(m_limiteCredito);
-    ui->crrncedtLimiteDisponivel->setValue(num("DISPONIVEL"));
-    m_contrato.Cabecalho.COD_CLIENTE = *c;
+    m_cabecalho->Mostra(*c);
+    m_cgccpf = c->CGCCPF;
+    m_limiteCredito = c->LIMITE_CREDITO;
+    m_contrato.Cabecalho.COD_CLIENTE = ui->cmbbxCodigoEmpresa->text().trimmed().toInt();
     return true;
 }
 
@@ -688,15 +618,8 @@ void TfrmControleFinanciamento::crrncedtTaxaEnter()
 
 void TfrmControleFinanciamento::crrncedtTaxaExit()
 {
-    const double nova = ui->crrncedtTaxa->value();
-    if (nova == m_taxaEntrada)
-        return;
-    AutorizaAdministrador(this);
-    if (!Sessao().Autorizado)
-        ui->crrncedtTaxa->setValue(m_taxaEntrada);
-    else
-        m_taxaEntrada = nova;
-    CalculaValorParcela();
+    if (m_cabecalho->SaiTaxa(m_taxaEntrada) != CabecalhoCliente::Taxa::Igual)
+        CalculaValorParcela();
 }
 
 void TfrmControleFinanciamento::crrncedtDespesaBancariaExit()

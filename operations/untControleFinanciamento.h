@@ -18,6 +18,8 @@ namespace Ui { class TfrmControleFinanciamento; }
 class QAction;
 class QButtonGroup;
 class ParcelasFinanciamentoModelo;
+class FocoCampos;
+class CabecalhoCliente;
 
 class TfrmControleFinanciamento : public QDialog {
     Q_OBJECT
@@ -89,9 +91,8 @@ private:
     QButtonGroup *m_planos = nullptr;
     QAction *m_actIncluir = nullptr, *m_actGravar = nullptr, *m_actExcluir = nullptr,
             *m_actLocalizar = nullptr, *m_actCancelar = nullptr;
-    int m_silencio = 0;
-    bool m_gradeComFoco = false;
-    QMetaObject::Connection m_conexaoFoco;
+    FocoCampos *m_foco = nullptr;
+    CabecalhoCliente *m_cabecalho = nullptr;
 
     ContratoFinanciamento m_contrato;
     bool m_novo = false;

@@ -9,6 +9,7 @@
 #include "kernel/Sessao.h"
 #include "operations/ModeloLista.h"
 #include "operations/SaidaCampos.h"
+#include "platform/widgets/FocoCampos.h"
 #include "operations/untPesquisaCalculoBordero.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Sql.h"
@@ -95,13 +96,13 @@ TfrmFactoringExterno::TfrmFactoringExterno(QWidget *owner)
     m_actLocalizar = acao(ui->btbtnLocalizar, Qt::Key_F9, &TfrmFactoringExterno::btbtnLocalizarClick, "actLocalizar");
     m_actCancelar = acao(ui->btbtnCancelar, Qt::Key_F12, &TfrmFactoringExterno::btbtnCancelarClick, "actCancelar");
 
-    m_saidas = new SaidaCampos(this);
-    m_saidas->Registra(ui->cmbbxCodigoEmpresa, [this] { cmbbxCodigoEmpresaExit(); });
-    m_saidas->Registra(ui->crrncedtTaxa, [this] { crrncedtTaxaExit(); });
-    m_saidas->Registra(ui->mskedtCnpjCpf, [this] { mskedtCnpjCpfExit(); });
-    m_saidas->Registra(ui->mskedtVencimento, [this] { mskedtVencimentoExit(); });
-    m_saidas->Registra(ui->crrncedtValor, [this] { crrncedtValorExit(); });
-    m_saidas->Registra(ui->chckbxFora, [this] { crrncedtValorExit(); });
+    m_saidas = new FocoCampos(this, [](const std::function<void()> &f) { SaidaCampos::Protegido(f); });
+    m_saidas->Saida(ui->cmbbxCodigoEmpresa, [this] { cmbbxCodigoEmpresaExit(); });
+    m_saidas->Saida(ui->crrncedtTaxa, [this] { crrncedtTaxaExit(); });
+    m_saidas->Saida(ui->mskedtCnpjCpf, [this] { mskedtCnpjCpfExit(); });
+    m_saidas->Saida(ui->mskedtVencimento, [this] { mskedtVencimentoExit(); });
+    m_saidas->Saida(ui->crrncedtValor, [this] { crrncedtValorExit(); });
+    m_saidas->Saida(ui->chckbxFora, [this] { crrncedtValorExit(); });
 
     connect(ui->btnPesquisaEmpresa, &QToolButton::clicked, this, &TfrmFactoringExterno::cmbbxCodigoEmpresaButtonClick);
     connect(ui->btbtnGravar, &QPushButton::clicked, this, &TfrmFactoringExterno::btbtnGravarClick);
@@ -120,6 +121,7 @@ TfrmFactoringExterno::TfrmFactoringExterno(QWidget *owner)
 
 TfrmFactoringExterno::~TfrmFactoringExterno()
 {
+    delete m_saidas;   // the child controls go after this body; their focus changes must not reach it
     if (frmFactoringExterno == this)
         frmFactoringExterno = nullptr;
 }
@@ -160,7 +162,7 @@ bool TfrmFactoringExterno::eventFilter(QObject *obj, QEvent *e)
         }
     } else if (e->type() == QEvent::FocusIn && obj == ui->mskedtCnpjCpf) {
         // In the box the document is typed bare, without its mask.
-        SaidaCampos::Silencio s(*m_saidas);
+        FocoCampos::Silencio s(*m_saidas);
         const QString d = DocumentoDigitado(ui->mskedtCnpjCpf->text());
         ui->mskedtCnpjCpf->setEditMask(QString());
         ui->mskedtCnpjCpf->setText(d);
@@ -187,7 +189,7 @@ void TfrmFactoringExterno::Habilita(bool editando, bool carregado)
 
 void TfrmFactoringExterno::LimpaCampos()
 {
-    SaidaCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(*m_saidas);
     ui->edtNumBordero->clear();
     ui->mskedtData->clear();
     ui->cmbbxCodigoEmpresa->clear();
@@ -217,7 +219,7 @@ void TfrmFactoringExterno::btbtnIncluirClick()
     m_calculo = CalculoBordero();
     m_modelo->recarrega();
     Habilita(true, false);
-    SaidaCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(*m_saidas);
     ui->mskedtData->setDate(Clock::today());
     try {
         m_calculo.NUM_BORDERO = TomaNumeroCalculo(banco());
@@ -255,7 +257,7 @@ void TfrmFactoringExterno::cmbbxCodigoEmpresaExit()
     const std::optional<ClienteCalculo> c = LeClienteCalculo(banco(), codigo);
     if (!c) {
         dlg::ShowMessage(QStringLiteral("Empresa não encontrada! Verifique."));
-        m_saidas->MantemFoco(ui->cmbbxCodigoEmpresa);
+        m_saidas->Direciona(ui->cmbbxCodigoEmpresa);
         return;
     }
     ui->edtNomeEmpresa->setText(c->NOM_CLI);
@@ -300,7 +302,7 @@ void TfrmFactoringExterno::mskedtCnpjCpfExit()
     if (cpf ? !ValidaCPF(d) : !ValidaCNPJ(d)) {
         dlg::ShowMessage(cpf ? QStringLiteral("Cpf inválido, verifique! Tecle <ENTER>.")
                              : QStringLiteral("Cnpj inválido, verifique! Tecle <ENTER>."));
-        m_saidas->MantemFoco(ui->mskedtCnpjCpf);
+        m_saidas->Direciona(ui->mskedtCnpjCpf);
         return;
     }
     ui->mskedtCnpjCpf->setEditMask(cpf ? kMascaraCpf : kMascaraCnpj);
@@ -322,9 +324,9 @@ void TfrmFactoringExterno::mskedtVencimentoExit()
     if (erro.isEmpty())
         return;
     dlg::ShowMessage(erro);
-    SaidaCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(*m_saidas);
     ui->mskedtVencimento->clear();
-    m_saidas->MantemFoco(ui->mskedtVencimento);
+    m_saidas->Direciona(ui->mskedtVencimento);
 }
 
 std::optional<Currency> TfrmFactoringExterno::PrecificaLinha()
@@ -424,7 +426,7 @@ void TfrmFactoringExterno::btbtnGravarClick()
 
 void TfrmFactoringExterno::btbtnCancelaItemClick()
 {
-    SaidaCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(*m_saidas);
     ui->mskedtCnpjCpf->setEditMask(QString());
     for (QLineEdit *e : {static_cast<QLineEdit *>(ui->mskedtCnpjCpf), static_cast<QLineEdit *>(ui->edtNome),
                          static_cast<QLineEdit *>(ui->edtNumeroBanco), static_cast<QLineEdit *>(ui->edtNumeroAgencia),
@@ -444,7 +446,7 @@ void TfrmFactoringExterno::dbgrddadosDblClick()
     const int r = LinhaAtual();
     if (r < 0)
         return;
-    SaidaCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(*m_saidas);
     const ItemCalculo &i = m_calculo.Itens[r];
     ui->mskedtCnpjCpf->setEditMask(QString());
     ui->mskedtCnpjCpf->setText(i.DOC_CLIENTE);
@@ -545,7 +547,7 @@ void TfrmFactoringExterno::btbtnLocalizarClick()
     m_calculo = *c;
     Habilita(true, true);
     {
-        SaidaCampos::Silencio s(*m_saidas);
+        FocoCampos::Silencio s(*m_saidas);
         ui->edtNumBordero->setText(QString::number(numero));
         ui->mskedtData->setDate(c->DATA_BORDERO);
         ui->chckbxCpmf->setChecked(c->Cpmf);

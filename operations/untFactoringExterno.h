@@ -11,7 +11,7 @@
 
 namespace Ui { class TfrmFactoringExterno; }
 class QAction;
-class SaidaCampos;
+class FocoCampos;
 template <class T> class ModeloLista;
 
 class TfrmFactoringExterno : public QDialog {
@@ -66,7 +66,7 @@ private:
     int LinhaAtual() const;
 
     std::unique_ptr<Ui::TfrmFactoringExterno> ui;
-    SaidaCampos *m_saidas = nullptr;
+    FocoCampos *m_saidas = nullptr;
     ModeloLista<ItemCalculo> *m_modelo = nullptr;
     QAction *m_actIncluir = nullptr, *m_actGravar = nullptr, *m_actExcluir = nullptr;
     QAction *m_actLocalizar = nullptr, *m_actCancelar = nullptr;

@@ -5,13 +5,13 @@
 #include "core/untPesquisaRapidaPadrao.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/EnterAsTabFilter.h"
+#include "platform/widgets/FocoCampos.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "reports/RelatorioConsulta.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -57,7 +57,10 @@ TfrmRelatorio::TfrmRelatorio(QWidget *owner) : QDialog(owner)
     setModal(true);
 }
 
-TfrmRelatorio::~TfrmRelatorio() = default;
+TfrmRelatorio::~TfrmRelatorio()
+{
+    delete m_foco;   // the child controls go after this body; their focus changes must not reach it
+}
 
 QIcon TfrmRelatorio::IconePesquisa()
 {
@@ -131,13 +134,14 @@ void TfrmRelatorio::PreparaControles()
     btbtnFechar = findChild<QPushButton *>(QStringLiteral("btbtnFechar"));
 
     EnterAsTabFilter::install(this);
+    m_foco = new FocoCampos(this, [](const std::function<void()> &f) { f(); });
 
     if (cmbbxCodigoEmpresa) {
         maiusculas(cmbbxCodigoEmpresa);
         QAction *a = cmbbxCodigoEmpresa->addAction(IconePesquisa(), QLineEdit::TrailingPosition);
         a->setObjectName(QStringLiteral("actPesquisaEmpresa"));
         connect(a, &QAction::triggered, this, &TfrmRelatorio::cmbbxCodigoEmpresaButtonClick);
-        cmbbxCodigoEmpresa->installEventFilter(this);
+        m_foco->Saida(cmbbxCodigoEmpresa, [this] { cmbbxCodigoEmpresaExit(); });
     }
     if (edtNomeEmpresa) {
         edtNomeEmpresa->setReadOnly(true);
@@ -154,7 +158,7 @@ void TfrmRelatorio::PreparaControles()
         QAction *a = cmbbxNumeroBanco->addAction(IconePesquisa(), QLineEdit::TrailingPosition);
         a->setObjectName(QStringLiteral("actPesquisaBanco"));
         connect(a, &QAction::triggered, this, &TfrmRelatorio::cmbbxNumeroBancoButtonClick);
-        cmbbxNumeroBanco->installEventFilter(this);
+        m_foco->Saida(cmbbxNumeroBanco, [this] { cmbbxNumeroBancoExit(); });
     }
     if (edtNomeBanco) {
         edtNomeBanco->setReadOnly(true);
@@ -187,19 +191,9 @@ void TfrmRelatorio::PreparaControles()
         connect(btbtnFechar, &QPushButton::clicked, this, &TfrmRelatorio::btbtnFecharClick);
 }
 
-bool TfrmRelatorio::eventFilter(QObject *watched, QEvent *event)
+void TfrmRelatorio::RegistraSaida(QWidget *box, std::function<void()> saida)
 {
-    if (event->type() == QEvent::FocusOut && !m_saindo) {
-        // Leaving the box for another control (not for a message or another window) checks it.
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == cmbbxCodigoEmpresa)
-                cmbbxCodigoEmpresaExit();
-            else if (watched == cmbbxNumeroBanco)
-                cmbbxNumeroBancoExit();
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    m_foco->Saida(box, std::move(saida));
 }
 
 void TfrmRelatorio::btbtnImprimirClick() {}
@@ -251,10 +245,8 @@ void TfrmRelatorio::cmbbxCodigoEmpresaExit()
             edtNomeEmpresa->setText(Dados->ClienteAuxiliar->value(QStringLiteral("NOM_CLI")).toString());
     }
     if (!achou) {
-        m_saindo = true;
         dlg::ShowMessage(QStringLiteral("Empresa não encontrada! Verifique."));
         cmbbxCodigoEmpresa->setFocus();
-        m_saindo = false;
     }
 }
 
@@ -289,10 +281,8 @@ void TfrmRelatorio::cmbbxNumeroBancoExit()
         }
     }
     if (!achou) {
-        m_saindo = true;
         dlg::ShowMessage(QStringLiteral("Banco não encontrado! Verifique."));
         cmbbxNumeroBanco->setFocus();
-        m_saindo = false;
     }
 }
 

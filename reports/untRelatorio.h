@@ -26,6 +26,9 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
+class FocoCampos;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -90,8 +93,9 @@ protected:
     // The period check: an empty start or end date shows `mensagem` (a plain message window)
     // and puts the focus on the start date.
     bool VerificaPeriodo(const QString &mensagem = QStringLiteral("Informe o período corretamente."));
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The Exit handler of a box of the form (leaving it for another control of the form).
+    void RegistraSaida(QWidget *box, std::function<void()> saida);
 
 private:
-    bool m_saindo = false;   // an exit check is showing its message
+    FocoCampos *m_foco = nullptr;
 };

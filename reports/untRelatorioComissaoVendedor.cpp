@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,17 +51,7 @@ TfrmRelatorioComissaoVendedor::TfrmRelatorioComissaoVendedor(QWidget *owner) : T
     cmbbxComissaoPaga->setCurrentText(QStringLiteral("TODAS"));
     MontaFiltro::Botoes(this);
     PreparaControles();
-    cmbbxCodigoVendedor->installEventFilter(this);
-}
-
-bool TfrmRelatorioComissaoVendedor::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == cmbbxCodigoVendedor && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason r = static_cast<QFocusEvent *>(event)->reason();
-        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
-            cmbbxCodigoVendedorExit();
-    }
-    return TfrmRelatorio::eventFilter(watched, event);
+    RegistraSaida(cmbbxCodigoVendedor, [this] { cmbbxCodigoVendedorExit(); });
 }
 
 void TfrmRelatorioComissaoVendedor::cmbbxCodigoVendedorButtonClick()

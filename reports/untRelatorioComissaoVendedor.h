@@ -17,8 +17,6 @@ public slots:
     void cmbbxCodigoVendedorButtonClick();
     bool cmbbxCodigoVendedorExit();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 extern TfrmRelatorioComissaoVendedor *frmRelatorioComissaoVendedor;

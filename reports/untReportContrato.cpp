@@ -11,11 +11,11 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/Os.h"
 #include "platform/report/TemplateEditor.h"
+#include "platform/widgets/FocoCampos.h"
 #include "reports/RegistraTelasDocumentos.h"
 
 #include <QAction>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QShowEvent>
@@ -62,6 +62,8 @@ TfrmReportContrato::TfrmReportContrato(QWidget *owner)
     pesquisa->setToolTip(QStringLiteral("Pesquisar clientes"));
     connect(pesquisa, &QAction::triggered, this, &TfrmReportContrato::cmbbxCodigoEmpresaButtonClick);
     ui->cmbbxCodigoEmpresa->installEventFilter(this);
+    m_foco = new FocoCampos(this, [](const std::function<void()> &f) { f(); });
+    m_foco->Saida(ui->cmbbxCodigoEmpresa, [this] { cmbbxCodigoEmpresaExit(); });
 
     connect(ui->btbtnImprimirCapa, &QPushButton::clicked, this, &TfrmReportContrato::btbtnImprimirCapaClick);
     connect(ui->btbtnImprimirContrato, &QPushButton::clicked, this, &TfrmReportContrato::btbtnImprimirContratoClick);
@@ -72,7 +74,10 @@ TfrmReportContrato::TfrmReportContrato(QWidget *owner)
     connect(ui->btbtnFechar, &QPushButton::clicked, this, &TfrmReportContrato::btbtnFecharClick);
 }
 
-TfrmReportContrato::~TfrmReportContrato() = default;
+TfrmReportContrato::~TfrmReportContrato()
+{
+    delete m_foco;   // the child controls go after this body; their focus changes must not reach it
+}
 
 QLineEdit *TfrmReportContrato::cmbbxCodigoEmpresa() const { return ui->cmbbxCodigoEmpresa; }
 QLineEdit *TfrmReportContrato::edtNomeEmpresa() const { return ui->edtNomeEmpresa; }
@@ -234,22 +239,13 @@ bool TfrmReportContrato::eventFilter(QObject *watched, QEvent *event)
                 focusNextChild();
             return true;
         }
-        if (event->type() == QEvent::FocusOut) {
-            // Focus taken by a message box or a pop-up is not the user leaving the field.
-            const Qt::FocusReason r = static_cast<QFocusEvent *>(event)->reason();
-            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
-                cmbbxCodigoEmpresaExit();
-        }
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void TfrmReportContrato::cmbbxCodigoEmpresaButtonClick()
 {
-    const QString codigo = TfrmPesquisaRapidaPadrao::Pesquisa(
-        this, QStringLiteral("Clientes"), QStringLiteral("CLIENTES"), QStringLiteral(" ORDER BY Nom_Cli "),
-        QStringLiteral(" where CANCELADO <> 'S'"), QStringLiteral("Codigo,Nom_Cli,CgcCpf,Telefone1"),
-        QStringLiteral("Codigo,Nom_Cli,CgcCpf,Telefone1"), QStringLiteral("Código, Nome do Cliente, CNPJ/CPF, Telefone"), 4);
+    const QString codigo = TfrmPesquisaRapidaPadrao::PesquisaClientes(this);
     ui->cmbbxCodigoEmpresa->setText(codigo);
     ui->cmbbxCodigoEmpresa->setFocus();
 }

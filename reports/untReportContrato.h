@@ -16,6 +16,7 @@
 namespace Ui {
 class TfrmReportContrato;
 }
+class FocoCampos;
 class QEvent;
 class QLineEdit;
 class QPushButton;
@@ -73,6 +74,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::TfrmReportContrato> ui;
+    FocoCampos *m_foco = nullptr;
     rpt::DataSet LeCapa(const QString &codigo) const;
 };
 
