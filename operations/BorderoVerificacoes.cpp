@@ -12,7 +12,24 @@ std::optional<int> codigo(const QString &texto)
     return ok ? std::optional<int>(c) : std::nullopt;
 }
 
-std::optional<QString> primeiroTexto(sql::Database &db, const QString &sqlText, const QVariantMap &params)
+QString texto(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+double numero(const QVariant &v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+Agencia agencia(const sql::Statement &a)
+{
+    return {a.value(0).toString().trimmed(), a.value(1).toString().trimmed()};
+}
+
+// The first row of a select, read by `le`; empty when there is none.
+template <class T, class F>
+std::optional<T> primeiraLinha(sql::Database &db, const QString &sqlText, const QVariantMap &params, F le)
 {
     sql::Statement s(db, sqlText);
     for (auto it = params.begin(); it != params.end(); ++it)
@@ -20,9 +37,14 @@ std::optional<QString> primeiroTexto(sql::Database &db, const QString &sqlText, 
     s.execute();
     if (!s.fetch())
         return std::nullopt;
-    const QVariant v = s.value(0);
+    T r = le(s);
     s.close();
-    return v.isNull() ? QString() : v.toString().trimmed();
+    return r;
+}
+
+std::optional<QString> primeiroTexto(sql::Database &db, const QString &sqlText, const QVariantMap &params)
+{
+    return primeiraLinha<QString>(db, sqlText, params, [](const sql::Statement &s) { return texto(s.value(0)); });
 }
 
 } // namespace
@@ -157,4 +179,98 @@ std::optional<DadosEmitente> UltimoEmitente(sql::Database &db, const QString &do
     d.NUM_AGENCIA = txt(4);
     s.close();
     return d;
+}
+
+QStringList NomesAtendentes(sql::Database &db)
+{
+    QStringList nomes;
+    sql::Statement s(db, QStringLiteral("Select Nome from Usuarios order by Nome"));
+    s.execute();
+    while (s.fetch())
+        nomes.append(s.value(0).toString().trimmed());
+    return nomes;
+}
+
+int CodigoAtendente(sql::Database &db, const QString &nome)
+{
+    sql::Statement s(db, QStringLiteral("Select Codigo,Nome from Usuarios order by Nome"));
+    s.execute();
+    while (s.fetch())
+        if (s.value(1).toString().trimmed() == nome) {
+            const int c = s.value(0).toInt();
+            s.close();
+            return c;
+        }
+    return 0;
+}
+
+std::optional<QString> NomeAtendente(sql::Database &db, int codigo)
+{
+    return primeiraLinha<QString>(db, QStringLiteral("Select Codigo,Nome from Usuarios where Codigo = :P1 order by Nome"),
+                                  {{QStringLiteral("P1"), codigo}},
+                                  [](const sql::Statement &u) { return u.value(1).toString().trimmed(); });
+}
+
+double CreditoDisponivel(sql::Database &db, int codigo)
+{
+    return db.scalar(QStringLiteral("select DISPONIVEL from CLIENTES where CODIGO = :C"), {{QStringLiteral("C"), codigo}})
+        .toDouble();
+}
+
+double TacCobrar(sql::Database &db)
+{
+    return numero(db.scalar(QStringLiteral("Select TAC_COBRAR from PARAMETROS")));
+}
+
+std::optional<SituacaoBordero> LeSituacaoBordero(sql::Database &db, int numeroBordero)
+{
+    return primeiraLinha<SituacaoBordero>(
+        db, QStringLiteral("Select QTD_DOCUMENTO, PAGO_BORDERO from BORDERO where NUM_BORDERO = :N"),
+        {{QStringLiteral("N"), numeroBordero}}, [](const sql::Statement &q) {
+            SituacaoBordero r;
+            r.QTD_DOCUMENTO = q.value(0).isNull() ? 0 : q.value(0).toInt();
+            r.PAGO_BORDERO = numero(q.value(1));
+            return r;
+        });
+}
+
+std::optional<QString> NomeBanco(sql::Database &db, int numeroBanco)
+{
+    return primeiraLinha<QString>(db, QStringLiteral("Select NOM_BAN from BANCOS where NUM_BAN = :P1"),
+                                  {{QStringLiteral("P1"), numeroBanco}},
+                                  [](const sql::Statement &b) { return b.value(0).toString().trimmed(); });
+}
+
+bool BancoCadastrado(sql::Database &db, int numeroBanco)
+{
+    return db.scalar(QStringLiteral("Select count(*) from BANCOS where NUM_BAN = :P1"),
+                     {{QStringLiteral("P1"), numeroBanco}})
+               .toInt()
+           > 0;
+}
+
+QList<Agencia> AgenciasDoBanco(sql::Database &db, int banco, int limite)
+{
+    sql::Statement a(db, QStringLiteral("Select NUM_AGE, NOM_AGE from AGENCIAS where COD_BAN = :P1"));
+    a.bind(QStringLiteral("P1"), banco);
+    a.execute();
+    QList<Agencia> agencias;
+    while (agencias.size() < limite && a.fetch())
+        agencias.append(agencia(a));
+    a.close();
+    return agencias;
+}
+
+std::optional<Agencia> PrimeiraAgenciaPorNome(sql::Database &db, int banco)
+{
+    return primeiraLinha<Agencia>(
+        db, QStringLiteral("Select NUM_AGE, NOM_AGE from AGENCIAS where COD_BAN = :P1 order by NOM_AGE"),
+        {{QStringLiteral("P1"), banco}}, agencia);
+}
+
+std::optional<Agencia> LeAgencia(sql::Database &db, const QString &numeroAgencia, int banco)
+{
+    return primeiraLinha<Agencia>(
+        db, QStringLiteral("Select NUM_AGE, NOM_AGE from AGENCIAS where NUM_AGE = :P1 and COD_BAN = :P2"),
+        {{QStringLiteral("P1"), numeroAgencia}, {QStringLiteral("P2"), banco}}, agencia);
 }

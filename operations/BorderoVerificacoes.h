@@ -1,13 +1,16 @@
 #pragma once
-// The checks the bordero screen runs while a document is typed: the drawer's document against
-// the client's partners and employees, the watch lists, the drawer's open titles and the
-// client's limits, and the drawer's data from earlier items. They only warn (the screen shows the
-// message and goes on); every typed value reaches the database as a bound parameter.
+// The reads and checks of the bordero screen. The checks run while a document is typed: the
+// drawer's document against the client's partners and employees, the watch lists, the drawer's
+// open titles and the client's limits, and the drawer's data from earlier items; they only warn
+// (the screen shows the message and goes on). The reads are the attendants, the client's credit,
+// the banks and branches of a cheque, the TAC of the parameters and the stored bordero's count
+// and payment. Every typed value reaches the database as a bound parameter.
 #include "kernel/Currency.h"
 #include "operations/Bordero.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace sql { class Database; }
@@ -60,3 +63,40 @@ struct DadosEmitente {
     QString NUM_AGENCIA;
 };
 std::optional<DadosEmitente> UltimoEmitente(sql::Database &db, const QString &documento);
+
+// --- reads of the screen
+
+// The names of the users, in name order (the attendant box).
+QStringList NomesAtendentes(sql::Database &db);
+// The code of the first user of that name (names compared trimmed); 0 when none.
+int CodigoAtendente(sql::Database &db, const QString &nome);
+// The name of the user of that code, trimmed; empty when none.
+std::optional<QString> NomeAtendente(sql::Database &db, int codigo);
+
+// The credit the client has left (CLIENTES.DISPONIVEL); 0 when none.
+double CreditoDisponivel(sql::Database &db, int codigo);
+
+// PARAMETROS.TAC_COBRAR as it stands now (0 when null).
+double TacCobrar(sql::Database &db);
+
+// A stored bordero's document count and amount paid (null reads as 0); empty when no row.
+struct SituacaoBordero {
+    int QTD_DOCUMENTO = 0;
+    double PAGO_BORDERO = 0;
+};
+std::optional<SituacaoBordero> LeSituacaoBordero(sql::Database &db, int numero);
+
+// Banks and branches, their codes and names trimmed.
+struct Agencia {
+    QString NUM_AGE;
+    QString NOM_AGE;
+};
+// The name of the bank of that number; empty when none.
+std::optional<QString> NomeBanco(sql::Database &db, int numero);
+bool BancoCadastrado(sql::Database &db, int numero);
+// The branches of the bank, at most `limite` of them.
+QList<Agencia> AgenciasDoBanco(sql::Database &db, int banco, int limite);
+// The first branch of the bank in name order.
+std::optional<Agencia> PrimeiraAgenciaPorNome(sql::Database &db, int banco);
+// The branch of that number of the bank.
+std::optional<Agencia> LeAgencia(sql::Database &db, const QString &numero, int banco);

@@ -440,10 +440,7 @@ void TfrmControleFactoring::FormShow()
 void TfrmControleFactoring::carregaAtendentes()
 {
     ui->cmbbxAtendente->clear();
-    sql::Statement s(banco(), QStringLiteral("Select Nome from Usuarios order by Nome"));
-    s.execute();
-    while (s.fetch())
-        ui->cmbbxAtendente->addItem(s.value(0).toString().trimmed());
+    ui->cmbbxAtendente->addItems(NomesAtendentes(banco()));
 }
 
 void TfrmControleFactoring::carregaParametros()
@@ -638,16 +635,12 @@ void TfrmControleFactoring::CarregaBordero(int numero)
         ui->chckbxISS->setChecked(c.Iss);
         ui->chckbxTaxaCheque->setChecked(c.TaxaCheque);
         ui->chckbxTAC->setChecked(c.Tac);
-        sql::Statement q(banco(), QStringLiteral("Select QTD_DOCUMENTO, PAGO_BORDERO from BORDERO where NUM_BORDERO = :N"));
-        q.bind(QStringLiteral("N"), numero);
-        q.execute();
         int qtd = int(m_bordero.Itens.size());
         double pago = 0;
-        if (q.fetch()) {
-            qtd = q.value(0).isNull() ? 0 : q.value(0).toInt();
-            pago = q.value(1).isNull() ? 0.0 : q.value(1).toDouble();
+        if (const std::optional<SituacaoBordero> situacao = LeSituacaoBordero(banco(), numero)) {
+            qtd = situacao->QTD_DOCUMENTO;
+            pago = situacao->PAGO_BORDERO;
         }
-        q.close();
         ui->edtQtdDocumento->setText(QString::number(qtd));
         ui->crrncedtTotalReceber->setValue(m_bordero.Lido->TOTAL_BORDERO);
         ui->crrncedtLiquido->setValue(pago);
@@ -663,13 +656,9 @@ void TfrmControleFactoring::CarregaBordero(int numero)
             m_clienteLido = textoCliente();
         }
         if (c.COD_ATENDENTE) {
-            sql::Statement u(banco(), QStringLiteral("Select Codigo,Nome from Usuarios where Codigo = :P1 order by Nome"));
-            u.bind(QStringLiteral("P1"), *c.COD_ATENDENTE);
-            u.execute();
-            if (u.fetch()) {
-                const QString nome = u.value(1).toString().trimmed();
+            if (const std::optional<QString> nome = NomeAtendente(banco(), *c.COD_ATENDENTE)) {
                 for (int i = 0; i < ui->cmbbxAtendente->count(); ++i)
-                    if (ui->cmbbxAtendente->itemText(i).trimmed() == nome) {
+                    if (ui->cmbbxAtendente->itemText(i).trimmed() == *nome) {
                         ui->cmbbxAtendente->setCurrentIndex(i);
                         break;
                     }
@@ -744,8 +733,7 @@ void TfrmControleFactoring::crrncedtTaxaExit()
 
 void TfrmControleFactoring::aplicaTAC()
 {
-    const QVariant v = banco().scalar(QStringLiteral("Select TAC_COBRAR from PARAMETROS"));
-    const double tacCobrar = v.isNull() ? 0.0 : v.toDouble();
+    const double tacCobrar = TacCobrar(banco());
     const DespesaBancaria r = AplicaTAC(ui->crrncedtDespesaBancaria->value(), ui->crrncedtLiquido->value(),
                                         m_tacAplicado, tacCobrar, ui->crrncedtLimiteConcedido->value(),
                                         ui->chckbxTAC->isChecked());
@@ -1140,20 +1128,16 @@ void TfrmControleFactoring::cmbbxNumeroBancoEnter()
 {
     if (m_cache.BANCO_AUTOMATICO != QLatin1String("S"))
         return;
-    sql::Statement b(banco(), QStringLiteral("Select NUM_BAN, NOM_BAN from BANCOS where NUM_BAN = 0"));
-    b.execute();
-    if (!b.fetch())
+    // The bank numbered 0 and its first branch by name.
+    const std::optional<QString> nome = NomeBanco(banco(), 0);
+    if (!nome)
         return;
-    ui->cmbbxNumeroBanco->setText(b.value(0).toString());
-    ui->edtNomeBanco->setText(b.value(1).toString().trimmed());
-    b.close();
-    sql::Statement a(banco(), QStringLiteral("Select NUM_AGE, NOM_AGE from AGENCIAS where COD_BAN = 0 order by NOM_AGE"));
-    a.execute();
-    if (a.fetch()) {
-        ui->cmbbxNumeroAgencia->setText(a.value(0).toString().trimmed());
-        ui->edtNomeAgencia->setText(a.value(1).toString().trimmed());
+    ui->cmbbxNumeroBanco->setText(QStringLiteral("0"));
+    ui->edtNomeBanco->setText(*nome);
+    if (const std::optional<Agencia> a = PrimeiraAgenciaPorNome(banco(), 0)) {
+        ui->cmbbxNumeroAgencia->setText(a->NUM_AGE);
+        ui->edtNomeAgencia->setText(a->NOM_AGE);
     }
-    a.close();
 }
 
 void TfrmControleFactoring::cmbbxNumeroBancoExit()
@@ -1162,29 +1146,15 @@ void TfrmControleFactoring::cmbbxNumeroBancoExit()
     if (texto.isEmpty())
         return;
     const std::optional<int> n = inteiro(texto);
-    bool achou = false;
-    if (n) {
-        sql::Statement b(banco(), QStringLiteral("Select NOM_BAN from BANCOS where NUM_BAN = :P1"));
-        b.bind(QStringLiteral("P1"), *n);
-        b.execute();
-        if (b.fetch()) {
-            achou = true;
-            ui->edtNomeBanco->setText(b.value(0).toString().trimmed());
-            ui->edtNomeBanco->setCursorPosition(0);
-        }
-        b.close();
-    }
-    if (achou) {
-        sql::Statement a(banco(), QStringLiteral("Select NUM_AGE, NOM_AGE from AGENCIAS where COD_BAN = :P1"));
-        a.bind(QStringLiteral("P1"), *n);
-        a.execute();
-        QList<QPair<QString, QString>> agencias;
-        while (a.fetch() && agencias.size() < 2)
-            agencias.append({a.value(0).toString().trimmed(), a.value(1).toString().trimmed()});
-        a.close();
+    const std::optional<QString> nome = n ? NomeBanco(banco(), *n) : std::nullopt;
+    if (nome) {
+        ui->edtNomeBanco->setText(*nome);
+        ui->edtNomeBanco->setCursorPosition(0);
+        // A bank of one branch fills the branch in.
+        const QList<Agencia> agencias = AgenciasDoBanco(banco(), *n, 2);
         if (agencias.size() == 1) {
-            ui->cmbbxNumeroAgencia->setText(agencias.first().first);
-            ui->edtNomeAgencia->setText(agencias.first().second);
+            ui->cmbbxNumeroAgencia->setText(agencias.first().NUM_AGE);
+            ui->edtNomeAgencia->setText(agencias.first().NOM_AGE);
         }
         return;
     }
@@ -1196,10 +1166,7 @@ void TfrmControleFactoring::cmbbxNumeroBancoExit()
 
 bool TfrmControleFactoring::bancoCadastrado(int numero)
 {
-    return banco()
-               .scalar(QStringLiteral("Select count(*) from BANCOS where NUM_BAN = :P1"), {{QStringLiteral("P1"), numero}})
-               .toInt()
-           > 0;
+    return BancoCadastrado(banco(), numero);
 }
 
 void TfrmControleFactoring::cmbbxNumeroBancoButtonClick()
@@ -1235,14 +1202,9 @@ void TfrmControleFactoring::cmbbxNumeroAgenciaExit()
         return;
     const std::optional<int> n = inteiro(bancoTexto);
     if (n) {
-        sql::Statement a(banco(), QStringLiteral("Select NUM_AGE, NOM_AGE from AGENCIAS where NUM_AGE = :P1 and COD_BAN = :P2"));
-        a.bind(QStringLiteral("P1"), agencia);
-        a.bind(QStringLiteral("P2"), *n);
-        a.execute();
-        if (a.fetch()) {
-            ui->cmbbxNumeroAgencia->setText(a.value(0).toString().trimmed());
-            ui->edtNomeAgencia->setText(a.value(1).toString().trimmed());
-            a.close();
+        if (const std::optional<Agencia> a = LeAgencia(banco(), agencia, *n)) {
+            ui->cmbbxNumeroAgencia->setText(a->NUM_AGE);
+            ui->edtNomeAgencia->setText(a->NOM_AGE);
             return;
         }
     }
@@ -1697,16 +1659,7 @@ void TfrmControleFactoring::dbgrddadosExit()
 
 int TfrmControleFactoring::codigoAtendente()
 {
-    const QString nome = ui->cmbbxAtendente->currentText().trimmed();
-    sql::Statement s(banco(), QStringLiteral("Select Codigo,Nome from Usuarios order by Nome"));
-    s.execute();
-    while (s.fetch())
-        if (s.value(1).toString().trimmed() == nome) {
-            const int c = s.value(0).toInt();
-            s.close();
-            return c;
-        }
-    return 0;
+    return CodigoAtendente(banco(), ui->cmbbxAtendente->currentText().trimmed());
 }
 
 bool TfrmControleFactoring::GravaBordero()
@@ -1748,9 +1701,7 @@ bool TfrmControleFactoring::GravaBordero()
         m_numeroProposto = r.Numero;
         ui->edtNumBordero->setText(QString::number(r.Numero));
         // The store moved the client's credit: the screen shows what is left of it.
-        ui->crrncedtLimiteDisponivel->setValue(
-            banco().scalar(QStringLiteral("select DISPONIVEL from CLIENTES where CODIGO = :C"),
-                           {{QStringLiteral("C"), b.Cabecalho.COD_CLIENTE}}).toDouble());
+        ui->crrncedtLimiteDisponivel->setValue(CreditoDisponivel(banco(), b.Cabecalho.COD_CLIENTE));
         ok = true;
         try {
             Dados->ExportaCaixa(QStringLiteral("A"), QString::number(r.Numero), b.Cabecalho.NomeCliente,
