@@ -134,14 +134,15 @@ rpt::ReportDef TfrmCadastroHistoricoCheque::LayoutPadrao()
     struct Col { const char *titulo; const char *expr; double x, largura; rpt::Align a; };
     const Col cols[] = {
         {"Vencto", "DATA_VENCIMENTO", 0, 20, rpt::Align::Left},
-        {"Sacado", "NOM_CLIENTE", 21, 78, rpt::Align::Left},
-        {"Banco", "NUM_BANCO", 100, 13, rpt::Align::Center},
-        {"Agência", "NUM_AGENCIA", 114, 16, rpt::Align::Left},
-        {"Nr. Cheque", "NUM_DOCUMENTO", 131, 24, rpt::Align::Left},
-        {"Valor", "FORMATFLOAT('#,##0.00', VALOR_CHEQUE)", 156, 28, rpt::Align::Right},
-        {"Dt. Deposito", "DATA_BAIXA", 188, 22, rpt::Align::Left},
-        {"Baixado", "BAIXADO", 211, 15, rpt::Align::Center},
-        {"Doc. Cliente", "DOC_CLIENTE", 227, 50, rpt::Align::Left},
+        {"Sacado", "NOM_CLIENTE", 21, 70, rpt::Align::Left},
+        {"Banco", "NUM_BANCO", 92, 13, rpt::Align::Center},
+        {"Agência", "NUM_AGENCIA", 106, 16, rpt::Align::Left},
+        {"Nr. Cheque", "NUM_DOCUMENTO", 123, 24, rpt::Align::Left},
+        // as wide as the widest amount, 99.999.999.999.999,00
+        {"Valor", "FORMATFLOAT('#,##0.00', VALOR_CHEQUE)", 148, 34, rpt::Align::Right},
+        {"Dt. Deposito", "DATA_BAIXA", 186, 22, rpt::Align::Left},
+        {"Baixado", "BAIXADO", 209, 15, rpt::Align::Center},
+        {"Doc. Cliente", "DOC_CLIENTE", 225, 52, rpt::Align::Left},
     };
     rpt::Band &cab = d.addPageHeader(QStringLiteral("Cabecalho"), 22);
     cab.addText(QStringLiteral("Histórico de Cheques"), 50, 0, w - 100, 7).bold().size(14).center();
@@ -158,8 +159,8 @@ rpt::ReportDef TfrmCadastroHistoricoCheque::LayoutPadrao()
     rpt::Band &rod = b.addFooter(QStringLiteral("Rodape"), 8);
     rod.addLine(0, 0.5, w, 0);
     rod.addMemo(QStringLiteral("Quant.: [COUNT()]"), 0, 2, 60, 5).bold();
-    rod.addText(QStringLiteral("Total Geral :"), 120, 2, 34, 5).bold().right();
-    rod.addField(QStringLiteral("FORMATFLOAT('#,##0.00', SUM(VALOR_CHEQUE))"), 156, 2, 28, 5).bold().right();
+    rod.addText(QStringLiteral("Total Geral :"), 108, 2, 36, 5).bold().right();
+    rod.addField(QStringLiteral("FORMATFLOAT('#,##0.00', SUM(VALOR_CHEQUE))"), 145, 2, 37, 5).bold().right();
     return d;
 }
 

@@ -4,6 +4,7 @@
 #include "core/Telas.h"
 #include "core/untDados.h"
 #include "platform/report/Template.h"
+#include "reports/untReport.h"
 #include "reports/untReportContrato.h"
 #include "reports/untRelatorioBaixa.h"
 #include "reports/untRelatorioFinanciamento.h"
@@ -135,6 +136,43 @@ double LarguraTotal(const QList<Coluna> &colunas)
     for (const Coluna &c : colunas)
         w += c.largura;
     return w;
+}
+
+QList<Coluna> Ajusta(const QList<Coluna> &colunas, double fonte)
+{
+    // A cell prints its value 0.6 mm inside each side of its box.
+    const double margens = 1.2;
+    auto data = [](const Coluna &c) { return c.mascara.contains(QLatin1String("dd")); };
+    auto texto = [](const Coluna &c) { return c.mascara.isEmpty() && c.alinhamento == rpt::Align::Left; };
+    QList<Coluna> out = colunas;
+    double excesso = 0;
+    for (Coluna &c : out) {
+        if (c.mascara.isEmpty())
+            continue;
+        const double w = (data(c) ? PadraoRelatorio::LarguraData(fonte) : PadraoRelatorio::LarguraValor(c.mascara, fonte)) + margens;
+        if (w > c.largura) {
+            excesso += w - c.largura;
+            c.largura = w;
+        }
+    }
+    auto piso = [&](const Coluna &c) {
+        return qMin(c.largura, qMax(8.0, PadraoRelatorio::LarguraTexto(c.titulo, fonte, true) + margens));
+    };
+    // Those that break into lines give first, then the others.
+    for (const bool quebra : {true, false}) {
+        double sobra = 0;
+        for (const Coluna &c : out)
+            if (texto(c) && c.quebra == quebra)
+                sobra += c.largura - piso(c);
+        if (excesso <= 0 || sobra <= 0)
+            continue;
+        const double parte = qMin(1.0, excesso / sobra);
+        for (Coluna &c : out)
+            if (texto(c) && c.quebra == quebra)
+                c.largura -= (c.largura - piso(c)) * parte;
+        excesso -= sobra * parte;
+    }
+    return out;
 }
 
 rpt::Band &TitulosEmCaixas(rpt::Bands &bandas, const QString &nome, const QList<Coluna> &colunas,

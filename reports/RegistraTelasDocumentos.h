@@ -59,6 +59,11 @@ rpt::Band &LinhaEmCaixas(rpt::Block &bloco, const QString &nome, const QList<Col
                          double fonte, double altura = 4.5);
 // Sum of the widths.
 double LarguraTotal(const QList<Coluna> &colunas);
+// The columns again with each amount (a column with a number mask) as wide as its widest value,
+// fourteen digits before the comma, and each date as wide as "dd/mm/yyyy", at `fonte` points with
+// the cell's margins. The room comes from the left-aligned text columns, those that break into
+// lines first, each keeping its bold title, so that the table keeps its width.
+QList<Coluna> Ajusta(const QList<Coluna> &colunas, double fonte);
 
 // The receipt line of the bordero sheets.
 inline const QString LinhaRecibo = QStringLiteral(

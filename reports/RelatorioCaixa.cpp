@@ -104,27 +104,38 @@ rpt::ReportDef LayoutExtrato()
                     QStringLiteral("CAICREDIN"), QStringLiteral("CAIDEBIDIN"), QStringLiteral("SALDODIN"),
                     QStringLiteral("CAICRECHE"), QStringLiteral("CAIDEBCHE"), QStringLiteral("SALDOCHE")}}};
     rpt::Block &b = d.addBlock(QStringLiteral("Extrato"), ConjuntoExtrato);
+    // Six amounts, each as wide as its widest value; the history takes the room left and breaks
+    // into lines.
+    // (a fixed width, as the shipped Caixa.fr3 holds it: 99.999.999.999.999,00 at 8.5 points)
+    const double a = 32;
+    const double x0 = w - 6 * a - 5;
+    auto x = [&](int i) { return x0 + i * (a + 1); };
     const QList<Coluna> colunas = {
-        {"Data", "CAIDAT", 0, 20, "dd/mm/yyyy", rpt::Align::Left},
-        {"Tipo", "CAITIPO", 21, 22, "", rpt::Align::Left},
-        {"Histórico", "CAIHIS", 44, 78, "", rpt::Align::Left},
-        {"Créd. Dinheiro", "CAICREDIN", 123, 25, "#,0.00", rpt::Align::Right},
-        {"Déb. Dinheiro", "CAIDEBIDIN", 149, 25, "#,0.00", rpt::Align::Right},
-        {"Saldo Dinheiro", "SALDODIN", 175, 26, "#,0.00", rpt::Align::Right},
-        {"Créd. Cheque", "CAICRECHE", 202, 24, "#,0.00", rpt::Align::Right},
-        {"Déb. Cheque", "CAIDEBCHE", 227, 24, "#,0.00", rpt::Align::Right},
-        {"Saldo Cheque", "SALDOCHE", 252, w - 252, "#,0.00", rpt::Align::Right},
+        {"Data", "CAIDAT", 0, 17, "dd/mm/yyyy", rpt::Align::Left},
+        {"Tipo", "CAITIPO", 18, 22, "", rpt::Align::Left},
+        {"Histórico", "CAIHIS", 41, x0 - 42, "", rpt::Align::Left},
+        {"Créd. Dinheiro", "CAICREDIN", x(0), a, "#,0.00", rpt::Align::Right},
+        {"Déb. Dinheiro", "CAIDEBIDIN", x(1), a, "#,0.00", rpt::Align::Right},
+        {"Saldo Dinheiro", "SALDODIN", x(2), a, "#,0.00", rpt::Align::Right},
+        {"Créd. Cheque", "CAICRECHE", x(3), a, "#,0.00", rpt::Align::Right},
+        {"Déb. Cheque", "CAIDEBCHE", x(4), a, "#,0.00", rpt::Align::Right},
+        {"Saldo Cheque", "SALDOCHE", x(5), a, "#,0.00", rpt::Align::Right},
     };
     Colunas(d.pageHeader, b, colunas, w);
+    rpt::Band &det = b.detail.back();
+    det.grows();
+    for (rpt::Element &e : det.elements)
+        if (e.expression == QLatin1String("CAIHIS"))
+            e.wrap();
     rpt::Band &s = d.addSummary(QStringLiteral("Totais"), 12);
     s.addLine(0, 0.5, w, 0);
-    s.addMemo(QStringLiteral("Lançamentos : [COUNT()]"), 0, 1.5, 60, 4.5).bold().size(9);
-    s.addText(QStringLiteral("Totais do período"), 60, 1.5, 62, 4.5).bold().size(9).right();
+    s.addMemo(QStringLiteral("Lançamentos : [COUNT()]"), 0, 1.5, 40, 4.5).bold().size(9);
+    s.addText(QStringLiteral("Totais do período"), 40, 1.5, x0 - 41, 4.5).bold().size(9).right();
     for (const Coluna &c : colunas.mid(3)) {
         const QString campo = QString::fromUtf8(c.expressao);
         // Credits and debits add up; a balance column shows where the period ends.
         const QString expr = campo.startsWith(QLatin1String("SALDO")) ? campo : QStringLiteral("SUM(") + campo + u')';
-        s.addField(expr, c.x, 1.5, c.largura, 4.5, QStringLiteral("#,0.00")).bold().size(9).right();
+        s.addField(expr, c.x, 1.5, c.largura, 4.5, QStringLiteral("#,0.00")).bold().size(8.5).right();
     }
     return d;
 }

@@ -117,6 +117,11 @@ double LarguraData(double fonte, bool negrito)
     return Largura(QStringLiteral("28/12/2026"), fonte, negrito);
 }
 
+double LarguraTexto(const QString &texto, double fonte, bool negrito)
+{
+    return Largura(texto, fonte, negrito);
+}
+
 QList<Coluna> Ajusta(const QList<Coluna> &colunas, double largura, double fonte, double minimo)
 {
     QList<Coluna> out = colunas;
@@ -133,7 +138,10 @@ QList<Coluna> Ajusta(const QList<Coluna> &colunas, double largura, double fonte,
     };
     auto valor = [&](const Coluna &c) { return !c.mascara.isEmpty() && !data(c) && !taxa(c); };
     auto texto = [&](const Coluna &c) { return c.mascara.isEmpty() && c.alinhamento == rpt::Align::Left && !data(c); };
+    // Every column holds its title whole (bold, as TitulosColunas prints it).
+    auto titulo = [](const Coluna &c) { return Largura(c.titulo, 10, true); };
     for (Coluna &c : out) {
+        c.largura = qMax(c.largura, titulo(c));
         if (valor(c))
             c.largura = qMax(c.largura, LarguraValor(c.mascara, fonte));
         else if (data(c))
@@ -142,8 +150,8 @@ QList<Coluna> Ajusta(const QList<Coluna> &colunas, double largura, double fonte,
     double total = out.isEmpty() ? 0 : out.first().x;
     for (int i = 0; i < out.size(); ++i)
         total += out[i].largura + espacos[i];
-    // A text column keeps at least its title (bold, as TitulosColunas prints it) and `minimo`.
-    auto piso = [&](const Coluna &c) { return qMin(c.largura, qMax(minimo, Largura(c.titulo, 10, true))); };
+    // A text column keeps at least its title and `minimo`.
+    auto piso = [&](const Coluna &c) { return qMin(c.largura, qMax(minimo, titulo(c))); };
     double sobra = 0;
     for (const Coluna &c : out)
         if (texto(c))
@@ -167,15 +175,16 @@ QList<Coluna> Ajusta(const QList<Coluna> &colunas, double largura, double fonte,
             espacos[i] -= qMax(0.0, espacos[i] - 1) * parte;
         excesso -= folga * parte;
     }
+    auto pisoData = [&](const Coluna &c) { return qMax(LarguraData(fonte), titulo(c)); };
     double sobraDatas = 0;
     for (const Coluna &c : out)
         if (data(c))
-            sobraDatas += qMax(0.0, c.largura - LarguraData(fonte));
+            sobraDatas += qMax(0.0, c.largura - pisoData(c));
     if (excesso > 0.01 && sobraDatas > 0) {
         const double parte = qMin(1.0, excesso / sobraDatas);
         for (Coluna &c : out)
             if (data(c))
-                c.largura -= qMax(0.0, c.largura - LarguraData(fonte)) * parte;
+                c.largura -= qMax(0.0, c.largura - pisoData(c)) * parte;
     }
     double x = out.isEmpty() ? 0 : out.first().x;
     for (int i = 0; i < out.size(); ++i) {

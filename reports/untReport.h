@@ -107,11 +107,14 @@ rpt::Band &DetalheColunas(rpt::Block &bloco, const QString &nome, const QList<Co
 double LarguraValor(const QString &mascara, double fonte = 9, bool negrito = false);
 // The width in mm of a date "dd/mm/yyyy" at `fonte` points.
 double LarguraData(double fonte = 9, bool negrito = false);
-// The columns laid out again across `largura` mm: each money column (one with a mask) as wide as
-// its widest amount, each date column (its value a DATA... field) as wide as a date, the others as
-// they were; when the page is then too narrow the text columns (left-aligned, without a mask)
-// give up room, down to `minimo` mm each. The order of the
-// columns and the spaces between them stay.
+// The width in mm of `texto` at `fonte` points, as the PDF prints it.
+double LarguraTexto(const QString &texto, double fonte = 9, bool negrito = false);
+// The columns laid out again across `largura` mm: each column at least as wide as its title, each
+// money column (one with a mask) as wide as its widest amount, each date column (its value a
+// DATA... field) as wide as a date, the others as they were; when the page is then too narrow the
+// text columns (left-aligned, without a mask) give up room, down to their title or `minimo` mm
+// each, then the spaces between columns, then the date columns down to a date or their title.
+// The order of the columns stays.
 QList<Coluna> Ajusta(const QList<Coluna> &colunas, double largura, double fonte = 9, double minimo = 10);
 // The column of `expressao` in `colunas` (the first one when none has it).
 const Coluna &ColunaDe(const QList<Coluna> &colunas, const QString &expressao);

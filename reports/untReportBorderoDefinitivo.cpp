@@ -17,10 +17,12 @@ using Documentos::Coluna;
 const QString MascaraTotal = QStringLiteral("##,###,##0.00");
 const QString MascaraValor = QStringLiteral(",0.00");
 const QString MascaraData = QStringLiteral("dd/mm/yyyy");
+// Points of the tables.
+const double Fonte = 7.5;
 
 const QList<Coluna> &ColunasCompletas()
 {
-    static const QList<Coluna> colunas = {
+    static const QList<Coluna> colunas = Documentos::Ajusta({
         {QString(), QStringLiteral("ITEM_BORDERO"), 7, {}, rpt::Align::Right},
         {QStringLiteral("Nome"), QStringLiteral("NOM_CLIENTE"), 34, {}, rpt::Align::Left, true},
         {QStringLiteral("Telefone"), QStringLiteral("TEL_CLIENTE"), 22},
@@ -32,13 +34,13 @@ const QList<Coluna> &ColunasCompletas()
         {QStringLiteral("Data Venc."), QStringLiteral("DATA_VENCIMENTO"), 17, MascaraData},
         {QStringLiteral("Valor"), QStringLiteral("VALOR_CHEQUE"), 24, MascaraValor, rpt::Align::Right},
         {QStringLiteral("D.F"), QStringLiteral("CHEQUE_FORA"), 9, {}, rpt::Align::Center},
-    };
+    }, Fonte);
     return colunas;
 }
 
 const QList<Coluna> &ColunasSimples()
 {
-    static const QList<Coluna> colunas = {
+    static const QList<Coluna> colunas = Documentos::Ajusta({
         {QString(), QStringLiteral("ITEM_BORDERO"), 8, {}, rpt::Align::Right},
         {QStringLiteral("Nome"), QStringLiteral("NOM_CLIENTE"), 62, {}, rpt::Align::Left, true},
         {QStringLiteral("Documento"), QStringLiteral("NUM_DOCUMENTO"), 22, {}, rpt::Align::Left, true},
@@ -48,7 +50,7 @@ const QList<Coluna> &ColunasSimples()
         {QStringLiteral("Data Venc."), QStringLiteral("DATA_VENCIMENTO"), 20, MascaraData},
         {QStringLiteral("Valor"), QStringLiteral("VALOR_CHEQUE"), 24, MascaraValor, rpt::Align::Right},
         {QStringLiteral("D.F"), QStringLiteral("CHEQUE_FORA"), 8, {}, rpt::Align::Center},
-    };
+    }, Fonte);
     return colunas;
 }
 
@@ -146,16 +148,16 @@ rpt::ReportDef TfrmReportBorderoDefinitivo::LayoutCompleto()
     CabecalhoTermo(d);
 
     rpt::Block &aceitos = d.addBlock(QStringLiteral("Aceitos"), QStringLiteral("ClienteRelatorio"));
-    Documentos::TitulosEmCaixas(aceitos.header, QStringLiteral("TitulosAceitos"), ColunasCompletas(), 7.5);
-    Documentos::LinhaEmCaixas(aceitos, QStringLiteral("DetalheAceitos"), ColunasCompletas(), 7.5);
+    Documentos::TitulosEmCaixas(aceitos.header, QStringLiteral("TitulosAceitos"), ColunasCompletas(), Fonte);
+    Documentos::LinhaEmCaixas(aceitos, QStringLiteral("DetalheAceitos"), ColunasCompletas(), Fonte);
     rpt::Band &ra = aceitos.addFooter(QStringLiteral("RodapeAceitos"), 15);
     ra.addText(QString(), 0, 1.5, 90, 4.5).named(QStringLiteral("qrlblAceitos")).bold();
     ra.addText(QString(), w - 90, 1.5, 90, 4.5).named(QStringLiteral("qrlblTotalAceitos")).bold().right();
     ra.addText(QStringLiteral("**** Documentos Recusados ****"), 0, 9, w, 5).bold().center();
 
     rpt::Block &recusados = d.addBlock(QStringLiteral("Recusados"), QStringLiteral("ClienteRecusados"));
-    Documentos::TitulosEmCaixas(recusados.header, QStringLiteral("TitulosRecusados"), ColunasCompletas(), 7.5);
-    Documentos::LinhaEmCaixas(recusados, QStringLiteral("DetalheRecusados"), ColunasCompletas(), 7.5);
+    Documentos::TitulosEmCaixas(recusados.header, QStringLiteral("TitulosRecusados"), ColunasCompletas(), Fonte);
+    Documentos::LinhaEmCaixas(recusados, QStringLiteral("DetalheRecusados"), ColunasCompletas(), Fonte);
     rpt::Band &rr = recusados.addFooter(QStringLiteral("RodapeRecusados"), 7);
     rr.addText(QString(), 0, 1.5, 90, 4.5).named(QStringLiteral("qrlblRecusados")).bold();
     rr.addText(QString(), w - 90, 1.5, 90, 4.5).named(QStringLiteral("qrlblTotalRecusados")).bold().right();
@@ -180,8 +182,8 @@ rpt::ReportDef TfrmReportBorderoDefinitivo::LayoutSimples()
     const double w = d.page.printableWidth();
     d.addPageHeader(QStringLiteral("Cabecalho"), 286 * mmPorUnidade);
     rpt::Block &aceitos = d.addBlock(QStringLiteral("Aceitos"), QStringLiteral("ClienteRelatorio"));
-    Documentos::TitulosEmCaixas(aceitos.header, QStringLiteral("TitulosAceitos"), ColunasSimples(), 7.5);
-    Documentos::LinhaEmCaixas(aceitos, QStringLiteral("DetalheAceitos"), ColunasSimples(), 7.5);
+    Documentos::TitulosEmCaixas(aceitos.header, QStringLiteral("TitulosAceitos"), ColunasSimples(), Fonte);
+    Documentos::LinhaEmCaixas(aceitos, QStringLiteral("DetalheAceitos"), ColunasSimples(), Fonte);
     rpt::Band &ra = aceitos.addFooter(QStringLiteral("RodapeAceitos"), 7);
     ra.addText(QString(), 0, 1.5, 90, 4.5).named(QStringLiteral("qrlblAceitos")).bold();
     ra.addText(QString(), w - 90, 1.5, 90, 4.5).named(QStringLiteral("qrlblTotalAceitos")).bold().right();

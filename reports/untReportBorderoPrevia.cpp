@@ -3,6 +3,7 @@
 #include "kernel/Currency.h"
 #include "kernel/Locale.h"
 #include "reports/RegistraTelasDocumentos.h"
+#include "reports/untReport.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -13,34 +14,40 @@ namespace {
 
 using Documentos::Coluna;
 
+// Points of the table's rows and of the totals under it.
+const double Fonte = 8;
+
 const QList<Coluna> &Colunas()
 {
-    static const QList<Coluna> colunas = {
+    static const QList<Coluna> colunas = Documentos::Ajusta({
         {QString(), QStringLiteral("ITEM_BORDERO"), 8, {}, rpt::Align::Right},
-        {QStringLiteral("Nome"), QStringLiteral("NOM_CLIENTE"), 52, {}, rpt::Align::Left, true},
-        {QStringLiteral("CPF/CNPJ"), QStringLiteral("DOC_CLIENTE"), 26},
+        {QStringLiteral("Nome"), QStringLiteral("NOM_CLIENTE"), 64.5, {}, rpt::Align::Left, true},
+        {QStringLiteral("CPF/CNPJ"), QStringLiteral("DOC_CLIENTE"), 24},
         {QStringLiteral("Documento"), QStringLiteral("NUM_DOCUMENTO"), 20, {}, rpt::Align::Left, true},
         {QStringLiteral("Conta"), QStringLiteral("NUM_CONTA"), 20},
         {QStringLiteral("Agência"), QStringLiteral("NUM_AGENCIA"), 14},
-        {QStringLiteral("Banco"), QStringLiteral("NUM_BANCO"), 12, {}, rpt::Align::Right},
-        {QStringLiteral("Data Venc."), QStringLiteral("DATA_VENCIMENTO"), 19, QStringLiteral("dd/mm/yyyy")},
+        {QStringLiteral("Banco"), QStringLiteral("NUM_BANCO"), 10, {}, rpt::Align::Right},
+        {QStringLiteral("Data Venc."), QStringLiteral("DATA_VENCIMENTO"), 16.5, QStringLiteral("dd/mm/yyyy")},
         {QStringLiteral("Valor"), QStringLiteral("VALOR_CHEQUE"), 22, QStringLiteral("#,0.00"), rpt::Align::Right},
         {QStringLiteral("D.F."), QStringLiteral("CHEQUE_FORA"), 8, {}, rpt::Align::Center},
         {QStringLiteral("Data Compensa"), QStringLiteral("DATA_COMPENSA"), 24, QStringLiteral("dd/mm/yyyy")},
         {QStringLiteral("Dias"), QStringLiteral("DIAS"), 10, {}, rpt::Align::Right},
         {QStringLiteral("Juros"), QStringLiteral("VALOR_CHEQUE - VALOR_LIQUIDO"), 20, QStringLiteral("#,0.00"), rpt::Align::Right},
         {QStringLiteral("Líquido"), QStringLiteral("VALOR_LIQUIDO"), 22, QStringLiteral("#,0.00"), rpt::Align::Right},
-    };
+    }, Fonte);
     return colunas;
 }
 
-// x of a column by its value.
-double PosicaoColuna(const QString &expressao)
+// x of a column by its value, and its width.
+double PosicaoColuna(const QString &expressao, double *largura = nullptr)
 {
     double x = 0;
     for (const Coluna &c : Colunas()) {
-        if (c.expressao == expressao)
+        if (c.expressao == expressao) {
+            if (largura)
+                *largura = c.largura;
             return x;
+        }
         x += c.largura;
     }
     return 0;
@@ -73,7 +80,8 @@ rpt::ReportDef TfrmReportBorderoPrevia::Layout()
     d.name = QStringLiteral("BorderoPrevia");
     d.caption = QStringLiteral("Prévia do Bordero");
     d.page.orientation = rpt::Orientation::Landscape;
-    d.page.margins(10, 10, 10, 10);
+    // Narrower side margins leave the names room beside the amounts.
+    d.page.margins(10, 10, 7, 7);
     const double w = d.page.printableWidth();
 
     rpt::Band &cab = d.addPageHeader(QStringLiteral("Cabecalho"), 35);
@@ -98,14 +106,17 @@ rpt::ReportDef TfrmReportBorderoPrevia::Layout()
     Documentos::LinhaEmCaixas(itens, QStringLiteral("Detalhe"), Colunas(), 8);
 
     rpt::Band &sum = d.addSummary(QStringLiteral("Sumario"), 42);
-    const double xValor = PosicaoColuna(QStringLiteral("VALOR_CHEQUE"));
-    const double xLiquido = PosicaoColuna(QStringLiteral("VALOR_LIQUIDO"));
-    sum.addMemo(QStringLiteral("Documentos : [COUNT()]"), 0, 2, 60, 4.5).bold();
-    sum.addText(QStringLiteral("Despesas :"), 70, 2, 20, 4.5).bold();
-    sum.addField(QStringLiteral("TOTAL_BORDERO - PAGO_BORDERO"), 90, 2, 30, 4.5, QStringLiteral("#,0.00")).right();
+    double wValor = 0, wLiquido = 0;
+    const double xValor = PosicaoColuna(QStringLiteral("VALOR_CHEQUE"), &wValor);
+    const double xLiquido = PosicaoColuna(QStringLiteral("VALOR_LIQUIDO"), &wLiquido);
+    // The totals stand in their columns, in the size of the rows so that they hold as much.
+    sum.addMemo(QStringLiteral("Documentos : [COUNT()]"), 0, 2, 50, 4.5).bold();
+    sum.addText(QStringLiteral("Despesas :"), 52, 2, 20, 4.5).bold();
+    sum.addField(QStringLiteral("TOTAL_BORDERO - PAGO_BORDERO"), 72, 2, PadraoRelatorio::LarguraValor(QStringLiteral("#,0.00"), 10), 4.5,
+                 QStringLiteral("#,0.00")).right();
     sum.addText(QStringLiteral("Totais :"), xValor - 25, 2, 24, 4.5).bold().right();
-    sum.addField(QStringLiteral("TOTAL_BORDERO"), xValor, 2, 22, 4.5, QStringLiteral("#,0.00")).right().bold();
-    sum.addField(QStringLiteral("PAGO_BORDERO"), xLiquido, 2, 22, 4.5, QStringLiteral("#,0.00")).right().bold();
+    sum.addField(QStringLiteral("TOTAL_BORDERO"), xValor + 0.6, 2.3, wValor - 1.2, 4.5, QStringLiteral("#,0.00")).right().bold().size(Fonte);
+    sum.addField(QStringLiteral("PAGO_BORDERO"), xLiquido + 0.6, 2.3, wLiquido - 1.2, 4.5, QStringLiteral("#,0.00")).right().bold().size(Fonte);
     sum.addText(QString(), 0, 8, 120, 4.5).named(QStringLiteral("qrlblIOF")).hidden();
     sum.addText(QString(), 0, 13, 120, 4.5).named(QStringLiteral("qrlblISS")).hidden();
     sum.addText(Documentos::LinhaRecibo, 0, 28, w, 4.5).center();

@@ -1,6 +1,7 @@
 #include "reports/untReportCalculoBordero.h"
 
 #include "reports/RegistraTelasDocumentos.h"
+#include "reports/untReport.h"
 
 TfrmReportCalculoBordero *frmReportCalculoBordero = nullptr;
 
@@ -8,10 +9,13 @@ namespace {
 
 using Documentos::Coluna;
 
+// Points of the table's rows and of the totals under it.
+const double Fonte = 7.5;
+
 const QList<Coluna> &Colunas()
 {
-    static const QList<Coluna> colunas = {
-        {QStringLiteral("Nome"), QStringLiteral("NOM_CLIENTE"), 40, {}, rpt::Align::Left, true},
+    static const QList<Coluna> colunas = Documentos::Ajusta({
+        {QStringLiteral("Nome"), QStringLiteral("NOM_CLIENTE"), 51, {}, rpt::Align::Left, true},
         {QStringLiteral("Cpf/Cnpj"), QStringLiteral("DOC_CLIENTE"), 23},
         {QStringLiteral("Documento"), QStringLiteral("NUM_DOCUMENTO"), 20, {}, rpt::Align::Left, true},
         {QStringLiteral("Conta"), QStringLiteral("NUM_CONTA"), 17},
@@ -21,19 +25,20 @@ const QList<Coluna> &Colunas()
         {QStringLiteral("Valor"), QStringLiteral("VALOR_CHEQUE"), 18, QStringLiteral("#,0.00"), rpt::Align::Right},
         {QStringLiteral("D.F."), QStringLiteral("CHEQUE_FORA"), 8, {}, rpt::Align::Center},
         {QStringLiteral("Liquído"), QStringLiteral("VALOR_LIQUIDO"), 18, QStringLiteral("#,0.00"), rpt::Align::Right},
-    };
+    }, Fonte);
     return colunas;
 }
 
-double PosicaoColuna(const QString &expressao)
+// The right edge of a column by its value.
+double FimColuna(const QString &expressao)
 {
     double x = 0;
     for (const Coluna &c : Colunas()) {
+        x += c.largura;
         if (c.expressao == expressao)
             return x;
-        x += c.largura;
     }
-    return 0;
+    return x;
 }
 
 } // namespace
@@ -75,18 +80,22 @@ rpt::ReportDef TfrmReportCalculoBordero::Layout()
     Documentos::TitulosEmCaixas(d.pageHeader, QStringLiteral("Colunas"), Colunas(), 7.5, 5.5);
 
     rpt::Block &itens = d.addBlock(QStringLiteral("Itens"), QStringLiteral("ClienteRelatorio"));
-    Documentos::LinhaEmCaixas(itens, QStringLiteral("Detalhe"), Colunas(), 7.5);
+    Documentos::LinhaEmCaixas(itens, QStringLiteral("Detalhe"), Colunas(), Fonte);
 
     rpt::Band &sum = d.addSummary(QStringLiteral("Sumario"), 34);
-    const double xValor = PosicaoColuna(QStringLiteral("VALOR_CHEQUE"));
-    const double xLiquido = PosicaoColuna(QStringLiteral("VALOR_LIQUIDO"));
+    // The two totals end where their columns end, in the size of the rows; the expenses stand
+    // under the total of the documents.
+    const QString real = QStringLiteral("R$ #,0.00");
+    const double wTotal = PadraoRelatorio::LarguraValor(real, Fonte, true);
+    const double fimValor = FimColuna(QStringLiteral("VALOR_CHEQUE")) - 0.6;
+    const double fimLiquido = FimColuna(QStringLiteral("VALOR_LIQUIDO")) - 0.6;
     sum.addMemo(QStringLiteral("Documentos : [COUNT()]"), 0, 2, 50, 4.5).bold();
-    sum.addText(QStringLiteral("Despesas :"), 55, 2, 20, 4.5).bold();
-    sum.addField(QStringLiteral("SUM(VALOR_CHEQUE) - SUM(VALOR_LIQUIDO)"), 75, 2, 32, 4.5, QStringLiteral("R$ #,0.00")).right();
-    sum.addText(QStringLiteral("Totais :"), xValor - 36, 2, 24, 4.5).bold().right();
-    sum.addField(QStringLiteral("SUM(VALOR_CHEQUE)"), xValor - 10, 2, 28, 4.5, QStringLiteral("R$ #,0.00")).right().bold();
-    sum.addField(QStringLiteral("SUM(VALOR_LIQUIDO)"), xLiquido - 10, 2, 28, 4.5, QStringLiteral("R$ #,0.00")).right().bold();
-    sum.addText(Documentos::LinhaRecibo, 0, 20, w, 4.5).center();
+    sum.addText(QStringLiteral("Totais :"), fimValor - wTotal - 25, 2, 24, 4.5).bold().right();
+    sum.addField(QStringLiteral("SUM(VALOR_CHEQUE)"), fimValor - wTotal, 2.3, wTotal, 4.5, real).right().bold().size(Fonte);
+    sum.addField(QStringLiteral("SUM(VALOR_LIQUIDO)"), fimLiquido - wTotal, 2.3, wTotal, 4.5, real).right().bold().size(Fonte);
+    sum.addText(QStringLiteral("Despesas :"), fimValor - wTotal - 25, 7, 24, 4.5).bold().right();
+    sum.addField(QStringLiteral("SUM(VALOR_CHEQUE) - SUM(VALOR_LIQUIDO)"), fimValor - wTotal, 7.3, wTotal, 4.5, real).right().size(Fonte);
+    sum.addText(Documentos::LinhaRecibo, 0, 20, w, 4.5).center().size(9);
     sum.addField(QStringLiteral("NOM_CLI"), 0, 25, w, 4.5).center();
     return d;
 }

@@ -53,7 +53,7 @@ void LayoutComissoes(rpt::ReportDef &d, const QString &titulo, const QList<Colun
     QList<Coluna> colunas{
         {QStringLiteral("Nr."), QStringLiteral("NUM_BORDERO"), 0, 20, {}, rpt::Align::Right},
         {QStringLiteral("Data"), QStringLiteral("DATA_DOC"), 26, 24},
-        {QStringLiteral("Valor Cheque"), QStringLiteral("VALOR_CHEQUE"), 52, 32, MascaraReal, rpt::Align::Right}};
+        {QStringLiteral("Valor Cheque"), QStringLiteral("VALOR_CHEQUE"), 52, 40, MascaraReal, rpt::Align::Right}};
     colunas += outras;
     rpt::Block &b = d.addBlock(QStringLiteral("Comissoes"), QStringLiteral("ClienteRelatorio"));
     rpt::Group &g = b.addGroup(QStringLiteral("Vendedor"), QStringLiteral("NOM_VEN"));
@@ -63,10 +63,10 @@ void LayoutComissoes(rpt::ReportDef &d, const QString &titulo, const QList<Colun
     PadraoRelatorio::TitulosColunas(g.header, nomeTitulos, colunas);
     PadraoRelatorio::DetalheColunas(b, QStringLiteral("Detalhes"), colunas);
     rpt::Band &gf = g.addFooter(QStringLiteral("Rodape"), 7);
-    gf.addLine(52, 0.5, 32, 0);
+    gf.addLine(52, 0.5, 40, 0);
     gf.addText(QStringLiteral("Total :"), 0, 1.5, 14, 4.5).bold();
     gf.addMemo(QStringLiteral("[COUNT()] Movimentos"), 14, 1.5, 36, 4.5).bold();
-    Total(gf, QStringLiteral("SUM(VALOR_CHEQUE)"), 52, 1.5, 32, MascaraReal);
+    Total(gf, QStringLiteral("SUM(VALOR_CHEQUE)"), 52, 1.5, 40, MascaraReal);
 }
 
 TfrmReportComissaoVendedor::TfrmReportComissaoVendedor(QObject *owner) : TfrmReport(owner)
@@ -76,22 +76,23 @@ TfrmReportComissaoVendedor::TfrmReportComissaoVendedor(QObject *owner) : TfrmRep
     d.name = QStringLiteral("ComissaoVendedor");
     d.caption = QStringLiteral("RELATÓRIO DE COMISSÕES");
     LayoutComissoes(d, QStringLiteral("RELATÓRIO DE COMISSÕES"),
-                    {{QStringLiteral("Tipo"), QStringLiteral("TIPO_COM"), 92, 14},
-                     {QStringLiteral("Data Pagamento"), QStringLiteral("DATA_PAG"), 110, 30}},
+                    {{QStringLiteral("Tipo"), QStringLiteral("TIPO_COM"), 100, 14},
+                     {QStringLiteral("Data Pagamento"), QStringLiteral("DATA_PAG"), 118, 30}},
                     QStringLiteral("ChildBand1"));
     const double w = d.page.printableWidth();
     rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 14);
     s.addLine(0, 0.5, w, 0);
-    s.addText(QStringLiteral("Resumo"), 0, 1.5, 32, 4.5).bold();
-    s.addText(QStringLiteral("Movimentos"), 32, 1.5, 22, 4.5).bold().right();
-    s.addText(QStringLiteral("Valor total"), 56, 1.5, 32, 4.5).bold().right();
-    s.addText(QStringLiteral("Total de Comissões pagas"), 92, 1.5, 46, 4.5).bold().right();
-    s.addText(QStringLiteral("Total de Comissões aberta"), 142, 1.5, w - 142, 4.5).bold().right();
-    s.addText(QStringLiteral("Total de comissões :"), 0, 7, 32, 4.5);
-    s.addField(QStringLiteral("COUNT()"), 32, 7, 22, 4.5).right();
-    Total(s, QStringLiteral("SUM(VALOR_CHEQUE)"), 56, 7, 32, MascaraReal);
-    s.addText(QString(), 92, 7, 46, 4.5).right().bold().named(QStringLiteral("qrlblComissaoPaga"));
-    s.addText(QString(), 142, 7, w - 142, 4.5).right().bold().named(QStringLiteral("qrlblComissaoAberta"));
+    // Each amount as wide as its widest value, "R$ 99.999.999.999.999,00".
+    s.addText(QStringLiteral("Resumo"), 0, 1.5, 30, 4.5).bold();
+    s.addText(QStringLiteral("Movimentos"), 30, 1.5, 20, 4.5).bold().right();
+    s.addText(QStringLiteral("Valor total"), 52, 1.5, 40, 4.5).bold().right();
+    s.addText(QStringLiteral("Total de Comissões pagas"), 94, 1.5, 48, 4.5).bold().right();
+    s.addText(QStringLiteral("Total de Comissões aberta"), 144, 1.5, w - 144, 4.5).bold().right();
+    s.addText(QStringLiteral("Total de comissões :"), 0, 7, 30, 4.5).size(9);
+    s.addField(QStringLiteral("COUNT()"), 30, 7, 20, 4.5).right();
+    Total(s, QStringLiteral("SUM(VALOR_CHEQUE)"), 52, 7, 40, MascaraReal);
+    s.addText(QString(), 94, 7, 48, 4.5).right().bold().named(QStringLiteral("qrlblComissaoPaga"));
+    s.addText(QString(), 144, 7, w - 144, 4.5).right().bold().named(QStringLiteral("qrlblComissaoAberta"));
 }
 
 void TfrmReportComissaoVendedor::GeraRelatorio(const QString &DataIni, const QString &DataFim, const QString &CodVendedor,

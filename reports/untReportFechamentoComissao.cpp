@@ -17,21 +17,23 @@ TfrmReportFechamentoComissao::TfrmReportFechamentoComissao(QObject *owner) : Tfr
     d.caption = QStringLiteral("RELATÓRIO DE COMISSÕES");
     d.page.margins(10, 10, 6, 6);
     LayoutComissoes(d, QStringLiteral("FECHAMENTO DE COMISSÕES"),
-                    {{QStringLiteral("Tipo (C)omissão (M)anutenção"), QStringLiteral("TIPO_COM"), 92, 60}},
+                    {{QStringLiteral("Tipo (C)omissão (M)anutenção"), QStringLiteral("TIPO_COM"), 100, 60}},
                     QStringLiteral("ChildBand2"));
     const double w = d.page.printableWidth();
     rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 40);
     s.addLine(0, 0.5, w, 0);
+    // Each amount as wide as its widest value, "R$ 99.999.999.999.999,00".
     s.addText(QStringLiteral("Resumo"), 0, 1.5, 40, 4.5).bold();
-    s.addText(QStringLiteral("Movimentos"), 44, 1.5, 26, 4.5).bold().right();
-    s.addText(QStringLiteral("Valor total"), 74, 1.5, 36, 4.5).bold().right();
-    s.addText(QStringLiteral("Total de Comissões"), 116, 1.5, 40, 4.5).bold().right();
+    s.addText(QStringLiteral("Movimentos"), 42, 1.5, 26, 4.5).bold().right();
+    s.addText(QStringLiteral("Valor total"), 70, 1.5, 40, 4.5).bold().right();
+    s.addText(QStringLiteral("Total de Comissões"), 116, 1.5, 50, 4.5).bold().right();
     s.addText(QStringLiteral("Total de comissões :"), 0, 7, 40, 4.5);
-    s.addField(QStringLiteral("COUNT()"), 44, 7, 26, 4.5).right();
-    Total(s, QStringLiteral("SUM(VALOR_CHEQUE)"), 74, 7, 36, MascaraReal);
-    s.addText(QString(), 116, 7, 40, 4.5).right().bold().named(QStringLiteral("QRLabel5"));
-    s.addLine(w / 2 - 45, 30, 90, 0);
-    s.addMemo(QStringLiteral("Assinatura : [NOM_VEN]"), w / 2 - 45, 31, 90, 4.5).center();
+    s.addField(QStringLiteral("COUNT()"), 42, 7, 26, 4.5).right();
+    Total(s, QStringLiteral("SUM(VALOR_CHEQUE)"), 70, 7, 40, MascaraReal);
+    s.addText(QString(), 116, 7, 50, 4.5).right().bold().named(QStringLiteral("QRLabel5"));
+    // The seller's name whole under the line (forty letters).
+    s.addLine(w / 2 - 50, 30, 100, 0);
+    s.addMemo(QStringLiteral("Assinatura : [NOM_VEN]"), 0, 31, w, 4.5).center();
 }
 
 void TfrmReportFechamentoComissao::GeraRelatorio(const QString &DataInicial, const QString &DataFinal,

@@ -1,6 +1,7 @@
 #include "reports/untReportFinanciamentoPrevia.h"
 
 #include "reports/RegistraTelasDocumentos.h"
+#include "reports/untReport.h"
 
 #include <QApplication>
 
@@ -12,36 +13,39 @@ using Documentos::Coluna;
 
 const QString Dinheiro = QStringLiteral("#,0.00");
 const QString Data = QStringLiteral("dd/mm/yyyy");
+const double Fonte = 8;
+const double FonteParcelas = 7;
 
 const QList<Coluna> &ColunasLista()
 {
-    static const QList<Coluna> colunas = {
+    static const QList<Coluna> colunas = Documentos::Ajusta({
         {QString(), QStringLiteral("ITEM_BORDERO"), 12, {}, rpt::Align::Right},
         {QStringLiteral("Documento"), QStringLiteral("NUM_DOCUMENTO"), 44, {}, rpt::Align::Left, true},
         {QStringLiteral("Data Venc."), QStringLiteral("DATA_VENCIMENTO"), 28, Data, rpt::Align::Center},
         {QStringLiteral("Valor"), QStringLiteral("VALOR_CHEQUE"), 32, Dinheiro, rpt::Align::Right},
         {QStringLiteral("Juros"), QStringLiteral("VALOR_LIQUIDO - VALOR_CHEQUE"), 32, Dinheiro, rpt::Align::Right},
         {QStringLiteral("Líquido"), QStringLiteral("VALOR_LIQUIDO"), 32, Dinheiro, rpt::Align::Right},
-    };
+    }, Fonte);
     return colunas;
 }
 
 const QList<Coluna> &ColunasParcelas()
 {
-    static const QList<Coluna> colunas = {
-        {QStringLiteral("Parcela"), QStringLiteral("ITEM_BORDERO"), 16, {}, rpt::Align::Right},
-        {QStringLiteral("Data Venc."), QStringLiteral("DATA_VENCIMENTO"), 22, Data, rpt::Align::Center},
+    // Six amounts side by side: in the smaller size of the schedule, each as wide as its widest value.
+    static const QList<Coluna> colunas = Documentos::Ajusta({
+        {QStringLiteral("Parcela"), QStringLiteral("ITEM_BORDERO"), 11, {}, rpt::Align::Right},
+        {QStringLiteral("Data Venc."), QStringLiteral("DATA_VENCIMENTO"), 16, Data, rpt::Align::Center},
         {QStringLiteral("Saldo Inicial"), QStringLiteral("SALDO_INICIAL"), 24, Dinheiro, rpt::Align::Right},
         {QStringLiteral("Juros"), QStringLiteral("JUROS"), 20, Dinheiro, rpt::Align::Right},
         {QStringLiteral("Saldo Atualizado"), QStringLiteral("SALDO_ATUALIZADO"), 26, Dinheiro, rpt::Align::Right},
         {QStringLiteral("Amortização"), QStringLiteral("AMORTIZACAO"), 24, Dinheiro, rpt::Align::Right},
         {QStringLiteral("Prestação"), QStringLiteral("VALOR_LIQUIDO"), 22, Dinheiro, rpt::Align::Right},
         {QStringLiteral("Saldo Devedor"), QStringLiteral("SALDO_DEVEDOR"), 26, Dinheiro, rpt::Align::Right},
-    };
+    }, FonteParcelas);
     return colunas;
 }
 
-rpt::ReportDef Layout(const QString &nome, const QList<Coluna> &colunas)
+rpt::ReportDef Layout(const QString &nome, const QList<Coluna> &colunas, double fonte)
 {
     rpt::ReportDef d;
     d.name = nome;
@@ -63,18 +67,19 @@ rpt::ReportDef Layout(const QString &nome, const QList<Coluna> &colunas)
     cab.addMemo(QStringLiteral("Cidade : [CIDADE]"), 0, 30, 90, 4.5);
     cab.addMemo(QStringLiteral("UF : [UF]"), 95, 30, 30, 4.5);
     cab.addMemo(QStringLiteral("Telefone : [TELEFONE1]"), 135, 30, w - 135, 4.5);
-    Documentos::TitulosEmCaixas(d.pageHeader, QStringLiteral("Colunas"), colunas, 8, 5.5);
+    Documentos::TitulosEmCaixas(d.pageHeader, QStringLiteral("Colunas"), colunas, fonte, 5.5);
 
     rpt::Block &itens = d.addBlock(QStringLiteral("Parcelas"), QStringLiteral("ClienteRelatorio"));
-    Documentos::LinhaEmCaixas(itens, QStringLiteral("Detalhe"), colunas, 8);
+    Documentos::LinhaEmCaixas(itens, QStringLiteral("Detalhe"), colunas, fonte);
 
     rpt::Band &sum = d.addSummary(QStringLiteral("Sumario"), 36);
+    const double wTotal = PadraoRelatorio::LarguraValor(Dinheiro, 10, true);
     sum.addText(QStringLiteral("Totais :"), 60, 2, 24, 4.5).bold().right();
-    sum.addField(QStringLiteral("PAGO_BORDERO"), 86, 2, 30, 4.5, Dinheiro).bold().right();
-    sum.addField(QStringLiteral("TOTAL_BORDERO"), 118, 2, 30, 4.5, Dinheiro).bold().right();
+    sum.addField(QStringLiteral("PAGO_BORDERO"), 86, 2, wTotal, 4.5, Dinheiro).bold().right();
+    sum.addField(QStringLiteral("TOTAL_BORDERO"), 88 + wTotal, 2, wTotal, 4.5, Dinheiro).bold().right();
     sum.addMemo(QStringLiteral("Documentos : [COUNT()]"), 0, 8, 60, 4.5).bold();
     sum.addText(QStringLiteral("Despesas :"), 60, 8, 24, 4.5).bold().right();
-    sum.addField(QStringLiteral("TOTAL_BORDERO - PAGO_BORDERO"), 86, 8, 30, 4.5, Dinheiro).right();
+    sum.addField(QStringLiteral("TOTAL_BORDERO - PAGO_BORDERO"), 86, 8, wTotal, 4.5, Dinheiro).right();
     sum.addText(Documentos::LinhaRecibo, 0, 24, w, 4.5).center().size(9);
     sum.addField(QStringLiteral("NOM_CLI"), 0, 29, w, 4.5).center();
     return d;
@@ -99,12 +104,12 @@ QString TfrmReportFinanciamentoPrevia::SqlPrevia()
 
 rpt::ReportDef TfrmReportFinanciamentoPrevia::LayoutLista()
 {
-    return Layout(QStringLiteral("FinanciamentoPrevia"), ColunasLista());
+    return Layout(QStringLiteral("FinanciamentoPrevia"), ColunasLista(), Fonte);
 }
 
 rpt::ReportDef TfrmReportFinanciamentoPrevia::LayoutParcelas()
 {
-    return Layout(QStringLiteral("FinanciamentoPreviaSac"), ColunasParcelas());
+    return Layout(QStringLiteral("FinanciamentoPreviaSac"), ColunasParcelas(), FonteParcelas);
 }
 
 void TfrmReportFinanciamentoPrevia::Gera(const QString &NumBordero, const rpt::ReportDef &layout)

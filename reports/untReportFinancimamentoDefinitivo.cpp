@@ -17,6 +17,8 @@ const QString MascaraTotal = QStringLiteral("##,###,##0.00");
 const QString Valor = QStringLiteral(",0.00");
 const QString Dinheiro = QStringLiteral("#,0.00");
 const QString Data = QStringLiteral("dd/mm/yyyy");
+const double Fonte = 8;
+const double FonteParcelas = 7;
 
 QList<Coluna> ColunasLista(const QString &tituloDocumento)
 {
@@ -30,16 +32,17 @@ QList<Coluna> ColunasLista(const QString &tituloDocumento)
 
 const QList<Coluna> &ColunasParcelas()
 {
-    static const QList<Coluna> colunas = {
-        {QStringLiteral("Parcela"), QStringLiteral("ITEM_BORDERO"), 16, {}, rpt::Align::Right},
-        {QStringLiteral("Data Venc."), QStringLiteral("DATA_VENCIMENTO"), 22, Data, rpt::Align::Center},
+    // Six amounts side by side: in the smaller size of the schedule, each as wide as its widest value.
+    static const QList<Coluna> colunas = Documentos::Ajusta({
+        {QStringLiteral("Parcela"), QStringLiteral("ITEM_BORDERO"), 11, {}, rpt::Align::Right},
+        {QStringLiteral("Data Venc."), QStringLiteral("DATA_VENCIMENTO"), 16, Data, rpt::Align::Center},
         {QStringLiteral("Saldo Inícial"), QStringLiteral("SALDO_INICIAL"), 24, Dinheiro, rpt::Align::Right},
         {QStringLiteral("Juros"), QStringLiteral("JUROS"), 20, Dinheiro, rpt::Align::Right},
         {QStringLiteral("Saldo Atualizado"), QStringLiteral("SALDO_ATUALIZADO"), 26, Dinheiro, rpt::Align::Right},
         {QStringLiteral("Amortização"), QStringLiteral("AMORTIZACAO"), 24, Dinheiro, rpt::Align::Right},
         {QStringLiteral("Prestação"), QStringLiteral("VALOR_LIQUIDO"), 22, Valor, rpt::Align::Right},
         {QStringLiteral("Saldo Devedor"), QStringLiteral("SALDO_DEVEDOR"), 26, Dinheiro, rpt::Align::Right},
-    };
+    }, FonteParcelas);
     return colunas;
 }
 
@@ -62,12 +65,12 @@ void Fechamento(rpt::ReportDef &d, const QString &rotulo)
 }
 
 // The instalments with their totals line (count at the left, "Total : " at the right).
-void Parcelas(rpt::ReportDef &d, const QList<Coluna> &colunas, const QString &sufixo)
+void Parcelas(rpt::ReportDef &d, const QList<Coluna> &colunas, const QString &sufixo, double fonte = Fonte)
 {
     const double w = d.page.printableWidth();
     rpt::Block &b = d.addBlock(QStringLiteral("Parcelas"), QStringLiteral("ClienteRelatorio"));
-    Documentos::TitulosEmCaixas(b.header, QStringLiteral("Titulos"), colunas, 8);
-    Documentos::LinhaEmCaixas(b, QStringLiteral("Detalhe"), colunas, 8);
+    Documentos::TitulosEmCaixas(b.header, QStringLiteral("Titulos"), colunas, fonte);
+    Documentos::LinhaEmCaixas(b, QStringLiteral("Detalhe"), colunas, fonte);
     rpt::Band &r = b.addFooter(QStringLiteral("Totais"), 8);
     r.addText(QString(), 0, 1.5, 90, 4.5).named(QStringLiteral("rllblTotalAceito") + sufixo).bold();
     r.addText(QString(), w - 90, 1.5, 90, 4.5).named(QStringLiteral("rllblValorTotalAceito") + sufixo).bold().right();
@@ -113,7 +116,7 @@ rpt::ReportDef TfrmReportFinancimamentoDefinitivo::LayoutParcelas()
 {
     rpt::ReportDef d = Base(QStringLiteral("FinanciamentoDefinitivoSac"));
     Cabecalho(d);
-    Parcelas(d, ColunasParcelas(), QStringLiteral("SAC"));
+    Parcelas(d, ColunasParcelas(), QStringLiteral("SAC"), FonteParcelas);
     Fechamento(d, QStringLiteral("rllblClienteSAC"));
     return d;
 }

@@ -137,9 +137,10 @@ TfrmReportCliente::TfrmReportCliente(QObject *owner) : TfrmReport(owner)
     LinhaCartao(c, y += h, {{"Obs Spc :", QStringLiteral("OBSERVACAO_SPC"), 190}});
     LinhaCartao(c, y += h, {{"Cnpj/Cpf :", QStringLiteral("CGCCPF"), 60}, {"Insc. Est.:", QStringLiteral("INSCESTADUAL"), 60},
                             {"Vendedor :", QStringLiteral("NOM_VEN"), 70}});
-    LinhaCartao(c, y += h, {{"Limite Doc.:", QStringLiteral("LIMITE_CHEQUE"), 47, Real}, {"Saldo Disp. :", QStringLiteral("DISPONIVEL"), 47, Real},
-                            {"Limite Crédito :", QStringLiteral("LIMITE_CREDITO"), 49, Real},
-                            {"Saldo Dev. :", QStringLiteral("SALDO_DEVEDOR"), 47, Real}});
+    // The four limits on two lines, each amount whole ("R$ 99.999.999.999.999,00").
+    LinhaCartao(c, y += h, {{"Limite Doc.:", QStringLiteral("LIMITE_CHEQUE"), 95, Real}, {"Saldo Disp. :", QStringLiteral("DISPONIVEL"), 95, Real}});
+    LinhaCartao(c, y += h, {{"Limite Crédito :", QStringLiteral("LIMITE_CREDITO"), 95, Real},
+                            {"Saldo Dev. :", QStringLiteral("SALDO_DEVEDOR"), 95, Real}});
     LinhaCartao(c, y += h, {{"Obs. Juros :", QStringLiteral("JUROS"), 190}});
     c.addText(QStringLiteral("Obs.:"), 0, y += h, 12, 4).bold().size(8);
     c.addField(QStringLiteral("OBSERVACAO"), 0, y + 4.5, 190, 12).size(8).wrap(false);
@@ -174,7 +175,7 @@ TfrmReportRelacaoCliente::TfrmReportRelacaoCliente(QObject *owner) : TfrmReport(
                                 {QStringLiteral("Nome do Cliente"), QStringLiteral("NOM_CLI"), 14, 88},
                                 {QStringLiteral("CPF/CNPJ"), QStringLiteral("CGCCPF"), 104, 32},
                                 {QStringLiteral("Telefone"), QStringLiteral("TELEFONE1"), 138, 30},
-                                {QStringLiteral("Taxa"), QStringLiteral("VALOR"), 170, 20, QStringLiteral("#,0.000"), rpt::Align::Right}};
+                                {QStringLiteral("Taxa"), QStringLiteral("TAXA"), 170, 20, QStringLiteral("#,0.000"), rpt::Align::Right}};
     PadraoRelatorio::TitulosColunas(d.pageHeader, QStringLiteral("Colunas"), colunas);
     PadraoRelatorio::DetalheColunas(d.addBlock(QStringLiteral("Clientes"), Dados_), QStringLiteral("QRBand1"), colunas);
     Soma(d.summary, QStringLiteral("Sumario"), QStringLiteral("Total de clientes listado : [COUNT()]"));
@@ -188,7 +189,7 @@ TfrmReportRelacaoCliente::TfrmReportRelacaoCliente(QObject *owner) : TfrmReport(
 
 void TfrmReportRelacaoCliente::GeraRelatorio()
 {
-    if (AbreRelatorio(QStringLiteral("select C.CODIGO, C.NOM_CLI, C.TELEFONE1, C.CGCCPF, C.CANCELADO, T.VALOR, E.RAZAO "
+    if (AbreRelatorio(QStringLiteral("select C.CODIGO, C.NOM_CLI, C.TELEFONE1, C.CGCCPF, C.CANCELADO, T.VALOR AS TAXA, E.RAZAO "
                                      "from CLIENTES C, TAXAS T, EMPRESA E where C.COD_TAXA = T.CODIGO "
                                      "order by C.NOM_CLI"))
         == 0)

@@ -47,32 +47,41 @@ TfrmReportLucratividade::TfrmReportLucratividade(QObject *owner) : TfrmReport(ow
     d.name = QStringLiteral("RelatorioLucratividade");
     d.caption = QStringLiteral("Relatório de Lucratividade");
     d.page.orientation = rpt::Orientation::Landscape;
+    d.page.margins(10, 10, 8, 8);
     const double w = d.page.printableWidth();
     rpt::Band &h = d.addPageHeader(QStringLiteral("Cabecalho"), 12);
     h.addText(QStringLiteral("Relatório de Lucratividade"), 45, 1, w - 90, 6).bold().center().size(12);
     h.addMemo(QStringLiteral("Data : [DATE]"), w - 45, 0, 45, 4.5).right().size(9);
     h.addMemo(QStringLiteral("Hora : [TIME]"), w - 45, 4.5, 45, 4.5).right().size(9);
+    // Ten amounts side by side, each as wide as its widest value: in a small size, so that they
+    // fit the page with the type and a space between them.
+    const double fonte = 6.5;
+    const double wTipo = PadraoRelatorio::LarguraTexto(QStringLiteral("FINANCIAMENTO"), fonte, true);
+    const double wValor = PadraoRelatorio::LarguraValor(Mascara, fonte);
+    const double espaco = (w - wTipo - 10 * wValor) / 10;
     QList<PadraoRelatorio::Coluna> colunas;
-    const double largura = (w - 34) / 10;
     for (int i = 0; i < Colunas().size(); ++i) {
         const bool tipo = i == 0;
-        colunas << PadraoRelatorio::Coluna{Titulos[i], Colunas()[i], tipo ? 0 : 34 + (i - 1) * largura, tipo ? 32 : largura - 1,
-                                           tipo ? QString() : Mascara, tipo ? rpt::Align::Left : rpt::Align::Right};
+        colunas << PadraoRelatorio::Coluna{Titulos[i], Colunas()[i], tipo ? 0 : wTipo + espaco + (i - 1) * (wValor + espaco),
+                                           tipo ? wTipo : wValor, tipo ? QString() : Mascara,
+                                           tipo ? rpt::Align::Left : rpt::Align::Right};
     }
-    // Ten amount columns: their titles break into two lines.
+    // Their titles break into two lines.
     rpt::Band &titulos = PadraoRelatorio::TitulosColunas(d.pageHeader, QStringLiteral("ChildBand1"), colunas, 9.5);
     for (rpt::Element &e : titulos.elements)
         if (e.type == rpt::ElementType::Text) {
-            e.font.size = 9;
+            e.font.size = 8;
             e.wordWrap = true;
             e.height = 8.5;
         }
-    PadraoRelatorio::DetalheColunas(d.addBlock(QStringLiteral("Linhas"), QStringLiteral("ClienteRelatorio")),
-                                    QStringLiteral("Detalhe"), colunas);
+    rpt::Band &linha = PadraoRelatorio::DetalheColunas(d.addBlock(QStringLiteral("Linhas"), QStringLiteral("ClienteRelatorio")),
+                                                       QStringLiteral("Detalhe"), colunas);
+    for (rpt::Element &e : linha.elements)
+        e.font.size = fonte;
     rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 7);
     s.addLine(0, 0.5, w, 0);
     s.addText(QStringLiteral("Total :"), 0, 1.5, 32, 4.5).bold();
-    Total(s, QStringLiteral("SUM(LUCRO_TOTAL)"), 34 + 9 * largura, 1.5, largura - 1).bold();
+    Total(s, QStringLiteral("SUM(LUCRO_TOTAL)"), colunas.last().x, 1.7, wValor).bold().size(fonte);
 }
 
 rpt::DataSet TfrmReportLucratividade::CalculaLinhas(const QString &DataIni, const QString &DataFim)

@@ -16,25 +16,30 @@ TfrmReportRentabilidade::TfrmReportRentabilidade(QObject *owner) : TfrmReport(ow
     d.name = QStringLiteral("RelatorioRentabilidade");
     d.caption = QStringLiteral("Relatório de Rentabilidade");
     PadraoRelatorio::CabecalhoPadrao(d);
-    const QList<Coluna> colunas{
-        {QStringLiteral("Nº Mov."), QStringLiteral("NUM_BORDERO"), 0, 14, {}, rpt::Align::Right},
-        {QStringLiteral("Data"), QStringLiteral("DATA_BORDERO"), 17, 20},
-        {QStringLiteral("Taxa"), QStringLiteral("VALOR"), 38, 14, Mascara, rpt::Align::Right},
-        {QStringLiteral("Nome do Cliente"), QStringLiteral("NOM_CLI"), 56, 74},
-        {QStringLiteral("Valor Bruto"), QStringLiteral("VALOR_BRUTO"), 132, 28, Mascara, rpt::Align::Right},
-        {QStringLiteral("Valor Receb."), QStringLiteral("RECEBIDO"), 162, 28, Mascara, rpt::Align::Right}};
+    // The bordero's rate is the field TAXA (it holds a rate, not an amount).
+    const QList<Coluna> colunas = PadraoRelatorio::Ajusta(
+        {{QStringLiteral("Nº Mov."), QStringLiteral("NUM_BORDERO"), 0, 14, {}, rpt::Align::Right},
+         {QStringLiteral("Data"), QStringLiteral("DATA_BORDERO"), 17, 20},
+         {QStringLiteral("Taxa"), QStringLiteral("TAXA"), 38, 14, Mascara, rpt::Align::Right},
+         {QStringLiteral("Nome do Cliente"), QStringLiteral("NOM_CLI"), 56, 74},
+         {QStringLiteral("Valor Bruto"), QStringLiteral("VALOR_BRUTO"), 132, 28, Mascara, rpt::Align::Right},
+         {QStringLiteral("Valor Receb."), QStringLiteral("RECEBIDO"), 162, 28, Mascara, rpt::Align::Right}},
+        d.page.printableWidth());
     PadraoRelatorio::TitulosColunas(d.pageHeader, QStringLiteral("ChildBand1"), colunas);
     PadraoRelatorio::DetalheColunas(d.addBlock(QStringLiteral("Borderos"), QStringLiteral("ClienteRelatorio")),
                                     QStringLiteral("Detalhe"), colunas);
+    const Coluna &bruto = PadraoRelatorio::ColunaDe(colunas, QStringLiteral("VALOR_BRUTO"));
+    const Coluna &recebido = PadraoRelatorio::ColunaDe(colunas, QStringLiteral("RECEBIDO"));
+    const double xRotulo = bruto.x - 52;
     rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 18);
     s.addLine(0, 0.5, 190, 0);
-    s.addText(QStringLiteral("Totais :"), 90, 1.5, 40, 4.5).bold().right();
-    Total(s, QStringLiteral("SUM(VALOR_BRUTO)"), 132, 1.5, 28).bold();
-    Total(s, QStringLiteral("SUM(RECEBIDO)"), 162, 1.5, 28).bold();
-    s.addText(QStringLiteral("Rentabilidade :"), 90, 7, 40, 4.5).bold().right();
-    Total(s, QStringLiteral("SUM(LUCRO)"), 162, 7, 28).bold();
-    s.addText(QStringLiteral("Taxa média mensal :"), 90, 12.5, 40, 4.5).bold().right();
-    Total(s, QStringLiteral("SUM(VALOR) / COUNT()"), 162, 12.5, 28).bold();
+    s.addText(QStringLiteral("Totais :"), xRotulo, 1.5, 50, 4.5).bold().right();
+    Total(s, QStringLiteral("SUM(VALOR_BRUTO)"), bruto.x, 1.5, bruto.largura).bold();
+    Total(s, QStringLiteral("SUM(RECEBIDO)"), recebido.x, 1.5, recebido.largura).bold();
+    s.addText(QStringLiteral("Rentabilidade :"), xRotulo, 7, 50, 4.5).bold().right();
+    Total(s, QStringLiteral("SUM(LUCRO)"), recebido.x, 7, recebido.largura).bold();
+    s.addText(QStringLiteral("Taxa média mensal :"), xRotulo, 12.5, 50, 4.5).bold().right();
+    Total(s, QStringLiteral("SUM(TAXA) / COUNT()"), recebido.x, 12.5, recebido.largura).bold();
 }
 
 void TfrmReportRentabilidade::GeraRelatorio(const QString &DataIni, const QString &DataFim, const QString &CodEmpresa)
@@ -57,7 +62,7 @@ void TfrmReportRentabilidade::GeraRelatorio(const QString &DataIni, const QStrin
     for (const Parte &p : partes) {
         const QString recebido = QString::fromLatin1(p.recebido), bruto = QString::fromLatin1(p.bruto);
         selects << QStringLiteral("Select B.NUM_BORDERO, B.DATA_BORDERO, SUM(%1) AS RECEBIDO, SUM(%2) AS VALOR_BRUTO, C.NOM_CLI, "
-                                  "E.RAZAO, B.TAXA AS VALOR, SUM(%1) - SUM(%2) AS LUCRO "
+                                  "E.RAZAO, B.TAXA, SUM(%1) - SUM(%2) AS LUCRO "
                                   "from BORDERO B, CLIENTES C, ITEM_BORDERO I, EMPRESA E "
                                   "where B.NUM_BORDERO = I.NUM_BORDERO and B.COD_CLIENTE = C.CODIGO and %3")
                            .arg(recebido, bruto, QString::fromLatin1(p.borderos))

@@ -19,8 +19,8 @@ TfrmReportTotalizacaoporCliente::TfrmReportTotalizacaoporCliente(QObject *owner)
     rpt::Band &t = d.addPageHeader(QStringLiteral("ChildBand1"), 5.5);
     t.addText(QStringLiteral("Cod."), 0, 0.5, 15, 4).bold().right();
     t.addText(QStringLiteral("Nome do Cliente"), 20, 0.5, 100, 4).bold();
-    t.addText(QStringLiteral("Quantidade"), 122, 0.5, 28, 4).bold().right();
-    t.addText(QStringLiteral("Valor"), 155, 0.5, 35, 4).bold().right();
+    t.addText(QStringLiteral("Quantidade"), 122, 0.5, 26, 4).bold().right();
+    t.addText(QStringLiteral("Valor"), 150, 0.5, 40, 4).bold().right();
     t.addLine(0, 5.2, 190, 0);
     // One line per client, printed where its items end.
     rpt::Block &b = d.addBlock(QStringLiteral("Itens"), QStringLiteral("ClienteRelatorio"));
@@ -30,12 +30,13 @@ TfrmReportTotalizacaoporCliente::TfrmReportTotalizacaoporCliente(QObject *owner)
     rpt::Band &gf = g.addFooter(QStringLiteral("RodapeCliente"), 4.5);
     gf.addField(QStringLiteral("CODIGO"), 0, 0.25, 15, 4).right().size(9);
     gf.addField(QStringLiteral("NOM_CLI"), 20, 0.25, 100, 4).size(9);
-    gf.addField(QStringLiteral("COUNT()"), 122, 0.25, 28, 4).right().size(9);
-    gf.addField(QStringLiteral("SUM(VALOR_CHEQUE)"), 155, 0.25, 35, 4, MascaraReal).right().size(9);
+    gf.addField(QStringLiteral("COUNT()"), 122, 0.25, 26, 4).right().size(9);
+    // As wide as the widest amount, "R$ 99.999.999.999.999,00".
+    gf.addField(QStringLiteral("SUM(VALOR_CHEQUE)"), 150, 0.25, 40, 4, MascaraReal).right().size(9);
     rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 12);
     s.addLine(0, 0.5, 190, 0);
     s.addText(QStringLiteral("Quantidade :"), 90, 1.5, 30, 4.5).bold().right();
-    s.addField(QStringLiteral("COUNT()"), 122, 1.5, 28, 4.5).bold().right();
+    s.addField(QStringLiteral("COUNT()"), 122, 1.5, 26, 4.5).bold().right();
     s.addText(QStringLiteral("Total :"), 90, 6.5, 30, 4.5).bold().right();
     Total(s, QStringLiteral("SUM(VALOR_CHEQUE)"), 150, 6.5, 40, MascaraReal).bold();
 }

@@ -100,26 +100,38 @@ QString fitLine(const QString &text, const QFontMetricsF &fm, double width, Alig
 }
 
 // The lines of a text broken at word boundaries inside `width` (explicit line breaks kept), only
-// as many as fit `height` (at least one); each line then fits the width.
+// as many as fit `height` (at least one); each line then fits the width. The lines break as the
+// layout measured them, at its resolution of 1200 dots per inch, whatever the device's: at another
+// resolution the rounded advances could break a line sooner and leave its box short of a line.
 QStringList fitLines(const QString &text, const QFont &font, const QPaintDevice *device, const QFontMetricsF &fm,
                      double width, double height, Align align)
 {
+    static const QImage medida = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        const int dpm = qRound(1200 / 0.0254);
+        img.setDotsPerMeterX(dpm);
+        img.setDotsPerMeterY(dpm);
+        return img;
+    }();
+    const double k = 1200.0 / qMax(1, device->logicalDpiY());
+    const QFontMetricsF fmMedida(font, const_cast<QImage *>(&medida));
     QStringList out;
-    const double lineHeight = fm.lineSpacing();
-    const int room = qMax(1, int((height + 0.01 * lineHeight) / lineHeight));
+    // n lines take n heights and the n - 1 leadings between them.
+    const double lineHeight = fmMedida.lineSpacing();
+    const int room = qMax(1, 1 + int((height * k - fmMedida.height() + 0.01 * lineHeight) / lineHeight));
     QString para = text;
     para.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     for (const QString &line : para.split(QLatin1Char('\n'))) {
         if (line.isEmpty()) {
             out << fitLine(line, fm, width, align);
         } else {
-            QTextLayout layout(line, font, device);
+            QTextLayout layout(line, font, const_cast<QImage *>(&medida));
             QTextOption opt;
             opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             layout.setTextOption(opt);
             layout.beginLayout();
             for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-                l.setLineWidth(width);
+                l.setLineWidth(width * k);
                 out << fitLine(line.mid(l.textStart(), l.textLength()).trimmed(), fm, width, align);
                 if (out.size() >= room)
                     break;

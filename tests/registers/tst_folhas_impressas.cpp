@@ -1,6 +1,6 @@
 // Every printed layout filled with the widest values its columns can hold: no two texts of a page
-// share room, and every amount and date reaches the PDF whole (a text too long for its box is cut
-// at the box's edge, an amount or a date never is).
+// share room, and every amount, date and caption reaches the PDF whole (a text too long for its box
+// is cut at the box's edge, an amount, a date or the layout's own caption never is).
 #include "kernel/Clock.h"
 #include "kernel/Currency.h"
 #include "kernel/Locale.h"
@@ -247,6 +247,20 @@ private slots:
         FORMA("Sacados", TfrmReportRelacaoSacado, QuickRep1);
         FORMA("Mala direta carta", TfrmReportClienteMalaDireta, qckrpCarta);
         FORMA("Mala direta etiqueta", TfrmReportClienteMalaDireta, qckrpEtiqueta);
+        FORMA("Relação de clientes", TfrmReportRelacaoCliente, qckrpRelatorio);
+        FORMA("Rentabilidade", TfrmReportRentabilidade, QuickRep1);
+        FORMA("Lucratividade", TfrmReportLucratividade, QuickRep1);
+        FORMA("Comissão de vendedores", TfrmReportComissaoVendedor, QuickRep1);
+        FORMA("Fechamento de comissão", TfrmReportFechamentoComissao, QuickRep1);
+        LAYOUT("Bordero definitivo", TfrmReportBorderoDefinitivo::LayoutCompleto());
+        LAYOUT("Bordero definitivo simples", TfrmReportBorderoDefinitivo::LayoutSimples());
+        LAYOUT("Prévia do bordero", TfrmReportBorderoPrevia::Layout());
+        LAYOUT("Cálculo de bordero", TfrmReportCalculoBordero::Layout());
+        LAYOUT("Prévia das parcelas", TfrmReportFinanciamentoPrevia::LayoutParcelas());
+        LAYOUT("Parcelas do financiamento", TfrmReportFinancimamentoDefinitivo::LayoutParcelas());
+        LAYOUT("Nota promissória interna", TfrmReportDuplicataBordero::LayoutPadrao());
+        LAYOUT("Histórico interno", TfrmCadastroHistoricoCheque::LayoutPadrao());
+        LAYOUT("Caixa interno", RelatorioCaixa::LayoutExtrato());
         LAYOUT("Bordero de parcelamento", TfrmReportBorderoParcelamento::Layout());
         LAYOUT("Cálculo do bordero", TfrmReportCalculaBordero::Layout());
         LAYOUT("Extrato bancário", TfrmReportExtratoBancario::Layout());
@@ -261,6 +275,9 @@ private slots:
         MODELO("Aditivo.rav");
         MODELO("CaixaAgrupado.fr3");
         MODELO("Contabil.fr3");
+        MODELO("NotaPromissoria.fr3");
+        MODELO("Historico.fr3");
+        MODELO("Caixa.fr3");
     }
 
     void cabemNasCaixas()
@@ -287,6 +304,14 @@ private slots:
                 }
         }
 
+        // The captions of the layout (one-line texts it holds itself) print whole.
+        QSet<QString> legendas;
+        r.def().forEachBand([&](const rpt::Band &b) {
+            for (const rpt::Element &e : b.elements)
+                if (e.type == rpt::ElementType::Text && !e.wordWrap && e.visible && !e.text.trimmed().isEmpty())
+                    legendas.insert(e.text);
+        });
+
         // Every amount and date prints whole.
         static QTemporaryDir dir;
         static int n = 0;
@@ -297,11 +322,17 @@ private slots:
             QFile::copy(pdf, copia + QStringLiteral("/%1.pdf").arg(QString::fromUtf8(QTest::currentDataTag())));
         const QStringList paginas = reporttest::pdfPages(pdf);
         QCOMPARE(paginas.size(), doc.pageCount());
-        for (const rpt::Page &p : doc.pages)
+        // (as often as the page holds it: a cut total is not made whole by the rows above it)
+        for (const rpt::Page &p : doc.pages) {
+            QHash<QString, int> vezes;
             for (const rpt::Item &it : p.items)
-                if (it.kind == rpt::Item::Text && Valor(it.value, it.text) && !it.text.isEmpty())
-                    QVERIFY2(paginas[p.number - 1].contains(it.text),
-                             qPrintable(QStringLiteral("página %1: %2 cortado").arg(p.number).arg(it.text)));
+                if (it.kind == rpt::Item::Text && (Valor(it.value, it.text) || legendas.contains(it.text)) && !it.text.isEmpty())
+                    ++vezes[it.text];
+            const QString pagina = paginas[p.number - 1].simplified();
+            for (auto v = vezes.cbegin(); v != vezes.cend(); ++v)
+                QVERIFY2(pagina.count(v.key().simplified()) >= v.value(),
+                         qPrintable(QStringLiteral("página %1: %2 cortado").arg(p.number).arg(v.key())));
+        }
     }
 };
 

@@ -327,6 +327,18 @@ void TestLayout::growingDetailPushesTheNextRow()
     QVERIFY2(longBottom > 10 + 5 + 3, qPrintable(QString::number(longBottom)));   // wrapped into several lines
     QVERIFY(shortTop >= longBottom - 0.01);                                        // the next row starts below
     QCOMPARE(boxHeight, longBottom - 10);                                          // the box followed the band
+    // Every line of a grown text reaches the paper, the last one too (also in a small size, whose
+    // lines stand further apart than their height).
+    det.addField(QStringLiteral("NOME"), 50, 0, 25, 5).wrap().size(8);
+    ds = DataSet({QStringLiteral("OBS"), QStringLiteral("NOME")});
+    ds.addRow({QStringLiteral("uma observação bem comprida que não cabe em uma linha de quarenta milímetros"),
+               QStringLiteral("TECIDOS E AVIAMENTOS SÃO JOSÉ DO RIO PRETO COMÉRCI")});
+    r.setData(QStringLiteral("dados"), ds);
+    const QString pdf = m_dir.filePath(QStringLiteral("observacoes.pdf"));
+    r.exportPdf(pdf);
+    const QString page = reporttest::pdfPages(pdf).value(0);
+    QVERIFY2(page.contains(QStringLiteral("uma observação")) && page.contains(QStringLiteral("milímetros")), qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("PRETO COMÉRCI")), qPrintable(page));
 }
 
 void TestLayout::picturesKeepTheirShape()
