@@ -11,12 +11,6 @@
 
 namespace caixa {
 
-const QStringList &Direcoes()
-{
-    static const QStringList d = {Entrada, Saida};
-    return d;
-}
-
 const QStringList &Tipos()
 {
     static const QStringList t = {QStringLiteral("DINHEIRO"), QStringLiteral("CHEQUE"), QStringLiteral("FACTORING"),

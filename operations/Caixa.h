@@ -22,7 +22,6 @@ namespace caixa {
 
 inline const QString Entrada = QStringLiteral("ENTRADA");
 inline const QString Saida = QStringLiteral("SAIDA");
-const QStringList &Direcoes();   // "ENTRADA", "SAIDA"
 const QStringList &Tipos();      // "DINHEIRO", "CHEQUE", "FACTORING", "DESPESA"
 
 } // namespace caixa

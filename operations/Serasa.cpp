@@ -144,14 +144,6 @@ QByteArray Header(const QString &cnpjEmpresa, const OpcoesSerasa &o)
     return r;
 }
 
-QByteArray Relacionamento(const QString &cgccpf, const QDate &dataCadastro, const QString &cancelado,
-                          const QDate &hoje)
-{
-    QByteArray r;
-    poeRelacionamento(r, cgccpf, dataCadastro, cancelado, hoje);
-    return r;
-}
-
 QByteArray Titulo(const QString &docCliente, const QString &numDocumento, const QDate &dataBordero,
                   double valor, const QDate &vencimento, const QDate &baixa)
 {

@@ -35,8 +35,6 @@ QByteArray Valor(double v);
 
 // The records, each ended by CR LF.
 QByteArray Header(const QString &cnpjEmpresa, const OpcoesSerasa &o);
-QByteArray Relacionamento(const QString &cgccpf, const QDate &dataCadastro, const QString &cancelado,
-                          const QDate &hoje);
 QByteArray Titulo(const QString &docCliente, const QString &numDocumento, const QDate &dataBordero,
                   double valor, const QDate &vencimento, const QDate &baixa);
 QByteArray Trailer(int relacionamentos, int titulos);
