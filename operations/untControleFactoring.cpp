@@ -14,6 +14,7 @@
 #include "kernel/ArredondamentoCaixa.h"
 #include "operations/BorderoVerificacoes.h"
 #include "operations/CabecalhoCliente.h"
+#include "operations/TeclasDocumento.h"
 #include "operations/ItensBorderoModelo.h"
 #include "operations/untPesquisaBordero.h"
 #include "platform/dialogs/Dialogs.h"
@@ -217,13 +218,7 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
 
     // Function keys through actions, enabled with their buttons.
     auto acao = [this](const QString &nome, Qt::Key tecla, void (TfrmControleFactoring::*slot)()) {
-        auto *a = new QAction(this);
-        a->setObjectName(nome);
-        a->setShortcut(QKeySequence(tecla));
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
-        return a;
+        return AcaoTecla(this, nome, tecla, [this, slot] { (this->*slot)(); });
     };
     m_actIncluir = acao(QStringLiteral("actIncluir"), Qt::Key_F4, &TfrmControleFactoring::btbtnIncluirClick);
     m_actGravar = acao(QStringLiteral("actGravar"), Qt::Key_F5, &TfrmControleFactoring::btbtnGravarBorderoClick);
@@ -407,25 +402,14 @@ void TfrmControleFactoring::keyPressEvent(QKeyEvent *e)
 
 void TfrmControleFactoring::habilitaBotoes(bool idle)
 {
-    auto liga = [](QPushButton *b, QAction *a, bool on) {
-        b->setEnabled(on);
-        if (a)
-            a->setEnabled(on);
-    };
-    liga(ui->btbtnIncluir, m_actIncluir, idle);
-    liga(ui->btbtnLocalizar, m_actLocalizar, idle);
-    liga(ui->btbtnFechar, nullptr, idle);
-    liga(ui->btbtnGravarBordero, m_actGravar, !idle);
-    liga(ui->btbtnExcluir, m_actExcluir, !idle);
-    liga(ui->btbtnCancelar, m_actCancelar, !idle);
+    BotoesDocumento{ui->btbtnIncluir, ui->btbtnLocalizar, ui->btbtnFechar, ui->btbtnGravarBordero, ui->btbtnExcluir,
+                    ui->btbtnCancelar, m_actIncluir, m_actLocalizar, m_actGravar, m_actExcluir, m_actCancelar}
+        .Habilita(idle);
 }
 
 void TfrmControleFactoring::habilitaPaineis(bool on)
 {
-    Silencio s(this);
-    ui->pnlCabecalho->setEnabled(on);
-    ui->pnlCheque->setEnabled(on);
-    ui->pnlDados->setEnabled(on);
+    HabilitaPaineis(m_foco, {ui->pnlCabecalho, ui->pnlCheque, ui->pnlDados}, on);
 }
 
 void TfrmControleFactoring::FormShow()

@@ -13,6 +13,7 @@
 #include "kernel/Sessao.h"
 #include "kernel/ArredondamentoCaixa.h"
 #include "operations/CabecalhoCliente.h"
+#include "operations/TeclasDocumento.h"
 #include "operations/untPesquisaBordero.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Sql.h"
@@ -272,16 +273,10 @@ TfrmControleFinanciamento::TfrmControleFinanciamento(QWidget *owner)
             });
 
     auto acao = [this](const QString &nome, Qt::Key tecla, void (TfrmControleFinanciamento::*slot)()) {
-        auto *a = new QAction(this);
-        a->setObjectName(nome);
-        a->setShortcut(QKeySequence(tecla));
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        connect(a, &QAction::triggered, this, [this, slot] {
+        return AcaoTecla(this, nome, tecla, [this, slot] {
             confirmaEdicaoGrade();
             (this->*slot)();
         });
-        return a;
     };
     m_actIncluir = acao(QStringLiteral("actIncluir"), Qt::Key_F4, &TfrmControleFinanciamento::btbtnIncluirClick);
     m_actGravar = acao(QStringLiteral("actGravar"), Qt::Key_F5, &TfrmControleFinanciamento::btbtnGravarBorderoClick);
@@ -379,25 +374,14 @@ PlanoFinanciamento TfrmControleFinanciamento::Plano() const
 
 void TfrmControleFinanciamento::habilitaBotoes(bool idle)
 {
-    auto liga = [](QPushButton *b, QAction *a, bool on) {
-        b->setEnabled(on);
-        if (a)
-            a->setEnabled(on);
-    };
-    liga(ui->btbtnIncluir, m_actIncluir, idle);
-    liga(ui->btbtnLocalizar, m_actLocalizar, idle);
-    liga(ui->btbtnFechar, nullptr, idle);
-    liga(ui->btbtnGravarBordero, m_actGravar, !idle);
-    liga(ui->btbtnExcluir, m_actExcluir, !idle);
-    liga(ui->btbtnCancelar, m_actCancelar, !idle);
+    BotoesDocumento{ui->btbtnIncluir, ui->btbtnLocalizar, ui->btbtnFechar, ui->btbtnGravarBordero, ui->btbtnExcluir,
+                    ui->btbtnCancelar, m_actIncluir, m_actLocalizar, m_actGravar, m_actExcluir, m_actCancelar}
+        .Habilita(idle);
 }
 
 void TfrmControleFinanciamento::habilitaPaineis(bool on)
 {
-    Silencio s(this);
-    ui->pnlCabecalho->setEnabled(on);
-    ui->pnlCheque->setEnabled(on);
-    ui->pnlDados->setEnabled(on);
+    HabilitaPaineis(m_foco, {ui->pnlCabecalho, ui->pnlCheque, ui->pnlDados}, on);
 }
 
 void TfrmControleFinanciamento::FormShow()
