@@ -1,7 +1,7 @@
 #pragma once
 // Every message box, question, prompt and file chooser of the system goes through here.
 // The program uses the Qt implementation; tests install a scripted answerer
-// (platform/dialogs/ScriptedDialogs.h) that fails on any dialog it was not told to expect.
+// (tests/support/ScriptedDialogs.h) that fails on any dialog it was not told to expect.
 #include <QString>
 #include <QStringList>
 

@@ -12,7 +12,7 @@
 #include "kernel/Paths.h"
 #include "kernel/Sessao.h"
 #include "core/untDados.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/sql/Sql.h"
 #include "tests/support/TestDatabase.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/CopiaBanco.h"
 #include "core/untBiblioteca.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/sql/Sql.h"
 #include "platform/sql/Servicos.h"
 #include "tests/support/FirebirdServer.h"

@@ -7,7 +7,7 @@
 #include "kernel/Sessao.h"
 #include "core/schema/Senha.h"
 #include "core/untDados.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QComboBox>

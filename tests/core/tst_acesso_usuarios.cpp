@@ -5,7 +5,7 @@
 #include "core/schema/Senha.h"
 #include "core/untDados.h"
 #include "kernel/Sessao.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCheckBox>
@@ -64,7 +64,7 @@ void entra(const QString &nome)
     Sessao().UsuarioNome = nome;
 }
 
-void digita(TfrmCadastroUsuario &f, const QString &nome, const QString &funcao, const QString &senha)
+void preencheUsuario(TfrmCadastroUsuario &f, const QString &nome, const QString &funcao, const QString &senha)
 {
     f.edtNome()->clear();
     f.edtFuncao()->clear();
@@ -172,7 +172,7 @@ void TstAcessoUsuarios::camposIncorretos()
     TfrmCadastroUsuario f;
     f.show();
     QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
-    digita(f, nome, funcao, senha);
+    preencheUsuario(f, nome, funcao, senha);
     QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
     s.verifyDone();
     QCOMPARE(f.focusWidget(), f.edtNome());
@@ -185,7 +185,7 @@ void TstAcessoUsuarios::inclusao()
     TfrmCadastroUsuario f;
     f.show();
     QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
-    digita(f, "maria", "gerente", "mar12");
+    preencheUsuario(f, "maria", "gerente", "mar12");
     f.chckbxAdministrador()->setChecked(true);
     QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
 
@@ -209,7 +209,7 @@ void TstAcessoUsuarios::caractereNaoGravavel()
     TfrmCadastroUsuario f;
     f.show();
     QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
-    digita(f, "", "CAIXA", "EUR12");
+    preencheUsuario(f, "", "CAIXA", "EUR12");
     f.edtNome()->setText(QStringLiteral("JOÃO€"));
     QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
     s.verifyDone();
@@ -235,7 +235,7 @@ void TstAcessoUsuarios::senhaDeOutroUsuario()
         TfrmCadastroUsuario f;
         f.show();
         QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
-        digita(f, "NOVO", "CAIXA", senha);
+        preencheUsuario(f, "NOVO", "CAIXA", senha);
         QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
         s.verifyDone();
         QCOMPARE(f.focusWidget(), f.edtSenha());
@@ -245,7 +245,7 @@ void TstAcessoUsuarios::senhaDeOutroUsuario()
         s.expectMessage("Senha incorreta, informe novamente.");
         QTest::mouseClick(f.btbtnCancelar(), Qt::LeftButton);
         abreParaAlterar(f, TestDatabase::AdminNome);
-        digita(f, TestDatabase::AdminNome, "CHEFE", senha);
+        preencheUsuario(f, TestDatabase::AdminNome, "CHEFE", senha);
         QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
         s.verifyDone();
         QCOMPARE(usuarios().value(TestDatabase::AdminNome).funcao, QStringLiteral("ADMINISTRADOR"));
@@ -264,7 +264,7 @@ void TstAcessoUsuarios::alteracaoMantemSenha()
     QVERIFY(f.btbtnExcluir()->isEnabled());
     QVERIFY(!f.pnlGrid()->isEnabled());
     // The same password again: the row being changed does not count.
-    digita(f, "JOSE", "SUPERVISOR", "JJJ");
+    preencheUsuario(f, "JOSE", "SUPERVISOR", "JJJ");
     QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
     QCOMPARE(f.btbtnIncluir()->text(), QStringLiteral("&Incluir"));
     const Linha j = usuarios().value("JOSE");
@@ -276,7 +276,7 @@ void TstAcessoUsuarios::alteracaoMantemSenha()
     // A clear-text row changed keeps its password, now protected.
     abreParaAlterar(f, "ANTIGO");
     QVERIFY(f.chckbxAdministrador()->isChecked());
-    digita(f, "ANTIGO", "CAIXA", "CLARA");
+    preencheUsuario(f, "ANTIGO", "CAIXA", "CLARA");
     QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
     QVERIFY(SenhaProtegida(usuarios().value("ANTIGO").senha));
     QCOMPARE(usuarios().value("ANTIGO").admin, QStringLiteral("1"));
@@ -317,7 +317,7 @@ void TstAcessoUsuarios::primeiroAdministradorMantemSenha()
     f.show();
     abreParaAlterar(f, TestDatabase::AdminNome);
     QVERIFY(f.chckbxAdministrador()->isChecked());
-    digita(f, TestDatabase::AdminNome, "DIRETOR", "senha123");
+    preencheUsuario(f, TestDatabase::AdminNome, "DIRETOR", "senha123");
     QCOMPARE(f.edtSenha()->text(), QStringLiteral("SENHA123"));
     QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
     const Linha a = usuarios().value(TestDatabase::AdminNome);
@@ -345,7 +345,7 @@ void TstAcessoUsuarios::somenteAdministradorMexeEmAdministrador()
     }
     // A new user made an administrator by a box ticked anyway: refused, nothing stored.
     QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
-    digita(f, "INTRUSO", "CAIXA", "INT");
+    preencheUsuario(f, "INTRUSO", "CAIXA", "INT");
     f.chckbxAdministrador()->setChecked(true);
     {
         ScriptedDialogs s;
@@ -371,7 +371,7 @@ void TstAcessoUsuarios::rebaixadoPerdeChavesRestritas()
     f.show();
     abreParaAlterar(f, "ANTIGO");
     f.chckbxAdministrador()->setChecked(false);
-    digita(f, "ANTIGO", "CAIXA", "CLARA");
+    preencheUsuario(f, "ANTIGO", "CAIXA", "CLARA");
     QTest::mouseClick(f.btbtnIncluir(), Qt::LeftButton);
     QCOMPARE(usuarios().value("ANTIGO").admin, QStringLiteral("0"));
     sql::Statement st(Dados->Conexao, "select CHAVE, ACESSO from MODULOS where ID_USUARIO = :U order by CHAVE");

@@ -4,7 +4,7 @@
 #include "core/untAtualizaSistema.h"
 #include "core/untBackup.h"
 #include "core/untDados.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/sql/Sql.h"
 #include "tests/support/Interrompe.h"
 #include "tests/support/TestDatabase.h"

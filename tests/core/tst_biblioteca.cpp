@@ -3,7 +3,7 @@
 #include "kernel/Clock.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"

@@ -3,7 +3,7 @@
 #include "core/Instalacao.h"
 #include "kernel/Sessao.h"
 #include "core/untDados.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/sql/Sql.h"
 #include "tests/support/TestDatabase.h"
 

@@ -3,8 +3,9 @@
 #include "core/Segredo.h"
 #include "core/untDados.h"
 #include "core/untDadosEmpresa.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/widgets/TMaskEdit.h"
+#include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAbstractButton>
@@ -12,20 +13,13 @@
 #include <QLineEdit>
 #include <QtTest>
 
+using apoio::filho;
+
 namespace {
 
-template <class T>
-T *ctl(QWidget &form, const QString &name)
-{
-    T *w = form.findChild<T *>(name);
-    if (!w)
-        qFatal("no control %s", qPrintable(name));
-    return w;
-}
+QLineEdit *edt(QWidget &f, const char *name) { return filho<QLineEdit>(f, QLatin1String(name)); }
 
-QLineEdit *edt(QWidget &f, const char *name) { return ctl<QLineEdit>(f, QLatin1String(name)); }
-
-void salva(TfrmDadosEmpresa &f) { ctl<QAbstractButton>(f, QStringLiteral("btbtnSalvar"))->click(); }
+void salva(TfrmDadosEmpresa &f) { filho<QAbstractButton>(f, QStringLiteral("btbtnSalvar"))->click(); }
 
 int contaLinhas()
 {
@@ -46,7 +40,7 @@ QVariantMap leLinha()
 QString coluna(const char *nome) { return leLinha().value(QLatin1String(nome)).toString(); }
 
 // Types into a box as a user does (the whole previous text replaced).
-void digita(QWidget *w, const QString &text)
+void digitaAcentuado(QWidget *w, const QString &text)
 {
     w->setFocus();
     if (auto *cb = qobject_cast<QComboBox *>(w))
@@ -134,8 +128,8 @@ void TstDadosEmpresa::cadaControleIdaEVolta()
         TfrmDadosEmpresa f;
         f.show();
         QApplication::setActiveWindow(&f);
-        QWidget *w = ctl<QWidget>(f, controle);
-        digita(w, digitado);
+        QWidget *w = filho<QWidget>(f, controle);
+        digitaAcentuado(w, digitado);
         salva(f);
         QVERIFY(!f.isVisible());
     }
@@ -151,7 +145,7 @@ void TstDadosEmpresa::cadaControleIdaEVolta()
 
     TfrmDadosEmpresa g;
     g.show();
-    QWidget *w = ctl<QWidget>(g, controle);
+    QWidget *w = filho<QWidget>(g, controle);
     if (auto *cb = qobject_cast<QComboBox *>(w))
         QCOMPARE(cb->currentText(), gravado);
     else if (auto *m = qobject_cast<TMaskEdit *>(w))
@@ -172,7 +166,7 @@ void TstDadosEmpresa::primeiraGravacaoInsereDepoisAltera()
         f.show();
         for (const char *n : {"edtNomeFantasia", "edtNome", "edtEmail", "edtSenha", "edtPorta"})
             QVERIFY2(edt(f, n)->text().isEmpty(), n);
-        QCOMPARE(ctl<QComboBox>(f, QStringLiteral("cmbbxEstado"))->currentText(), QString());
+        QCOMPARE(filho<QComboBox>(f, QStringLiteral("cmbbxEstado"))->currentText(), QString());
         edt(f, "edtNomeFantasia")->setText(QStringLiteral("PRIMEIRA"));
         edt(f, "edtPorta")->setText(QStringLiteral("587"));
         salva(f);
@@ -216,7 +210,7 @@ void TstDadosEmpresa::cep()
         TfrmDadosEmpresa f;
         f.show();
         QApplication::setActiveWindow(&f);
-        auto *cep = ctl<TMaskEdit>(f, QStringLiteral("mskedtCep"));
+        auto *cep = filho<TMaskEdit>(f, QStringLiteral("mskedtCep"));
         cep->setText(QString());
         cep->setFocus();
         cep->home(false);
@@ -226,7 +220,7 @@ void TstDadosEmpresa::cep()
     QCOMPARE(coluna("CEP"), gravado);
     TfrmDadosEmpresa g;
     g.show();
-    QCOMPARE(ctl<TMaskEdit>(g, QStringLiteral("mskedtCep"))->text(), gravado);
+    QCOMPARE(filho<TMaskEdit>(g, QStringLiteral("mskedtCep"))->text(), gravado);
 }
 
 void TstDadosEmpresa::nomeFantasiaObrigatorio_data()
@@ -290,8 +284,8 @@ void TstDadosEmpresa::caractereNaoGravavel()
     QApplication::setActiveWindow(&f);
     QVERIFY(QTest::qWaitForWindowActive(&f));
     edt(f, "edtNome")->setText(QStringLiteral("NOVA RAZÃO"));
-    QWidget *w = ctl<QWidget>(f, controle);
-    digita(w, digitado);
+    QWidget *w = filho<QWidget>(f, controle);
+    digitaAcentuado(w, digitado);
     if (auto *e = qobject_cast<QLineEdit *>(w); e && e->text() != digitado)
         e->setText(digitado);   // a surrogate pair cannot be typed one half at a time: pasted
     edt(f, "edtNome")->setFocus();
@@ -303,7 +297,7 @@ void TstDadosEmpresa::caractereNaoGravavel()
     QVERIFY(w->hasFocus());
     QCOMPARE(leLinha(), antes);
 
-    digita(w, QStringLiteral("ÇÃO"));
+    digitaAcentuado(w, QStringLiteral("ÇÃO"));
     edt(f, "edtSenha")->setText(QStringLiteral("senha€"));
     salva(f);
     dialogs.verifyDone();

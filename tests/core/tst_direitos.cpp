@@ -10,7 +10,7 @@
 
 #include "kernel/Sessao.h"
 #include "core/untDados.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>

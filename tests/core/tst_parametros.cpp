@@ -3,8 +3,9 @@
 #include "core/Telas.h"
 #include "core/untDados.h"
 #include "core/untParametrosSistema.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/widgets/TMoneyEdit.h"
+#include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCheckBox>
@@ -16,6 +17,8 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+
+using apoio::filho;
 
 namespace {
 
@@ -135,17 +138,9 @@ QStringList leArquivo(const QString &path)
     return l;
 }
 
-template <class T>
-T *ctl(QWidget &form, const char *name)
-{
-    T *w = form.findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-TMoneyEdit *num(QWidget &f, const char *name) { return ctl<TMoneyEdit>(f, name); }
-QCheckBox *chk(QWidget &f, const char *name) { return ctl<QCheckBox>(f, name); }
-QLineEdit *edt(QWidget &f, const char *name) { return ctl<QLineEdit>(f, name); }
+TMoneyEdit *num(QWidget &f, const char *name) { return filho<TMoneyEdit>(f, name); }
+QCheckBox *chk(QWidget &f, const char *name) { return filho<QCheckBox>(f, name); }
+QLineEdit *edt(QWidget &f, const char *name) { return filho<QLineEdit>(f, name); }
 
 int modo(const QString &path)
 {
@@ -266,7 +261,7 @@ void TstParametros::tabelaVaziaInsereAPrimeiraLinha()
         else if (auto *e = qobject_cast<QLineEdit *>(w))
             QVERIFY2(e->text().isEmpty(), l.controle);
     }
-    QCOMPARE(ctl<QTabWidget>(f, "pgctrlParametros")->currentWidget(), ctl<QWidget>(f, "tbshtInformacao"));
+    QCOMPARE(filho<QTabWidget>(f, "pgctrlParametros")->currentWidget(), filho<QWidget>(f, "tbshtInformacao"));
 
     num(f, "crrncedtConsultaSpc")->setValue(30);
     num(f, "crrncedtIof")->setValue(0.0041);
@@ -440,7 +435,7 @@ void TstParametros::digitacaoEEnter()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(num(f, "crrncedtLimiteDocumento")));
     QCOMPARE(num(f, "crrncedtConsultaSpc")->value(), 45.0);
 
-    ctl<QTabWidget>(f, "pgctrlParametros")->setCurrentWidget(ctl<QWidget>(f, "tbshtOutras"));
+    filho<QTabWidget>(f, "pgctrlParametros")->setCurrentWidget(filho<QWidget>(f, "tbshtOutras"));
     edt(f, "edtCaminho")->setFocus();
     edt(f, "edtCaminho")->clear();
     QTest::keyClicks(edt(f, "edtCaminho"), QStringLiteral("/home/Joao/caixa"));
@@ -476,7 +471,7 @@ void TstParametros::alemDoLimiteDasColunas()
     QCOMPARE(spc->value(), 2147483647.0);
     num(f, "crrncedtDiaAdicional")->setValue(-5e12);
     QCOMPARE(num(f, "crrncedtDiaAdicional")->value(), -2147483648.0);
-    ctl<QTabWidget>(f, "pgctrlParametros")->setCurrentWidget(ctl<QWidget>(f, "tbshtOutras"));
+    filho<QTabWidget>(f, "pgctrlParametros")->setCurrentWidget(filho<QWidget>(f, "tbshtOutras"));
     edt(f, "edtCaminho")->setFocus();
     QTest::keyClicks(edt(f, "edtCaminho"), QStringLiteral("/") + QString(300, QLatin1Char('a')));
     f.btbtnGravarClick();
@@ -506,7 +501,7 @@ void TstParametros::caminhoComCaractereNaoGravavel()
     f.btbtnGravarClick();
     dialogs.verifyDone();
     QVERIFY(f.isVisible());
-    QCOMPARE(ctl<QTabWidget>(f, "pgctrlParametros")->currentWidget(), ctl<QWidget>(f, "tbshtOutras"));
+    QCOMPARE(filho<QTabWidget>(f, "pgctrlParametros")->currentWidget(), filho<QWidget>(f, "tbshtOutras"));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(edt(f, "edtCaminho")));
     QCOMPARE(leLinha(), antes);
     QVERIFY(!QFile::exists(TfrmParametrosSistema::ArquivoDataExterna()));
@@ -529,16 +524,16 @@ void TstParametros::botaoDaPasta()
     f.show();
     edt(f, "edtCaminho")->setText(QStringLiteral("/antes"));
     dialogs.expectChooseFolder(QString(), QStringLiteral("/Escolhida/Pasta"));
-    ctl<QAbstractButton>(f, "SpeedButton1")->click();
+    filho<QAbstractButton>(f, "SpeedButton1")->click();
     QCOMPARE(edt(f, "edtCaminho")->text(), QStringLiteral("/Escolhida/Pasta"));
     dialogs.expectChooseFolder(QString(), QString());   // cancelled
-    ctl<QAbstractButton>(f, "SpeedButton1")->click();
+    filho<QAbstractButton>(f, "SpeedButton1")->click();
     QCOMPARE(edt(f, "edtCaminho")->text(), QStringLiteral("/Escolhida/Pasta"));
     dialogs.verifyDone();
 
     // Fechar leaves the row as it was.
     const QVariantMap antes = leLinha();
-    ctl<QAbstractButton>(f, "btbtnFechar")->click();
+    filho<QAbstractButton>(f, "btbtnFechar")->click();
     QVERIFY(!f.isVisible());
     QCOMPARE(leLinha(), antes);
     QVERIFY(!QFile::exists(TfrmParametrosSistema::ArquivoDataExterna()));

@@ -5,9 +5,9 @@
 #include "operations/ModeloTitulos.h"
 #include "operations/Titulos.h"
 #include "operations/untControleCancelamentoBaixa.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/widgets/TMoneyEdit.h"
-#include "tests/support/TelaTeste.h"
+#include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TitulosFixture.h"
 
@@ -27,7 +27,7 @@ sql::Database &db() { return Dados->Conexao; }
 
 } // namespace
 
-using namespace tela;
+using namespace apoio;
 
 class TestBaixaCancelamento : public QObject {
     Q_OBJECT

@@ -11,11 +11,12 @@
 #include "operations/untControleBaixaGeral.h"
 #include "operations/untControleCancelamentoBaixa.h"
 #include "operations/untControleDevedores.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/widgets/TMoneyEdit.h"
 #include "platform/widgets/TComboEdit.h"
 #include "platform/widgets/LarguraColunas.h"
-#include "tests/support/TelaTeste.h"
+#include "tests/support/ApoioTelas.h"
+#include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TitulosFixture.h"
 
@@ -44,11 +45,12 @@ QAction *acao(QMenu *m, const char *nome)
 
 } // namespace
 
-using namespace tela;
+using namespace apoio;
 
 class TestBaixaGeral : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDatabase> m_tdb;
+    std::unique_ptr<apoio::Respostas> m_respostas;
     std::unique_ptr<titulos::Fixture> f;
     std::unique_ptr<TfrmControleBaixaGeral> m_f;
     std::unique_ptr<ScriptedDialogs> m_dlg;
@@ -78,6 +80,7 @@ private slots:
 
 void TestBaixaGeral::init()
 {
+    m_respostas = std::make_unique<apoio::Respostas>();
     Clock::set(QDateTime(kHoje, QTime(10, 0)));
     m_tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*m_tdb);
@@ -100,7 +103,7 @@ void TestBaixaGeral::cleanup()
 {
     m_f.reset();
     m_dlg.reset();
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor({});
+    m_respostas.reset();
     f.reset();
     m_tdb.reset();
     Clock::reset();
@@ -238,7 +241,7 @@ void TestBaixaGeral::verificacoesDoCabecalho()
     digita(empresa, QStringLiteral("2"));
     QCOMPARE(QApplication::focusWidget(), empresa);
     m_dlg->verifyDone();
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor([](const QString &titulo, const QString &) {
+    m_respostas->pesquisaRapida([](const QString &titulo, const QString &) {
         return titulo == QLatin1String("Clientes") ? QStringLiteral("1") : QStringLiteral("2");
     });
     filho<TComboEdit>(m_f.get(), "cmbbxCodigoEmpresa")->clickButton();

@@ -7,7 +7,7 @@
 #include "operations/Caixa.h"
 #include "operations/RegistraTelasOperacoes.h"
 #include "operations/untControleCaixa.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Preview.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TDateEdit.h"

@@ -5,7 +5,7 @@
 #include "core/untDados.h"
 #include "operations/ChequesDevolvidos.h"
 #include "operations/untControleCaixa.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMoneyEdit.h"

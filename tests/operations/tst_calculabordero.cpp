@@ -7,14 +7,14 @@
 #include "kernel/Clock.h"
 #include "operations/RegistraTelasOperacoes.h"
 #include "operations/untCalculaBordero.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
-#include "tests/support/ApoioDigitacao.h"
 #include "tests/support/ApoioTelas.h"
+#include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -50,12 +50,14 @@ private:
     void documento(const QString &venc, const QString &valor, bool fora = false);
 
     std::unique_ptr<TestDatabase> m_tdb;
+    std::unique_ptr<apoio::Respostas> m_respostas;
     std::unique_ptr<TfrmCalculaBordero> m_f;
     std::unique_ptr<ScriptedDialogs> m_dlg;
 };
 
 void TestCalculaBordero::init()
 {
+    m_respostas = std::make_unique<apoio::Respostas>();
     m_tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*m_tdb);
     Clock::set(QDateTime(D("01/03/2023"), QTime(10, 0)));
@@ -65,7 +67,7 @@ void TestCalculaBordero::init()
     db().execute(QStringLiteral("update PARAMETROS set MUDA_DIA_UTIL = 'N', DIA_MINIMO = 0, DIAS_DOC_DENTRO = 2, "
                                 "DIAS_DOC_FORA = 3, IOF_COBRAR = 0, CPMF_COBRAR = 0"));
     db().execute(QStringLiteral("update EMPRESA set RAZAO = 'FOMENTO MERCANTIL LTDA'"));
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor([](const QString &titulo, const QString &) {
+    m_respostas->pesquisaRapida([](const QString &titulo, const QString &) {
         return titulo == QLatin1String("Clientes") ? QStringLiteral("1") : QString();
     });
     m_dlg = std::make_unique<ScriptedDialogs>();
@@ -75,7 +77,7 @@ void TestCalculaBordero::cleanup()
 {
     m_f.reset();
     m_dlg.reset();
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor({});
+    m_respostas.reset();
     m_tdb.reset();
     Clock::reset();
     Telas::Limpa();

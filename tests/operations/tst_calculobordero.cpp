@@ -6,12 +6,13 @@
 #include "operations/CalculoBordero.h"
 #include "platform/sql/Sql.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/Datas.h"
 
 #include <QtTest>
 
 namespace {
 
-QDate D(const char *s) { return QDate::fromString(QString::fromLatin1(s), QStringLiteral("dd/MM/yyyy")); }
+using apoio::D;
 
 sql::Database &db() { return Dados->Conexao; }
 

@@ -8,13 +8,13 @@
 #include "kernel/Clock.h"
 #include "operations/untControleFactoring.h"
 #include "operations/untControleGerarArquivoSerasa.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Preview.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "registers/untCadastroCliente.h"
-#include "tests/support/ApoioDigitacao.h"
 #include "tests/support/ApoioTelas.h"
+#include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -62,10 +62,12 @@ private slots:
 
 private:
     std::unique_ptr<TestDatabase> m_tdb;
+    std::unique_ptr<apoio::Respostas> m_respostas;
 };
 
 void TestCnpjAlfanumerico::init()
 {
+    m_respostas = std::make_unique<apoio::Respostas>();
     m_tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*m_tdb);
     Clock::set(QDateTime(QDate(2026, 8, 3), QTime(10, 0)));
@@ -78,8 +80,7 @@ void TestCnpjAlfanumerico::init()
 
 void TestCnpjAlfanumerico::cleanup()
 {
-    TfrmMensagens::InstalaRespondedor({});
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor({});
+    m_respostas.reset();
     m_tdb.reset();
     Clock::reset();
 }
@@ -110,11 +111,11 @@ void TestCnpjAlfanumerico::doCadastroAoArquivoDoSerasa()
 
     // 2. A bordero for it: the client by the look-up, one cheque whose drawer's CNPJ is typed in
     //    lower case, stored with F5.
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor([codigo](const QString &titulo, const QString &) {
+    m_respostas->pesquisaRapida([codigo](const QString &titulo, const QString &) {
         return titulo == QLatin1String("Clientes") ? QString::number(codigo) : QString();
     });
     QStringList mensagens;
-    TfrmMensagens::InstalaRespondedor([&mensagens](const QString &texto, QChar, const QList<int> &) {
+    m_respostas->mensagens([&mensagens](const QString &texto, QChar, const QList<int> &) {
         mensagens << texto;
         return 1;   // the preview
     });

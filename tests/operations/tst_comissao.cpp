@@ -8,11 +8,11 @@
 #include "operations/RegistraTelasOperacoes.h"
 #include "operations/Titulos.h"
 #include "operations/untControleBaixaComissaoVendedor.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
 #include "platform/widgets/TMoneyEdit.h"
-#include "tests/support/TelaTeste.h"
+#include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TitulosFixture.h"
 
@@ -40,7 +40,7 @@ LinhaComissao linha(double valor, const char *tipo, bool pagar)
 
 } // namespace
 
-using namespace tela;
+using namespace apoio;
 
 class TestComissao : public QObject {
     Q_OBJECT

@@ -7,7 +7,7 @@
 #include "kernel/Sessao.h"
 #include "operations/Bordero.h"
 #include "operations/Titulos.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/sql/Sql.h"
 #include "reports/RelatorioCaixa.h"
 #include "tests/support/FirebirdServer.h"

@@ -15,13 +15,15 @@
 #include "reports/untEmissaoNotaPromissoria.h"
 #include "operations/untControleFactoring.h"
 #include "operations/untPesquisaBordero.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Preview.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
 #include "platform/widgets/TComboEdit.h"
+#include "tests/support/ApoioTelas.h"
+#include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -33,19 +35,14 @@
 #include <QTimer>
 #include <QtTest>
 
+using apoio::D;
+using apoio::digita;
+using apoio::duploClique;
+using apoio::filho;
+
 namespace {
 
-QDate D(const char *s) { return QDate::fromString(QString::fromLatin1(s), QStringLiteral("dd/MM/yyyy")); }
 sql::Database &db() { return Dados->Conexao; }
-
-template <class T>
-T *filho(QObject *o, const char *nome)
-{
-    T *w = o->findChild<T *>(QLatin1String(nome));
-    if (!w)
-        qFatal("no child %s", nome);
-    return w;
-}
 
 void cliente(int codigo, const QString &nome, const QString &cgc, const QString &taxa, double limite)
 {
@@ -62,30 +59,6 @@ double disponivel(int codigo)
 }
 
 int conta(const QString &sqlText) { return db().scalar(sqlText).toInt(); }
-
-// Types `texto` into the box (given the focus as a click would) and presses Enter.
-void digita(QWidget *box, const QString &texto)
-{
-    box->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    if (auto *m = qobject_cast<QLineEdit *>(box))
-        m->selectAll();
-    QTest::keyClicks(box, texto);
-    QTest::keyClick(box, Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
-
-// A double click on a cell as the window system delivers it: press, release, press, double click.
-void duploClique(QTableView *grade, const QModelIndex &i)
-{
-    QWidget *vp = grade->viewport();
-    const QPoint p = grade->visualRect(i).center();
-    QTest::mouseClick(vp, Qt::LeftButton, {}, p);
-    QTest::mousePress(vp, Qt::LeftButton, {}, p);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, p, vp->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(vp, &dbl);
-    QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
-}
 
 // A stored bordero of cheques for the client, written through the plain store.
 int borderoGuardado(int codCliente, const QString &nome, const QList<double> &valores, double taxa = 3,
@@ -193,6 +166,7 @@ private:
                       const QString &bancoNum = QStringLiteral("1"));
 
     std::unique_ptr<TestDatabase> m_tdb;
+    std::unique_ptr<apoio::Respostas> m_respostas;
     std::unique_ptr<TfrmControleFactoring> m_f;
     std::unique_ptr<ScriptedDialogs> m_dlg;
     int m_respostaMensagem = 0;
@@ -203,6 +177,7 @@ private:
 
 void TestControleFactoring::init()
 {
+    m_respostas = std::make_unique<apoio::Respostas>();
     m_tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*m_tdb);
     Clock::set(QDateTime(D("01/03/2023"), QTime(10, 0)));
@@ -216,7 +191,7 @@ void TestControleFactoring::init()
     db().execute(QStringLiteral("update PARAMETROS set IOF_COBRAR = 1.5, TAXA_CHEQUE = 1.5, MUDA_DIA_UTIL = 'N'"));
     m_mensagens.clear();
     m_respostaMensagem = 0;
-    TfrmMensagens::InstalaRespondedor([this](const QString &texto, QChar, const QList<int> &botoes) {
+    m_respostas->mensagens([this](const QString &texto, QChar, const QList<int> &botoes) {
         m_mensagens << texto;
         m_botoes = botoes;
         if (m_f)
@@ -224,7 +199,7 @@ void TestControleFactoring::init()
                 m_limiteNaMensagem = l->value();
         return m_respostaMensagem;
     });
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor([](const QString &titulo, const QString &) {
+    m_respostas->pesquisaRapida([](const QString &titulo, const QString &) {
         return titulo == QLatin1String("Clientes") ? QStringLiteral("1") : QString();
     });
     m_dlg = std::make_unique<ScriptedDialogs>();
@@ -234,10 +209,7 @@ void TestControleFactoring::cleanup()
 {
     m_f.reset();
     m_dlg.reset();
-    TfrmMensagens::InstalaRespondedor({});
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor({});
-    TfrmPesquisaBordero::InstalaRespondedor({});
-    InstalaRespondedorAutorizacao({});
+    m_respostas.reset();
     m_tdb.reset();
     Clock::reset();
 }
@@ -258,7 +230,7 @@ void TestControleFactoring::novo()
 
 void TestControleFactoring::localiza(int numero)
 {
-    TfrmPesquisaBordero::InstalaRespondedor([numero](const QString &tipo) {
+    m_respostas->pesquisaBordero([numero](const QString &tipo) {
         return tipo == QLatin1String("B") ? QString::number(numero) : QString();
     });
     QTest::keyClick(m_f.get(), Qt::Key_F9);
@@ -601,7 +573,7 @@ void TestControleFactoring::taxaSobSenha()
     const int numero = borderoGuardado(1, QStringLiteral("CLIENTE UM"), {1000}, 3);
     const double liquidoAntes = db().scalar(QStringLiteral("select VALOR_LIQUIDO from ITEM_BORDERO")).toDouble();
     int perguntas = 0;
-    InstalaRespondedorAutorizacao([&] {
+    m_respostas->autorizacao([&] {
         ++perguntas;
         return autoriza;
     });
@@ -963,7 +935,7 @@ void TestControleFactoring::pesquisaDeBancoEAgencia()
     // into the box, and leaving it reads its name (a long bank name shows from its start).
     db().execute(QStringLiteral("update BANCOS set NOM_BAN = 'CAIXA ECONÔMICA FEDERAL S/A SP' where NUM_BAN = 1"));
     QStringList pedidas;
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor([&](const QString &titulo, const QString &tabela) {
+    m_respostas->pesquisaRapida([&](const QString &titulo, const QString &tabela) {
         pedidas << tabela;
         return tabela == QLatin1String("BANCOS") ? QStringLiteral("1") : QStringLiteral("0001");
     });

@@ -14,7 +14,7 @@
 #include "operations/untControleBaixaFinanciamento.h"
 #include "operations/untControleFinanciamento.h"
 #include "operations/untPesquisaBordero.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Preview.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TDateEdit.h"
@@ -23,7 +23,7 @@
 #include "reports/untEmissaoNotaPromissoria.h"
 #include "kernel/Locale.h"
 #include "tests/support/ApoioTelas.h"
-#include "tests/support/TelaTeste.h"
+#include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -45,31 +45,9 @@ double credito(const char *coluna)
     return db().scalar(QStringLiteral("select %1 from CLIENTES where CODIGO = 1").arg(QLatin1String(coluna))).toDouble();
 }
 
+using apoio::digita;
+using apoio::duploClique;
 using apoio::filho;
-
-void digita(QWidget *box, const QString &texto)
-{
-    box->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    if (auto *m = qobject_cast<QLineEdit *>(box))
-        m->selectAll();
-    QTest::keyClicks(box, texto);
-    QTest::keyClick(box, Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
-
-void duploClique(QTableView *grade, int linha)
-{
-    const QModelIndex i = grade->model()->index(linha, 0);
-    grade->setCurrentIndex(i);
-    QWidget *vp = grade->viewport();
-    const QPoint p = grade->visualRect(i).center();
-    QTest::mouseClick(vp, Qt::LeftButton, {}, p);
-    QTest::mousePress(vp, Qt::LeftButton, {}, p);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, p, vp->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(vp, &dbl);
-    QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
-}
 
 // A stored contract of client 1 through the plain service.
 int guardado(PlanoFinanciamento plano, double valor, int parcelas, double despesa = 0)
@@ -131,6 +109,7 @@ private:
     void linha(const QString &documento, const QString &vencimento, const QString &valor, const QString &parcelas);
 
     std::unique_ptr<TestDatabase> m_tdb;
+    std::unique_ptr<apoio::Respostas> m_respostas;
     std::unique_ptr<TfrmControleFinanciamento> m_f;
     std::unique_ptr<ScriptedDialogs> m_dlg;
     int m_respostaMensagem = 0;
@@ -139,6 +118,7 @@ private:
 
 void TestControleFinanciamento::init()
 {
+    m_respostas = std::make_unique<apoio::Respostas>();
     m_tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*m_tdb);
     Clock::set(QDateTime(kHoje, QTime(10, 0)));
@@ -149,11 +129,11 @@ void TestControleFinanciamento::init()
     db().execute(QStringLiteral("update PARAMETROS set TERMO_SIMPLES = 'N'"));
     m_mensagens.clear();
     m_respostaMensagem = 0;
-    TfrmMensagens::InstalaRespondedor([this](const QString &texto, QChar, const QList<int> &) {
+    m_respostas->mensagens([this](const QString &texto, QChar, const QList<int> &) {
         m_mensagens << texto;
         return m_respostaMensagem;
     });
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor([](const QString &titulo, const QString &) {
+    m_respostas->pesquisaRapida([](const QString &titulo, const QString &) {
         return titulo == QLatin1String("Clientes") ? QStringLiteral("1") : QString();
     });
     m_dlg = std::make_unique<ScriptedDialogs>();
@@ -163,10 +143,7 @@ void TestControleFinanciamento::cleanup()
 {
     m_f.reset();
     m_dlg.reset();
-    TfrmMensagens::InstalaRespondedor({});
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor({});
-    TfrmPesquisaBordero::InstalaRespondedor({});
-    InstalaRespondedorAutorizacao({});
+    m_respostas.reset();
     m_tdb.reset();
     Clock::reset();
 }
@@ -180,7 +157,7 @@ void TestControleFinanciamento::abre()
 
 void TestControleFinanciamento::localiza(int numero)
 {
-    TfrmPesquisaBordero::InstalaRespondedor([numero](const QString &tipo) {
+    m_respostas->pesquisaBordero([numero](const QString &tipo) {
         return tipo == QLatin1String("F") ? QString::number(numero) : QString();
     });
     QTest::keyClick(m_f.get(), Qt::Key_F9);
@@ -334,7 +311,7 @@ void TestControleFinanciamento::contratoEmQualquerOrdem()
     QFETCH(QStringList, parcelas);
     QFETCH(QString, total);
     db().execute(QStringLiteral("update TAXAS set VALOR = 1 where CODIGO = 'A'"));
-    InstalaRespondedorAutorizacao([] { return true; });
+    m_respostas->autorizacao([] { return true; });
     rpt::CapturePreviews previas;
     abre();
     TfrmControleFinanciamento *f = m_f.get();
@@ -434,7 +411,7 @@ void TestControleFinanciamento::celulaEditadaEF5()
     localiza(numero);
     TfrmControleFinanciamento *f = m_f.get();
     auto *grade = filho<QTableView>(f, "dbgrddados");
-    tela::clica(grade, 0, 8);
+    apoio::clica(grade, 0, 8);
     QTest::keyClick(grade, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(grade, QStringLiteral("5"));
     QWidget *editor = QApplication::focusWidget();
@@ -450,7 +427,7 @@ void TestControleFinanciamento::celulaEditadaEF5()
 
     // An instalment of 0,00 is not stored.
     localiza(numero);
-    tela::clica(grade, 0, 8);
+    apoio::clica(grade, 0, 8);
     QTest::keyClicks(grade, QStringLiteral("0"));
     editor = QApplication::focusWidget();
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
@@ -645,7 +622,7 @@ void TestControleFinanciamento::taxaSobSenha()
     QFETCH(bool, autoriza);
     QFETCH(double, taxaFinal);
     int perguntas = 0;
-    InstalaRespondedorAutorizacao([&] {
+    m_respostas->autorizacao([&] {
         ++perguntas;
         return autoriza;
     });
@@ -723,7 +700,7 @@ void TestControleFinanciamento::recebimentoComoUsuario()
     grade->setFocus();
     QCOMPARE(grade->model()->rowCount(), 0);
     // Enter in the empty box opens the search for financing contracts.
-    TfrmPesquisaBordero::InstalaRespondedor([numero](const QString &tipo) {
+    m_respostas->pesquisaBordero([numero](const QString &tipo) {
         return tipo == QLatin1String("F") ? QString::number(numero) : QString();
     });
     auto *numeroBox = filho<QLineEdit>(&f, "cmbbxBordero");
@@ -741,7 +718,7 @@ void TestControleFinanciamento::recebimentoComoUsuario()
     // Instalment 2 (131.44, due 01/05) paid 10 days early; then the grid moves to row 3 before
     // storing: the chosen instalment is the one received.
     Clock::set(QDateTime(QDate(2023, 4, 21), QTime(9, 0)));
-    duploClique(grade, 1);
+    duploClique(grade, 1, 0);
     QCOMPARE(filho<QLineEdit>(&f, "edtParcela")->text(), QStringLiteral("2"));
     QCOMPARE(filho<TMoneyEdit>(&f, "crrncedtValorLiquido")->value(), 131.44);
     auto *dataRec = filho<TDateEdit>(&f, "dtedtDataRecebimento");
@@ -760,14 +737,14 @@ void TestControleFinanciamento::recebimentoComoUsuario()
     QVERIFY(filho<QLineEdit>(&f, "edtParcela")->text().isEmpty());
 
     // A received instalment is not chosen again; an open one is not cancelled.
-    duploClique(grade, 1);
+    duploClique(grade, 1, 0);
     QVERIFY(filho<QLineEdit>(&f, "edtParcela")->text().isEmpty());
     grade->setCurrentIndex(grade->model()->index(0, 0));
     filho<QAction>(f.pmnDados(), "CancelarRecebimento1")->trigger();
 
     // Instalment 3 paid 5 days late: its own amount compounded.
     Clock::set(QDateTime(QDate(2023, 6, 6), QTime(9, 0)));
-    duploClique(grade, 2);
+    duploClique(grade, 2, 0);
     filho<QWidget>(&f, "crrncedtValorReceber")->setFocus();
     const double atrasado = filho<TMoneyEdit>(&f, "crrncedtValorReceber")->value();
     QVERIFY2(atrasado > 131.44, qPrintable(QString::number(atrasado)));
@@ -791,7 +768,7 @@ void TestControleFinanciamento::recebimentoDeParcelaJaRecebida()
     QVERIFY(QTest::qWaitForWindowActive(&f));
     f.CarregaParcelas(QString::number(numero));
     auto *grade = filho<QTableView>(&f, "dbgrddados");
-    duploClique(grade, 0);
+    duploClique(grade, 0, 0);
     filho<QWidget>(&f, "crrncedtValorReceber")->setFocus();
     QCOMPARE(BaixaParcela(db(), numero, 1, kHoje, 50), ResultadoBaixa::Feita);
     m_dlg->expectQuestion(QStringLiteral("Tem certeza que deseja baixar a parcela?"), dlg::Button::Yes);

@@ -5,10 +5,9 @@
 #include "kernel/Clock.h"
 #include "operations/RegistraTelasOperacoes.h"
 #include "operations/untControleGerarArquivoSerasa.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TDateEdit.h"
-#include "tests/support/ApoioDigitacao.h"
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
 

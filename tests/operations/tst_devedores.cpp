@@ -6,9 +6,9 @@
 #include "core/untDados.h"
 #include "operations/ModeloTitulos.h"
 #include "operations/untControleDevedores.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/widgets/TMoneyEdit.h"
-#include "tests/support/TelaTeste.h"
+#include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TitulosFixture.h"
 
@@ -26,7 +26,7 @@ sql::Database &db() { return Dados->Conexao; }
 
 } // namespace
 
-using namespace tela;
+using namespace apoio;
 
 class TestDevedores : public QObject {
     Q_OBJECT

@@ -6,7 +6,7 @@
 
 #include "core/untDados.h"
 #include "operations/Financiamento.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
 #include "reports/untReportFinancimamentoDefinitivo.h"

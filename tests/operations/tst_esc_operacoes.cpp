@@ -9,7 +9,7 @@
 #include "operations/untControleDevedores.h"
 #include "operations/untControleMovimentoBancario.h"
 #include "operations/untFactoringExterno.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>

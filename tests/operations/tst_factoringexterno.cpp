@@ -11,15 +11,15 @@
 #include "operations/RegistraTelasOperacoes.h"
 #include "operations/untFactoringExterno.h"
 #include "operations/untPesquisaCalculoBordero.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
-#include "tests/support/ApoioDigitacao.h"
 #include "tests/support/ApoioTelas.h"
+#include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAction>
@@ -61,12 +61,14 @@ private:
     void cliente();
 
     std::unique_ptr<TestDatabase> m_tdb;
+    std::unique_ptr<apoio::Respostas> m_respostas;
     std::unique_ptr<TfrmFactoringExterno> m_f;
     std::unique_ptr<ScriptedDialogs> m_dlg;
 };
 
 void TestFactoringExterno::init()
 {
+    m_respostas = std::make_unique<apoio::Respostas>();
     m_tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*m_tdb);
     Clock::set(QDateTime(D("01/03/2023"), QTime(10, 0)));
@@ -78,7 +80,7 @@ void TestFactoringExterno::init()
                                 "values (2, 'CLIENTE CANCELADO', '11444777000161', 'A', 'S')"));
     db().execute(QStringLiteral("update PARAMETROS set MUDA_DIA_UTIL = 'N', DIA_MINIMO = 0, DIAS_DOC_DENTRO = 2, "
                                 "DIAS_DOC_FORA = 3, IOF_COBRAR = 1.5, CPMF_COBRAR = 0.38, ISS_COBRAR = 5"));
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor([](const QString &titulo, const QString &) {
+    m_respostas->pesquisaRapida([](const QString &titulo, const QString &) {
         return titulo == QLatin1String("Clientes") ? QStringLiteral("1") : QString();
     });
     Sessao().Autorizado = true;
@@ -89,8 +91,7 @@ void TestFactoringExterno::cleanup()
 {
     m_f.reset();
     m_dlg.reset();
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor({});
-    TfrmPesquisaCalculoBordero::InstalaRespondedor({});
+    m_respostas.reset();
     m_tdb.reset();
     Clock::reset();
     Telas::Limpa();
@@ -191,7 +192,7 @@ void TestFactoringExterno::calculoComoUsuario()
     QCOMPARE(conta("select count(*) from BORDERO"), 0);
 
     // F9 loads it: the ticks come back, and repricing gives the same nets.
-    TfrmPesquisaCalculoBordero::InstalaRespondedor([contador] { return QString::number(contador); });
+    m_respostas->pesquisaCalculo([contador] { return QString::number(contador); });
     QTest::keyClick(f, Qt::Key_F9);
     QVERIFY(f->Editando());
     QVERIFY(filho<QCheckBox>(f, "chckbxAdValorem")->isChecked());

@@ -8,7 +8,7 @@
 #include "operations/RegistraTelasOperacoes.h"
 #include "operations/untControleMovimentoBancario.h"
 #include "operations/untLancamentoCheque.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Preview.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TDateEdit.h"
@@ -16,6 +16,7 @@
 #include "platform/widgets/TMoneyEdit.h"
 #include "platform/widgets/TComboEdit.h"
 #include "tests/support/ApoioTelas.h"
+#include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 namespace {
 
 using apoio::D;
+using apoio::digita;
 using apoio::filho;
 
 sql::Database &db() { return Dados->Conexao; }
@@ -58,17 +60,6 @@ int mov(const QString &conta, const QString &cheque, const QString &doc, const c
 }
 
 int conta(const QString &sqlText) { return db().scalar(sqlText).toInt(); }
-
-void digita(QWidget *box, const QString &texto)
-{
-    box->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    if (auto *m = qobject_cast<QLineEdit *>(box))
-        m->selectAll();
-    QTest::keyClicks(box, texto);
-    QTest::keyClick(box, Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
 
 FiltroExtrato filtro(const QString &conta, const QString &dc = {}, bool compensado = false)
 {
@@ -102,11 +93,13 @@ private slots:
 
 private:
     std::unique_ptr<TestDatabase> m_tdb;
+    std::unique_ptr<apoio::Respostas> m_respostas;
     std::unique_ptr<ScriptedDialogs> m_dlg;
 };
 
 void TestMovimento::init()
 {
+    m_respostas = std::make_unique<apoio::Respostas>();
     m_tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*m_tdb);
     db().execute(QStringLiteral("insert into BANCOS (NUM_BAN, NOM_BAN) values (1, 'BANCO UM')"));
@@ -125,7 +118,7 @@ void TestMovimento::init()
 void TestMovimento::cleanup()
 {
     m_dlg.reset();
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor({});
+    m_respostas.reset();
     m_tdb.reset();
 }
 
@@ -210,7 +203,7 @@ void TestMovimento::lancamentoInexistenteNaoAbre()
 
 void TestMovimento::lancamentoPeloFormulario()
 {
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor([](const QString &titulo, const QString &tabela) {
+    m_respostas->pesquisaRapida([](const QString &titulo, const QString &tabela) {
         return titulo == QStringLiteral("Conta Depósito") && tabela == QLatin1String("CONTAS") ? QStringLiteral("O'NEIL-1")
                                                                                                  : QString();
     });

@@ -2,13 +2,14 @@
 // the list, due dates, amounts kept in cents with the shares adding up to the amount financed,
 // the header totals, and the refusal of lines that cannot be generated.
 #include "operations/PlanosFinanciamento.h"
+#include "tests/support/Datas.h"
 
 #include <QtTest>
 #include <cmath>
 
 namespace {
 
-QDate D(const char *s) { return QDate::fromString(QString::fromLatin1(s), QStringLiteral("dd/MM/yyyy")); }
+using apoio::D;
 QString txt(Currency c) { return c.toPlainString(); }
 
 // Contract 123 of 01/01/2023, first instalment due 31/01/2023.

@@ -6,6 +6,7 @@
 #include "core/untBiblioteca.h"
 #include "kernel/ArredondamentoCaixa.h"
 #include "operations/Precificacao.h"
+#include "tests/support/Datas.h"
 
 #include <QtTest>
 
@@ -14,7 +15,7 @@ namespace {
 Currency M(const char *s) { return Currency::fromDouble(QByteArray(s).toDouble()); }
 QString txt(Currency c) { return c.toPlainString(); }
 QString txt4(long double v) { return Currency::fromDouble(v).toPlainString(); }
-QDate D(const char *s) { return QDate::fromString(QString::fromLatin1(s), QStringLiteral("dd/MM/yyyy")); }
+using apoio::D;
 
 // A neutral record: no minimum, one float day everywhere, no shift, no charges.
 ParametrosPrecificacao base()

@@ -5,12 +5,13 @@
 #include "operations/Precificacao.h"
 #include "platform/sql/Sql.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/Datas.h"
 
 #include <QtTest>
 
 namespace {
 
-QDate D(const char *s) { return QDate::fromString(QString::fromLatin1(s), QStringLiteral("dd/MM/yyyy")); }
+using apoio::D;
 QString txt(Currency c) { return c.toPlainString(); }
 
 TestDatabase::Options semDados()

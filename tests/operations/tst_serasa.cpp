@@ -7,6 +7,7 @@
 #include "operations/Serasa.h"
 #include "platform/sql/Sql.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/Datas.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@
 
 namespace {
 
-QDate D(const char *s) { return QDate::fromString(QString::fromLatin1(s), QStringLiteral("dd/MM/yyyy")); }
+using apoio::D;
 sql::Database &db() { return Dados->Conexao; }
 QByteArray sp(int n) { return QByteArray(n, ' '); }
 

@@ -2,8 +2,9 @@
 // What the register tests share: a fresh database per case, driving a form with the keyboard as
 // a user does, and reading what the database holds.
 #include "core/untDados.h"
-#include "core/untPesquisaRapidaPadrao.h"
 #include "platform/sql/Sql.h"
+#include "tests/support/ApoioTelas.h"
+#include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -34,15 +35,6 @@ inline QString focado()
 {
     QWidget *w = QApplication::focusWidget();
     return w ? w->objectName() : QString();
-}
-
-// Gives a field the focus and types into it, as a user does.
-inline void digita(QWidget *w, const QString &texto)
-{
-    w->setFocus(Qt::TabFocusReason);
-    if (auto *le = qobject_cast<QLineEdit *>(w); le && !le->inputMask().isEmpty())
-        le->setCursorPosition(0);   // a masked box is typed from its first position
-    QTest::keyClicks(w, texto);
 }
 
 // A key on the widget that has the focus, then the posted work.
@@ -79,18 +71,5 @@ inline std::unique_ptr<sql::Database> outraEstacao()
     db->open(Dados->Conexao.params());
     return db;
 }
-
-// Answers the quick look-ups of the screens for the length of a scope.
-class Respostas {
-public:
-    explicit Respostas(TfrmPesquisaRapidaPadrao::Respondedor r)
-        : m_anterior(TfrmPesquisaRapidaPadrao::InstalaRespondedor(std::move(r)))
-    {
-    }
-    ~Respostas() { TfrmPesquisaRapidaPadrao::InstalaRespondedor(std::move(m_anterior)); }
-
-private:
-    TfrmPesquisaRapidaPadrao::Respondedor m_anterior;
-};
 
 } // namespace apoio

@@ -7,7 +7,7 @@
 #include "registers/untCadastroBanco.h"
 
 #include "ApoioCadastro.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/widgets/TMaskEdit.h"
 
 #include <QCheckBox>
@@ -111,7 +111,7 @@ void TstCadastroBanco::incluiComoBordero()
     QVERIFY(f.ExibeRegistro("Incluir", "0"));
     QVERIFY(mostra(f));
     QCOMPARE(f.windowTitle(), QStringLiteral("Cadastro de Bancos [Incluir]"));
-    digita(f.edtCodigo(), "341");
+    digitaSemEnter(f.edtCodigo(), "341");
     tecla(Qt::Key_Return);
     QCOMPARE(focado(), QStringLiteral("edtNomeBanco"));
     QTest::keyClicks(f.edtNomeBanco(), "itau unibanco");
@@ -267,16 +267,16 @@ void TstCadastroBanco::numeroSoAceitaDigitos()
     TfrmCadastroBanco f;
     QVERIFY(f.ExibeRegistro("Incluir", "0"));
     QVERIFY(mostra(f));
-    digita(f.edtCodigo(), "1A2b-3");
+    digitaSemEnter(f.edtCodigo(), "1A2b-3");
     QCOMPARE(f.edtCodigo()->text(), QStringLiteral("123"));
-    digita(f.edtCodigo(), "4567890123");   // ten digits do not fit an integer column
+    digitaSemEnter(f.edtCodigo(), "4567890123");   // ten digits do not fit an integer column
     QCOMPARE(f.edtCodigo()->text().size(), 9);
     f.reject();
 
     TfrmCadastroAgenciaBancaria g;
     QVERIFY(g.ExibeRegistro("Incluir", "0", ""));
     QVERIFY(mostra(g));
-    digita(g.cmbbxNumeroBanco(), "X3y4");
+    digitaSemEnter(g.cmbbxNumeroBanco(), "X3y4");
     QCOMPARE(g.cmbbxNumeroBanco()->text(), QStringLiteral("34"));
 }
 
@@ -286,7 +286,7 @@ void TstCadastroBanco::escFecha()
         TfrmCadastroBanco f;
         QVERIFY(f.ExibeRegistro(modo, "237"));
         QVERIFY(mostra(f));
-        digita(f.edtNomeBanco(), "X");
+        digitaSemEnter(f.edtNomeBanco(), "X");
         tecla(Qt::Key_Escape);
         QVERIFY(!f.isVisible());
         QCOMPARE(conta("BANCOS"), 2);
@@ -294,7 +294,7 @@ void TstCadastroBanco::escFecha()
     TfrmCadastroAgenciaBancaria a;
     QVERIFY(a.ExibeRegistro("Incluir", "0", ""));
     QVERIFY(mostra(a));
-    digita(a.edtNomeAgencia(), "X");
+    digitaSemEnter(a.edtNomeAgencia(), "X");
     tecla(Qt::Key_Escape);
     QVERIFY(!a.isVisible());
     // Closing the branch register closes its channels.
@@ -311,7 +311,8 @@ void TstCadastroBanco::agenciaPesquisaEConfereBanco()
     // The look-up: chosen, then cancelled (which empties the field).
     QString pedido;
     {
-        Respostas r([&](const QString &titulo, const QString &tabela) {
+        Respostas r;
+        r.pesquisaRapida([&](const QString &titulo, const QString &tabela) {
             pedido = titulo + "|" + tabela;
             return QStringLiteral("237");
         });
@@ -324,7 +325,8 @@ void TstCadastroBanco::agenciaPesquisaEConfereBanco()
     QCOMPARE(f.edtNomeBanco()->text(), QStringLiteral("BRADESCO"));
     QCOMPARE(focado(), QStringLiteral("edtNumeroAgencia"));   // the name box is no tab stop
     {
-        Respostas r([](const QString &, const QString &) { return QString(); });
+        Respostas r;
+        r.pesquisaRapida([](const QString &, const QString &) { return QString(); });
         f.cmbbxNumeroBanco()->clickButton();
     }
     QCOMPARE(f.cmbbxNumeroBanco()->text(), QString());
@@ -332,7 +334,7 @@ void TstCadastroBanco::agenciaPesquisaEConfereBanco()
     // Leaving an empty field keeps the name; an unknown number keeps the focus with the message.
     tecla(Qt::Key_Tab);
     QCOMPARE(f.edtNomeBanco()->text(), QStringLiteral("BRADESCO"));
-    digita(f.cmbbxNumeroBanco(), "999");
+    digitaSemEnter(f.cmbbxNumeroBanco(), "999");
     ScriptedDialogs d;
     d.expectMessage("Banco não encontrado! Verifique.");
     tecla(Qt::Key_Tab);

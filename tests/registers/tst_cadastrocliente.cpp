@@ -5,7 +5,7 @@
 
 #include "ApoioCadastro.h"
 #include "kernel/Clock.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
 
@@ -20,17 +20,8 @@
 using namespace apoio;
 
 namespace {
-template <class T = QWidget>
-T *campo(QWidget &f, const char *nome)
-{
-    T *w = f.findChild<T *>(QString::fromLatin1(nome));
-    if (!w)
-        qFatal("no control %s", nome);
-    return w;
-}
-
-QComboBox *combo(QWidget &f, const char *nome) { return campo<QComboBox>(f, nome); }
-TMaskEdit *mask(QWidget &f, const char *nome) { return campo<TMaskEdit>(f, nome); }
+QComboBox *combo(QWidget &f, const char *nome) { return filho<QComboBox>(f, nome); }
+TMaskEdit *mask(QWidget &f, const char *nome) { return filho<TMaskEdit>(f, nome); }
 
 // A client with a rate ("A" unless the extra columns give one).
 int cliente(const QString &nome, QString extra = QString(), QString valores = QString())
@@ -113,11 +104,11 @@ void TstCadastroCliente::novoCliente()
     QVERIFY(!f.Timer1()->isActive());
 
     QVERIFY(mostra(f));
-    QCOMPARE(campo<QTabWidget>(f, "pgcntrlDados")->currentWidget()->objectName(), QStringLiteral("tbshtEndereco"));
-    digita(campo(f, "edtNome"), "comercio alfa");
-    digita(mask(f, "mskedtCep"), "01310100");
+    QCOMPARE(filho<QTabWidget>(f, "pgcntrlDados")->currentWidget()->objectName(), QStringLiteral("tbshtEndereco"));
+    digitaSemEnter(filho(f, "edtNome"), "comercio alfa");
+    digitaSemEnter(mask(f, "mskedtCep"), "01310100");
     mask(f, "mskedtCnpjCpf")->setText("11222333000181");
-    campo<TMoneyEdit>(f, "crrncedtLimiteCredito")->setValue(5000);
+    filho<TMoneyEdit>(f, "crrncedtLimiteCredito")->setValue(5000);
     f.btbtnIncluir()->click();
     QVERIFY(!f.isVisible());
     const int codigo = valor("select CODIGO from CLIENTES where NOM_CLI = 'COMERCIO ALFA'").toInt();
@@ -141,7 +132,7 @@ void TstCadastroCliente::codigoDoProprioInsert()
     TfrmCadastroCliente f;
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
-    campo<QLineEdit>(f, "edtNome")->setText("NOSSO");
+    filho<QLineEdit>(f, "edtNome")->setText("NOSSO");
     mask(f, "mskedtCnpjCpf")->setText("52998224725");
     f.btbtnIncluir()->click();
     QVERIFY(!f.isVisible());
@@ -206,7 +197,7 @@ void TstCadastroCliente::avisoSpc()
     TfrmCadastroCliente f;
     QVERIFY(f.ExibeRegistro(modo, QString::number(codigo)));
     QVERIFY(mostra(f));
-    auto *aviso = campo<QLabel>(f, "lblAviso");
+    auto *aviso = filho<QLabel>(f, "lblAviso");
     QVERIFY(!aviso->isVisible());
     QCOMPARE(f.Timer1()->isActive(), pisca);
     QCOMPARE(f.Timer1()->interval(), 500);
@@ -296,7 +287,7 @@ void TstCadastroCliente::disponivelRecalculado()
     const int codigo = cliente("CREDITO", ", LIMITE_CREDITO, SALDO_DEVEDOR, DISPONIVEL", ", 1000, 250.55, 0");
     TfrmCadastroCliente f;
     QVERIFY(f.ExibeRegistro("Alterar", QString::number(codigo)));
-    QCOMPARE(campo<TMoneyEdit>(f, "crrncedtSaldoDevedor")->value(), 250.55);
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtSaldoDevedor")->value(), 250.55);
     QVERIFY(mostra(f));
     f.btbtnIncluir()->click();
     QCOMPARE(valor("select DISPONIVEL from CLIENTES").toDouble(), 749.45);
@@ -328,9 +319,9 @@ void TstCadastroCliente::documento()
     TfrmCadastroCliente f;
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
-    campo<QLineEdit>(f, "edtNome")->setText("DOC");
-    campo<QTabWidget>(f, "pgcntrlDados")->setCurrentIndex(1);
-    digita(mask(f, "mskedtCnpjCpf"), digitado);
+    filho<QLineEdit>(f, "edtNome")->setText("DOC");
+    filho<QTabWidget>(f, "pgcntrlDados")->setCurrentIndex(1);
+    digitaSemEnter(mask(f, "mskedtCnpjCpf"), digitado);
     ScriptedDialogs d;
     if (!mensagem.isEmpty())
         d.expectMessage(mensagem);
@@ -355,11 +346,11 @@ void TstCadastroCliente::datas()
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
     TMaskEdit *inaug = mask(f, "mskedtDataInauguracao");
-    digita(inaug, "150324");   // a two-digit year is widened
+    digitaSemEnter(inaug, "150324");   // a two-digit year is widened
     tecla(Qt::Key_Tab);
     QCOMPARE(inaug->text(), QStringLiteral("15/03/2024"));
 
-    digita(inaug, "31022024");
+    digitaSemEnter(inaug, "31022024");
     ScriptedDialogs d;
     d.expectMessageBox("Data Inválida", dlg::Icon::Stop);
     tecla(Qt::Key_Tab);
@@ -373,11 +364,11 @@ void TstCadastroCliente::obrigatorios()
     TfrmCadastroCliente f;
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
-    campo<QWidget>(f, "mskedtFax")->setFocus();
+    filho<QWidget>(f, "mskedtFax")->setFocus();
     f.btbtnIncluir()->click();   // no name: the focus goes to it
     QCOMPARE(focado(), QStringLiteral("edtNome"));
-    campo<QLineEdit>(f, "edtNome")->setText("SEM DOCUMENTO");
-    campo<QWidget>(f, "mskedtFax")->setFocus();
+    filho<QLineEdit>(f, "edtNome")->setText("SEM DOCUMENTO");
+    filho<QWidget>(f, "mskedtFax")->setFocus();
     f.btbtnIncluir()->click();   // no document: nothing saved, the focus stays
     QCOMPARE(focado(), QStringLiteral("mskedtFax"));
     QVERIFY(f.isVisible());
@@ -389,23 +380,23 @@ void TstCadastroCliente::tecladoEDicas()
     TfrmCadastroCliente f;
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
-    auto *barra = campo<QStatusBar>(f, "stsbrAjuda");
-    campo(f, "edtNome")->setFocus();
+    auto *barra = filho<QStatusBar>(f, "stsbrAjuda");
+    filho(f, "edtNome")->setFocus();
     QCOMPARE(barra->currentMessage(), QStringLiteral("Campo obrigatório! Informe o nome do cliente."));
     tecla(Qt::Key_Return);
     QCOMPARE(focado(), QStringLiteral("mskedtDataInauguracao"));
     tecla(Qt::Key_Escape);   // back one control; the form stays
     QCOMPARE(focado(), QStringLiteral("edtNome"));
     QVERIFY(f.isVisible());
-    campo(f, "edtEmail")->setFocus();
+    filho(f, "edtEmail")->setFocus();
     tecla(Qt::Key_Return);   // the last field of Endereço opens Detalhes
-    QCOMPARE(campo<QTabWidget>(f, "pgcntrlDados")->currentWidget()->objectName(), QStringLiteral("tbshtDetalhes"));
+    QCOMPARE(filho<QTabWidget>(f, "pgcntrlDados")->currentWidget()->objectName(), QStringLiteral("tbshtDetalhes"));
     QCOMPARE(focado(), QStringLiteral("mskedtCnpjCpf"));
-    campo(f, "mskedtTelAvalista2")->setFocus();
+    filho(f, "mskedtTelAvalista2")->setFocus();
     tecla(Qt::Key_Return);   // the last box of Detalhes opens Informações
-    QCOMPARE(campo<QTabWidget>(f, "pgcntrlDados")->currentWidget()->objectName(), QStringLiteral("tbshtInformacoes"));
+    QCOMPARE(filho<QTabWidget>(f, "pgcntrlDados")->currentWidget()->objectName(), QStringLiteral("tbshtInformacoes"));
     QCOMPARE(focado(), QStringLiteral("mskedtDataSpc"));
-    campo(f, "crrncedtQtdChequeFactoring")->setFocus();
+    filho(f, "crrncedtQtdChequeFactoring")->setFocus();
     tecla(Qt::Key_Return);   // past the last page: the buttons
     QCOMPARE(focado(), QStringLiteral("btbtnIncluir"));
 }

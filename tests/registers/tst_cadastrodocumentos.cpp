@@ -10,7 +10,7 @@
 #include "ApoioCadastro.h"
 #include "kernel/Sessao.h"
 #include "core/untBiblioteca.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
 
@@ -22,15 +22,6 @@
 using namespace apoio;
 
 namespace {
-template <class T = QWidget>
-T *campo(QWidget &f, const char *nome)
-{
-    T *w = f.findChild<T *>(QString::fromLatin1(nome));
-    if (!w)
-        qFatal("no control %s", nome);
-    return w;
-}
-
 TfrmCadastroDocumentoPadrao *cria(const QString &tabela)
 {
     if (tabela == "CPFBLOQUEADOS")
@@ -96,15 +87,15 @@ void TstCadastroDocumentos::novoComUsuarioLogado()
 
     std::unique_ptr<TfrmCadastroDocumentoPadrao> f(cria(tabela));
     QVERIFY(f->ExibeRegistro("Incluir", ""));
-    QCOMPARE(campo<QLineEdit>(*f, "edtBloqueadorpor")->text(), QStringLiteral("7     MARIA"));
+    QCOMPARE(filho<QLineEdit>(*f, "edtBloqueadorpor")->text(), QStringLiteral("7     MARIA"));
     QVERIFY(mostra(*f));
     QCOMPARE(focado(), QStringLiteral("mskedtDocumento"));
-    digita(campo(*f, "mskedtDocumento"), "52998224725");
+    digitaSemEnter(filho(*f, "mskedtDocumento"), "52998224725");
     tecla(Qt::Key_Return);
-    digita(campo(*f, "edtNome"), "sacado");
-    campo<TDateEdit>(*f, "mskedtData")->setDate(QDate(2024, 2, 1));
+    digitaSemEnter(filho(*f, "edtNome"), "sacado");
+    filho<TDateEdit>(*f, "mskedtData")->setDate(QDate(2024, 2, 1));
     if (tabela == "CPFBLOQUEADOS")
-        campo<QLineEdit>(*f, "cmbbxCodigoEmpresa")->setText(QString::number(cliente));
+        filho<QLineEdit>(*f, "cmbbxCodigoEmpresa")->setText(QString::number(cliente));
     f->btbtnIncluir()->click();
     QVERIFY(!f->isVisible());
     QCOMPARE(valor("select COD_USU from " + tabela + " where " + coluna + " = '52998224725'").toInt(), 7);
@@ -119,11 +110,11 @@ void TstCadastroDocumentos::usuarioQueCadastrouFica()
             "values ('52998224725', 'SACADO', '2024-01-02', 'CHEQUE SEM FUNDO', 123456)");
     TfrmCadastroDocumentoInaceitavel f;
     QVERIFY(f.ExibeRegistro("Alterar", "52998224725"));
-    QCOMPARE(campo<QLineEdit>(f, "edtBloqueadorpor")->text(), QStringLiteral("123456 FULANO"));
-    QCOMPARE(campo<QLineEdit>(f, "edtMotivo")->text(), QStringLiteral("CHEQUE SEM FUNDO"));
-    QCOMPARE(campo<TDateEdit>(f, "mskedtData")->date(), QDate(2024, 1, 2));
+    QCOMPARE(filho<QLineEdit>(f, "edtBloqueadorpor")->text(), QStringLiteral("123456 FULANO"));
+    QCOMPARE(filho<QLineEdit>(f, "edtMotivo")->text(), QStringLiteral("CHEQUE SEM FUNDO"));
+    QCOMPARE(filho<TDateEdit>(f, "mskedtData")->date(), QDate(2024, 1, 2));
     QVERIFY(mostra(f));
-    campo<QLineEdit>(f, "edtMotivo")->setText("DEVOLVIDO DUAS VEZES");
+    filho<QLineEdit>(f, "edtMotivo")->setText("DEVOLVIDO DUAS VEZES");
     f.btbtnIncluir()->click();
     QVERIFY(!f.isVisible());
     QCOMPARE(valor("select COD_USU from DOCRECUSADOS").toInt(), 123456);
@@ -133,7 +124,7 @@ void TstCadastroDocumentos::usuarioQueCadastrouFica()
     executa("update DOCRECUSADOS set COD_USU = 99");
     TfrmCadastroDocumentoInaceitavel g;
     QVERIFY(g.ExibeRegistro("Consultar", "52998224725"));
-    QCOMPARE(campo<QLineEdit>(g, "edtBloqueadorpor")->text(), QStringLiteral("7     MARIA"));
+    QCOMPARE(filho<QLineEdit>(g, "edtBloqueadorpor")->text(), QStringLiteral("7     MARIA"));
     QCOMPARE(g.CodigoUsuario(), 7);
 }
 
@@ -161,7 +152,7 @@ void TstCadastroDocumentos::documento()
     TfrmCadastroHistoricoDevolucao f;
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
-    digita(campo(f, "mskedtDocumento"), digitado);
+    digitaSemEnter(filho(f, "mskedtDocumento"), digitado);
     ScriptedDialogs d;
     if (!mensagem.isEmpty())
         d.expectMessage(mensagem);
@@ -170,9 +161,9 @@ void TstCadastroDocumentos::documento()
     QCOMPARE(focado(), mensagem.isEmpty() ? QStringLiteral("edtNome") : QStringLiteral("mskedtDocumento"));
     if (guardado.isEmpty())
         return;
-    campo<QLineEdit>(f, "edtNome")->setText("X");
-    campo<TDateEdit>(f, "mskedtData")->setDate(QDate(2024, 2, 1));
-    campo<QPlainTextEdit>(f, "mmObservacao")->setPlainText("DUAS DEVOLUCOES");
+    filho<QLineEdit>(f, "edtNome")->setText("X");
+    filho<TDateEdit>(f, "mskedtData")->setDate(QDate(2024, 2, 1));
+    filho<QPlainTextEdit>(f, "mmObservacao")->setPlainText("DUAS DEVOLUCOES");
     f.btbtnIncluir()->click();
     QCOMPARE(valor("select CPFCGC_HIST || '|' || DES_HIST from HISTDEVOLUCOES").toString(), guardado + "|DUAS DEVOLUCOES");
 }
@@ -182,25 +173,26 @@ void TstCadastroDocumentos::bloqueadoPedeCliente()
     TfrmCadastroDocumentoBloqueado f;
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
-    campo<TMaskEdit>(f, "mskedtDocumento")->setText("52998224725");
-    campo<QLineEdit>(f, "edtNome")->setText("SACADO");
-    campo<TDateEdit>(f, "mskedtData")->setDate(QDate(2024, 2, 1));
-    campo(f, "edtMotivo")->setFocus();
+    filho<TMaskEdit>(f, "mskedtDocumento")->setText("52998224725");
+    filho<QLineEdit>(f, "edtNome")->setText("SACADO");
+    filho<TDateEdit>(f, "mskedtData")->setDate(QDate(2024, 2, 1));
+    filho(f, "edtMotivo")->setFocus();
     f.btbtnIncluir()->click();   // no client: refused in silence
     QVERIFY(f.isVisible());
     QCOMPARE(focado(), QStringLiteral("mskedtDocumento"));
 
-    auto *empresa = campo<TComboEdit>(f, "cmbbxCodigoEmpresa");
+    auto *empresa = filho<TComboEdit>(f, "cmbbxCodigoEmpresa");
     {
-        Respostas r([this](const QString &, const QString &) { return QString::number(cliente); });
+        Respostas r;
+        r.pesquisaRapida([this](const QString &, const QString &) { return QString::number(cliente); });
         empresa->clickButton();
     }
     tecla(Qt::Key_Tab);
-    QCOMPARE(campo<QLineEdit>(f, "edtNomeEmpresa")->text(), QStringLiteral("FIRMA"));
-    campo<TDateEdit>(f, "mskedtData")->clear();
+    QCOMPARE(filho<QLineEdit>(f, "edtNomeEmpresa")->text(), QStringLiteral("FIRMA"));
+    filho<TDateEdit>(f, "mskedtData")->clear();
     f.btbtnIncluir()->click();   // no date: refused too
     QVERIFY(f.isVisible());
-    campo<TDateEdit>(f, "mskedtData")->setDate(QDate(2024, 2, 1));
+    filho<TDateEdit>(f, "mskedtData")->setDate(QDate(2024, 2, 1));
     f.btbtnIncluir()->click();
     QVERIFY(!f.isVisible());
     QCOMPARE(valor("select COD_CLIENTE from CPFBLOQUEADOS").toInt(), cliente);
@@ -208,7 +200,7 @@ void TstCadastroDocumentos::bloqueadoPedeCliente()
 
     TfrmCadastroDocumentoBloqueado g;
     QVERIFY(g.ExibeRegistro("Consultar", "52998224725"));
-    QCOMPARE(campo<QLineEdit>(g, "edtNomeEmpresa")->text(), QStringLiteral("FIRMA"));
+    QCOMPARE(filho<QLineEdit>(g, "edtNomeEmpresa")->text(), QStringLiteral("FIRMA"));
 }
 
 void TstCadastroDocumentos::enderecoMostraObservacao()
@@ -216,20 +208,20 @@ void TstCadastroDocumentos::enderecoMostraObservacao()
     TfrmCadastroDocumentoEndereco f;
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
-    campo<TMaskEdit>(f, "mskedtDocumento")->setText("52998224725");
-    campo<QLineEdit>(f, "edtNome")->setText("SACADO");
-    campo<TDateEdit>(f, "mskedtData")->setDate(QDate(2024, 2, 1));
-    digita(campo(f, "mskedtCep"), "01310100");
-    campo<QCheckBox>(f, "chckbxMostraObs")->setChecked(true);
+    filho<TMaskEdit>(f, "mskedtDocumento")->setText("52998224725");
+    filho<QLineEdit>(f, "edtNome")->setText("SACADO");
+    filho<TDateEdit>(f, "mskedtData")->setDate(QDate(2024, 2, 1));
+    digitaSemEnter(filho(f, "mskedtCep"), "01310100");
+    filho<QCheckBox>(f, "chckbxMostraObs")->setChecked(true);
     f.btbtnIncluir()->click();
     QVERIFY(!f.isVisible());
     QCOMPARE(valor("select CEP_CLI_END || '|' || MOST_OBS_END from CPFENDERECOS").toString(), QStringLiteral("01310-100|1"));
 
     TfrmCadastroDocumentoEndereco g;
     QVERIFY(g.ExibeRegistro("Alterar", "52998224725"));
-    QVERIFY(campo<QCheckBox>(g, "chckbxMostraObs")->isChecked());
+    QVERIFY(filho<QCheckBox>(g, "chckbxMostraObs")->isChecked());
     QVERIFY(mostra(g));
-    campo<QCheckBox>(g, "chckbxMostraObs")->setChecked(false);
+    filho<QCheckBox>(g, "chckbxMostraObs")->setChecked(false);
     g.btbtnIncluir()->click();
     QCOMPARE(valor("select MOST_OBS_END from CPFENDERECOS").toString(), QStringLiteral("0"));
 }
@@ -239,10 +231,10 @@ void TstCadastroDocumentos::dataInvalidaNaoGrava()
     TfrmCadastroDocumentoInaceitavel f;
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
-    campo<TMaskEdit>(f, "mskedtDocumento")->setText("52998224725");
-    campo<QLineEdit>(f, "edtNome")->setText("SACADO");
-    digita(campo(f, "mskedtData"), "31022024");
-    campo(f, "edtNome")->setFocus();
+    filho<TMaskEdit>(f, "mskedtDocumento")->setText("52998224725");
+    filho<QLineEdit>(f, "edtNome")->setText("SACADO");
+    digitaSemEnter(filho(f, "mskedtData"), "31022024");
+    filho(f, "edtNome")->setFocus();
     ScriptedDialogs d;
     d.expectMessageBox("Data Inválida", dlg::Icon::Stop);
     f.btbtnIncluirClick();

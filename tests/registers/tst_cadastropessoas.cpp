@@ -9,7 +9,7 @@
 #include "kernel/Clock.h"
 #include "kernel/Sessao.h"
 #include "core/untBiblioteca.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
 
@@ -22,15 +22,7 @@
 using namespace apoio;
 
 namespace {
-template <class T = QWidget>
-T *campo(QWidget &f, const char *nome)
-{
-    T *w = f.findChild<T *>(QString::fromLatin1(nome));
-    if (!w)
-        qFatal("no control %s", nome);
-    return w;
-}
-TMaskEdit *mask(QWidget &f, const char *nome) { return campo<TMaskEdit>(f, nome); }
+TMaskEdit *mask(QWidget &f, const char *nome) { return filho<TMaskEdit>(f, nome); }
 } // namespace
 
 class TstCadastroPessoas : public QObject {
@@ -88,25 +80,26 @@ void TstCadastroPessoas::novoFuncionario()
     QCOMPARE(mask(f, "mskedtDataCadastro")->text(), QStringLiteral("15/03/2024"));
     QVERIFY(mask(f, "mskedtDataCadastro")->isReadOnly());
     QVERIFY(mostra(f));
-    digita(campo(f, "edtNome"), "carlos");
+    digitaSemEnter(filho(f, "edtNome"), "carlos");
     tecla(Qt::Key_Return);
     QCOMPARE(focado(), QStringLiteral("cmbbxCodigoEmpresa"));
     QString tabela;
     {
-        Respostas r([&](const QString &titulo, const QString &t) {
+        Respostas r;
+        r.pesquisaRapida([&](const QString &titulo, const QString &t) {
             tabela = titulo + "|" + t;
             return QString::number(ativo);
         });
-        campo<TComboEdit>(f, "cmbbxCodigoEmpresa")->clickButton();
+        filho<TComboEdit>(f, "cmbbxCodigoEmpresa")->clickButton();
     }
     QCOMPARE(tabela, QStringLiteral("Clientes|CLIENTES"));
     tecla(Qt::Key_Return);
-    QCOMPARE(campo<QLineEdit>(f, "edtNomeEmpresa")->text(), QStringLiteral("FIRMA ATIVA"));
+    QCOMPARE(filho<QLineEdit>(f, "edtNomeEmpresa")->text(), QStringLiteral("FIRMA ATIVA"));
     QCOMPARE(focado(), QStringLiteral("mskedtCpf"));
     QTest::keyClicks(mask(f, "mskedtCpf"), "52998224725");
     tecla(Qt::Key_Return);
-    digita(campo(f, "edtCargo"), "gerente");
-    campo<QCheckBox>(f, "chckbxAssina")->setChecked(true);
+    digitaSemEnter(filho(f, "edtCargo"), "gerente");
+    filho<QCheckBox>(f, "chckbxAssina")->setChecked(true);
     f.btbtnIncluir()->click();
     QVERIFY(!f.isVisible());
     QCOMPARE(mask(f, "mskedtCodigo")->text(), QStringLiteral("10"));
@@ -120,11 +113,11 @@ void TstCadastroPessoas::campoEmpresa()
     TfrmCadastroSocio f;
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
-    auto *empresa = campo<TComboEdit>(f, "cmbbxCodigoEmpresa");
+    auto *empresa = filho<TComboEdit>(f, "cmbbxCodigoEmpresa");
     // A cancelled client is accepted when its code is typed.
-    digita(empresa, QString::number(cancelado));
+    digitaSemEnter(empresa, QString::number(cancelado));
     tecla(Qt::Key_Tab);
-    QCOMPARE(campo<QLineEdit>(f, "edtNomeEmpresa")->text(), QStringLiteral("FIRMA CANCELADA"));
+    QCOMPARE(filho<QLineEdit>(f, "edtNomeEmpresa")->text(), QStringLiteral("FIRMA CANCELADA"));
     ScriptedDialogs d;
     d.expectMessage("Empresa não encontrada! Verifique.");
     empresa->setFocus();
@@ -133,7 +126,8 @@ void TstCadastroPessoas::campoEmpresa()
     d.verifyDone();
     QCOMPARE(focado(), QStringLiteral("cmbbxCodigoEmpresa"));
     {
-        Respostas r([](const QString &, const QString &) { return QString(); });
+        Respostas r;
+        r.pesquisaRapida([](const QString &, const QString &) { return QString(); });
         empresa->clickButton();   // nothing chosen empties the field
     }
     QCOMPARE(empresa->text(), QString());
@@ -165,8 +159,8 @@ void TstCadastroPessoas::cpf()
     QVERIFY(f->ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(*f));
     if (socio)
-        campo<QTabWidget>(*f, "pgcntrlDados")->setCurrentIndex(1);
-    digita(mask(*f, "mskedtCpf"), digitado);
+        filho<QTabWidget>(*f, "pgcntrlDados")->setCurrentIndex(1);
+    digitaSemEnter(mask(*f, "mskedtCpf"), digitado);
     ScriptedDialogs d;
     if (!aceito)
         d.expectMessage("Cpf inválido, verifique! Tecle <ENTER>.");
@@ -197,8 +191,8 @@ void TstCadastroPessoas::socioAssina()
             "values (1, :C, 'JOSE', '52998224725', '2020-01-01', :A)", {{"C", ativo}, {"A", guardado}});
     TfrmCadastroSocio f;
     QVERIFY(f.ExibeRegistro("Alterar", "1"));
-    QCOMPARE(campo<QCheckBox>(f, "chckbxAssina")->isChecked(), marcado);
-    QCOMPARE(campo<QLineEdit>(f, "edtNomeEmpresa")->text(), QStringLiteral("FIRMA ATIVA"));
+    QCOMPARE(filho<QCheckBox>(f, "chckbxAssina")->isChecked(), marcado);
+    QCOMPARE(filho<QLineEdit>(f, "edtNomeEmpresa")->text(), QStringLiteral("FIRMA ATIVA"));
     QVERIFY(mostra(f));
     f.btbtnIncluir()->click();
     QVERIFY(!f.isVisible());
@@ -211,11 +205,11 @@ void TstCadastroPessoas::socioDatasEUsuario()
             "values (4, :C, 'JOSE', '52998224725', '2020-01-01', '1970-05-06', '2023-01-01', 1)", {{"C", ativo}});
     TfrmCadastroSocio f;
     QVERIFY(f.ExibeRegistro("Alterar", "4"));
-    QCOMPARE(campo<TDateEdit>(f, "mskedtDataNascimento")->date(), QDate(1970, 5, 6));
+    QCOMPARE(filho<TDateEdit>(f, "mskedtDataNascimento")->date(), QDate(1970, 5, 6));
     QCOMPARE(mask(f, "mskedtDataCadastro")->text(), QStringLiteral("01/01/2020"));
     QVERIFY(mostra(f));
-    campo<TDateEdit>(f, "mskedtDataNascimento")->clear();          // an emptied date stays stored
-    campo<TDateEdit>(f, "mskedtDataSpc")->setDate(QDate(2024, 3, 1));
+    filho<TDateEdit>(f, "mskedtDataNascimento")->clear();          // an emptied date stays stored
+    filho<TDateEdit>(f, "mskedtDataSpc")->setDate(QDate(2024, 3, 1));
     f.btbtnIncluir()->click();
     QVERIFY(!f.isVisible());
     QCOMPARE(valor("select DATA_NASCIMENTO from SOCIOS").toDate(), QDate(1970, 5, 6));
@@ -232,10 +226,10 @@ void TstCadastroPessoas::socioSpcETeclado()
     {
         TfrmCadastroSocio f;
         QVERIFY(f.ExibeRegistro("Alterar", "8"));
-        QCOMPARE(campo<QComboBox>(f, "cmbbxTipoConsulta")->currentText(), QStringLiteral("RECHEQUE"));
-        QCOMPARE(campo<QComboBox>(f, "cmbbxSituacaoSpc")->currentText(), QString());
-        QCOMPARE(campo<QComboBox>(f, "cmbbxAtentendeSpc")->currentText(), QStringLiteral("BIA"));
-        QCOMPARE(campo<QComboBox>(f, "cmbbxEstadoCivil")->currentText(), QStringLiteral("CASADO"));
+        QCOMPARE(filho<QComboBox>(f, "cmbbxTipoConsulta")->currentText(), QStringLiteral("RECHEQUE"));
+        QCOMPARE(filho<QComboBox>(f, "cmbbxSituacaoSpc")->currentText(), QString());
+        QCOMPARE(filho<QComboBox>(f, "cmbbxAtentendeSpc")->currentText(), QStringLiteral("BIA"));
+        QCOMPARE(filho<QComboBox>(f, "cmbbxEstadoCivil")->currentText(), QStringLiteral("CASADO"));
         QVERIFY(mostra(f));
         f.btbtnIncluir()->click();
         QVERIFY(!f.isVisible());
@@ -247,18 +241,18 @@ void TstCadastroPessoas::socioSpcETeclado()
     TfrmCadastroSocio g;
     QVERIFY(g.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(g));
-    QCOMPARE(campo<QTabWidget>(g, "pgcntrlDados")->currentWidget()->objectName(), QStringLiteral("tbshtEndereco"));
-    campo(g, "mskedtTelefone2")->setFocus();
+    QCOMPARE(filho<QTabWidget>(g, "pgcntrlDados")->currentWidget()->objectName(), QStringLiteral("tbshtEndereco"));
+    filho(g, "mskedtTelefone2")->setFocus();
     tecla(Qt::Key_Return);
-    QCOMPARE(campo<QTabWidget>(g, "pgcntrlDados")->currentWidget()->objectName(), QStringLiteral("tbshtDetalhes"));
+    QCOMPARE(filho<QTabWidget>(g, "pgcntrlDados")->currentWidget()->objectName(), QStringLiteral("tbshtDetalhes"));
     QCOMPARE(focado(), QStringLiteral("mskedtCpf"));
     tecla(Qt::Key_Escape);
     QVERIFY(g.isVisible());
     QVERIFY(focado() != QStringLiteral("mskedtCpf"));
     g.btbtnIncluir()->click();   // nothing filled: focus on the name
     QCOMPARE(focado(), QStringLiteral("edtNome"));
-    campo<QLineEdit>(g, "edtNome")->setText("NOVO");
-    campo<QLineEdit>(g, "cmbbxCodigoEmpresa")->setText(QString::number(ativo));
+    filho<QLineEdit>(g, "edtNome")->setText("NOVO");
+    filho<QLineEdit>(g, "cmbbxCodigoEmpresa")->setText(QString::number(ativo));
     mask(g, "mskedtCpf")->setText("52998224725");
     g.btbtnIncluir()->click();
     QVERIFY(!g.isVisible());
@@ -290,21 +284,21 @@ void TstCadastroPessoas::caixaRecusadaAntesDoContador()
     TfrmCadastroSocio f;
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
-    campo<QLineEdit>(f, "edtNome")->setText("NOVO");
-    campo<QLineEdit>(f, "cmbbxCodigoEmpresa")->setText(QString::number(ativo));
+    filho<QLineEdit>(f, "edtNome")->setText("NOVO");
+    filho<QLineEdit>(f, "cmbbxCodigoEmpresa")->setText(QString::number(ativo));
     mask(f, "mskedtCpf")->setText("52998224725");
-    auto *paginas = campo<QTabWidget>(f, "pgcntrlDados");
-    paginas->setCurrentWidget(campo(f, "tbshtEndereco"));
-    QWidget *w = campo(f, caixa.toLatin1().constData());
+    auto *paginas = filho<QTabWidget>(f, "pgcntrlDados");
+    paginas->setCurrentWidget(filho(f, "tbshtEndereco"));
+    QWidget *w = filho(f, caixa.toLatin1().constData());
     if (qobject_cast<TDateEdit *>(w)) {
-        paginas->setCurrentWidget(campo(f, "tbshtDetalhes"));
-        digita(w, digitado);
+        paginas->setCurrentWidget(filho(f, "tbshtDetalhes"));
+        digitaSemEnter(w, digitado);
     } else {
         qobject_cast<QLineEdit *>(w)->setText(digitado);   // the test keyboard has no euro key
     }
     processa();
     // The page in front is another than the box's, which the refusal brings to the front.
-    paginas->setCurrentWidget(campo(f, pagina == "tbshtDetalhes" ? "tbshtEndereco" : "tbshtDetalhes"));
+    paginas->setCurrentWidget(filho(f, pagina == "tbshtDetalhes" ? "tbshtEndereco" : "tbshtDetalhes"));
     if (pagina.isEmpty())
         pagina = "tbshtDetalhes";
     {
@@ -344,7 +338,7 @@ void TstCadastroPessoas::semDataDeCadastro()
     }
     QVERIFY(f->ExibeRegistro("Alterar", "2"));
     QVERIFY(mostra(*f));
-    campo<QLineEdit>(*f, "edtNome")->setText("COM NOME NOVO");
+    filho<QLineEdit>(*f, "edtNome")->setText("COM NOME NOVO");
     f->btbtnIncluirClick();
     QVERIFY(!f->isVisible());
     const QString tabela = socio ? "SOCIOS" : "FUNCIONARIOS";

@@ -13,7 +13,7 @@
 #include "core/untBiblioteca.h"
 #include "kernel/Clock.h"
 #include "kernel/Locale.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
@@ -25,15 +25,6 @@
 using namespace apoio;
 
 namespace {
-template <class T = QWidget>
-T *campo(QWidget &f, const char *nome)
-{
-    T *w = f.findChild<T *>(QString::fromLatin1(nome));
-    if (!w)
-        qFatal("no control %s", nome);
-    return w;
-}
-
 TfrmCadastroPadrao *criaContador(const QString &qual)
 {
     if (qual == "ATENDENTE")
@@ -115,7 +106,7 @@ void TstCadastrosSimples::contador()
     auto *codigo = f->findChild<QLineEdit *>("edtCodigo");
     QVERIFY(codigo && !codigo->isEnabled());
     QVERIFY(mostra(*f));
-    digita(campo(*f, nome.constData()), "NOVO");
+    digitaSemEnter(filho(*f, nome.constData()), "NOVO");
     f->btbtnIncluir()->click();
     QVERIFY(!f->isVisible());
     QCOMPARE(codigo->text(), QString::number(numero));
@@ -132,7 +123,7 @@ void TstCadastrosSimples::lacunaNoContador()
     TfrmCadastroAtendenteSpc f;
     QVERIFY(f.ExibeRegistro("Incluir", "0"));
     QVERIFY(mostra(f));
-    digita(campo(f, "edtNomeAtendente"), "MARIA");
+    digitaSemEnter(filho(f, "edtNomeAtendente"), "MARIA");
     {
         ScriptedDialogs d;
         d.expectMessageBox("Já existe um registro", dlg::Icon::Stop);
@@ -153,7 +144,7 @@ void TstCadastrosSimples::escVoltaUmCampo()
     TfrmCadastroAtendenteSpc a;
     QVERIFY(a.ExibeRegistro("Consultar", "1"));
     QVERIFY(mostra(a));
-    campo(a, "edtNomeAtendente")->setFocus();
+    filho(a, "edtNomeAtendente")->setFocus();
     tecla(Qt::Key_Escape);
     QVERIFY(a.isVisible());
     QCOMPARE(focado(), QStringLiteral("btbtnFechar"));   // the code is disabled, the confirm hidden
@@ -161,7 +152,7 @@ void TstCadastrosSimples::escVoltaUmCampo()
     TfrmCadastroFeriado f;
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
-    digita(campo(f, "edtDescricao"), "X");
+    digitaSemEnter(filho(f, "edtDescricao"), "X");
     tecla(Qt::Key_Escape);
     QVERIFY(f.isVisible());
     QCOMPARE(focado(), QStringLiteral("mskedtData"));
@@ -174,14 +165,14 @@ void TstCadastrosSimples::feriado()
     TfrmCadastroFeriado f;
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
-    digita(campo(f, "edtDescricao"), "natal");
+    digitaSemEnter(filho(f, "edtDescricao"), "natal");
     f.btbtnIncluir()->click();   // no date: refused in silence
     QVERIFY(f.isVisible());
     QCOMPARE(focado(), QStringLiteral("edtDescricao"));
     // A day the month does not have is refused; 29/02 is a day.
     for (const char *errada : {"3102", "3104", "0013", "0001"}) {
-        campo<TMaskEdit>(f, "mskedtData")->clear();
-        digita(campo(f, "mskedtData"), errada);
+        filho<TMaskEdit>(f, "mskedtData")->clear();
+        digitaSemEnter(filho(f, "mskedtData"), errada);
         ScriptedDialogs d;
         d.expectMessageBox("Data inválida", dlg::Icon::Stop);
         f.btbtnIncluir()->click();
@@ -190,17 +181,17 @@ void TstCadastrosSimples::feriado()
         QCOMPARE(focado(), QStringLiteral("mskedtData"));
     }
     QVERIFY(ValidaDiaMes("29/02"));
-    campo<TMaskEdit>(f, "mskedtData")->clear();
-    digita(campo(f, "mskedtData"), "2512");
+    filho<TMaskEdit>(f, "mskedtData")->clear();
+    digitaSemEnter(filho(f, "mskedtData"), "2512");
     f.btbtnIncluir()->click();
     QVERIFY(!f.isVisible());
     QCOMPARE(valor("select DES_FER from FERIADOS where DATA = '25/12'").toString(), QStringLiteral("NATAL"));
 
     TfrmCadastroFeriado g;
     QVERIFY(g.ExibeRegistro("Alterar", "25/12"));
-    QCOMPARE(campo<TMaskEdit>(g, "mskedtData")->text(), QStringLiteral("25/12"));
+    QCOMPARE(filho<TMaskEdit>(g, "mskedtData")->text(), QStringLiteral("25/12"));
     QVERIFY(mostra(g));
-    campo<TMaskEdit>(g, "mskedtData")->setText("24/12");
+    filho<TMaskEdit>(g, "mskedtData")->setText("24/12");
     g.btbtnIncluir()->click();
     QCOMPARE(valor("select DATA from FERIADOS").toString(), QStringLiteral("24/12"));
 }
@@ -220,9 +211,9 @@ void TstCadastrosSimples::mascaraVaziaDigitadaDoInicio()
     TfrmCadastroFeriado f;
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
-    auto *data = campo<TMaskEdit>(f, "mskedtData");
+    auto *data = filho<TMaskEdit>(f, "mskedtData");
     if (clique) {
-        campo(f, "edtDescricao")->setFocus();
+        filho(f, "edtDescricao")->setFocus();
         QTest::mouseClick(data, Qt::LeftButton, Qt::NoModifier, QPoint(data->width() - 3, data->height() / 2));
     }
     QCOMPARE(focado(), QStringLiteral("mskedtData"));
@@ -251,8 +242,8 @@ void TstCadastrosSimples::taxa()
     TfrmCadastroTaxa f;
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
-    digita(campo(f, "mskedtCodigo"), codigo);
-    auto *v = campo<TMoneyEdit>(f, "crrncedtValorTaxa");
+    digitaSemEnter(filho(f, "mskedtCodigo"), codigo);
+    auto *v = filho<TMoneyEdit>(f, "crrncedtValorTaxa");
     v->setValue(Locale::StrToFloatDef(valorTaxa));
     v->setFocus();
     f.btbtnIncluir()->click();
@@ -276,26 +267,26 @@ void TstCadastrosSimples::contaMostraAgenciaDoProprioBanco()
 
     TfrmCadastroContaDeposito f;
     QVERIFY(f.ExibeRegistro("Alterar", "55"));
-    auto *ag = campo<QComboBox>(f, "cmbbxNomeAgencia");
+    auto *ag = filho<QComboBox>(f, "cmbbxNomeAgencia");
     QCOMPARE(ag->count(), 1);
     QCOMPARE(ag->currentText(), QStringLiteral("1234 CENTRO"));
-    QCOMPARE(campo<QLineEdit>(f, "edtNomeBanco")->text(), QStringLiteral("BRADESCO"));
-    QCOMPARE(campo<TMoneyEdit>(f, "crrrncedtPorcentagem")->value(), 1.5);
+    QCOMPARE(filho<QLineEdit>(f, "edtNomeBanco")->text(), QStringLiteral("BRADESCO"));
+    QCOMPARE(filho<TMoneyEdit>(f, "crrrncedtPorcentagem")->value(), 1.5);
 
     // Leaving the bank field lists all its branches and keeps the one shown.
     QVERIFY(mostra(f));
-    campo(f, "cmbbxNumeroBanco")->setFocus();
+    filho(f, "cmbbxNumeroBanco")->setFocus();
     tecla(Qt::Key_Tab);
     QCOMPARE(ag->count(), 2);
     QCOMPARE(ag->itemText(0), QStringLiteral("0001 ALVORADA"));
     QCOMPARE(ag->currentText(), QStringLiteral("1234 CENTRO"));
 
     // Another bank: its branches, the first chosen, though it also has a branch 1234.
-    auto *banco = campo<TComboEdit>(f, "cmbbxNumeroBanco");
+    auto *banco = filho<TComboEdit>(f, "cmbbxNumeroBanco");
     banco->setFocus();
     banco->setText("1");
     tecla(Qt::Key_Tab);
-    QCOMPARE(campo<QLineEdit>(f, "edtNomeBanco")->text(), QStringLiteral("BANCO DO BRASIL"));
+    QCOMPARE(filho<QLineEdit>(f, "edtNomeBanco")->text(), QStringLiteral("BANCO DO BRASIL"));
     QCOMPARE(ag->count(), 2);
     QCOMPARE(ag->currentText(), QStringLiteral("0777 AVENIDA"));
 }
@@ -308,13 +299,14 @@ void TstCadastrosSimples::contaGravaNumeroDaAgencia()
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
     {
-        Respostas r([](const QString &, const QString &) { return QStringLiteral("237"); });
-        campo<TComboEdit>(f, "cmbbxNumeroBanco")->clickButton();
+        Respostas r;
+        r.pesquisaRapida([](const QString &, const QString &) { return QStringLiteral("237"); });
+        filho<TComboEdit>(f, "cmbbxNumeroBanco")->clickButton();
     }
     tecla(Qt::Key_Return);
-    QCOMPARE(campo<QComboBox>(f, "cmbbxNomeAgencia")->currentText(), QStringLiteral("1234 CENTRO"));
-    digita(campo(f, "edtNumeroConta"), "9876-5");
-    digita(campo(f, "edtNomeTitular"), "merivane");
+    QCOMPARE(filho<QComboBox>(f, "cmbbxNomeAgencia")->currentText(), QStringLiteral("1234 CENTRO"));
+    digitaSemEnter(filho(f, "edtNumeroConta"), "9876-5");
+    digitaSemEnter(filho(f, "edtNomeTitular"), "merivane");
     f.btbtnIncluir()->click();
     QVERIFY(!f.isVisible());
     QCOMPARE(valor("select NUM_AGE from CONTAS where NUM_CON = '9876-5'").toString(), QStringLiteral("1234"));
@@ -328,10 +320,10 @@ void TstCadastrosSimples::contaBancoSemAgencias()
     TfrmCadastroContaDeposito f;
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
-    digita(campo(f, "cmbbxNumeroBanco"), "341");
+    digitaSemEnter(filho(f, "cmbbxNumeroBanco"), "341");
     tecla(Qt::Key_Tab);
-    QCOMPARE(campo<QComboBox>(f, "cmbbxNomeAgencia")->count(), 0);
-    digita(campo(f, "edtNumeroConta"), "1");
+    QCOMPARE(filho<QComboBox>(f, "cmbbxNomeAgencia")->count(), 0);
+    digitaSemEnter(filho(f, "edtNumeroConta"), "1");
     f.btbtnIncluir()->click();
     QVERIFY(f.isVisible());
     QCOMPARE(focado(), QStringLiteral("cmbbxNumeroBanco"));
@@ -339,7 +331,7 @@ void TstCadastrosSimples::contaBancoSemAgencias()
 
     ScriptedDialogs d;
     d.expectMessage("Banco não encontrado! Verifique.");
-    campo<TComboEdit>(f, "cmbbxNumeroBanco")->setText("999");
+    filho<TComboEdit>(f, "cmbbxNumeroBanco")->setText("999");
     tecla(Qt::Key_Tab);
     d.verifyDone();
     QCOMPARE(focado(), QStringLiteral("cmbbxNumeroBanco"));
@@ -365,8 +357,8 @@ void TstCadastrosSimples::vendedorCpf()
     TfrmCadastroVendedor f;
     QVERIFY(f.ExibeRegistro("Incluir", ""));
     QVERIFY(mostra(f));
-    digita(campo(f, "edtNome"), "JOAO");
-    digita(campo(f, "mskedtCpf"), digitado);
+    digitaSemEnter(filho(f, "edtNome"), "JOAO");
+    digitaSemEnter(filho(f, "mskedtCpf"), digitado);
     ScriptedDialogs d;
     if (!aceito)
         d.expectMessage("Cpf inválido, verifique! Tecle <ENTER>. Deixe em branco para continuar.");
@@ -385,10 +377,10 @@ void TstCadastrosSimples::vendedorDatasEValores()
     executa("insert into VENDEDORES (COD_VEN, NOM_VEN, PERIODO_COMISSAO, COMIS_VEN1) values (3, 'ANTIGO', 30, 2.5)");
     TfrmCadastroVendedor f;
     QVERIFY(f.ExibeRegistro("Alterar", "3"));
-    QVERIFY(campo<TDateEdit>(f, "mskedtDataCadastro")->isEmpty());
-    QCOMPARE(campo<TMoneyEdit>(f, "crrncedtLimiteComissao")->value(), 30.0);
+    QVERIFY(filho<TDateEdit>(f, "mskedtDataCadastro")->isEmpty());
+    QCOMPARE(filho<TMoneyEdit>(f, "crrncedtLimiteComissao")->value(), 30.0);
     QVERIFY(mostra(f));
-    campo<TMoneyEdit>(f, "crrncedtComissao2")->setValue(1.25);
+    filho<TMoneyEdit>(f, "crrncedtComissao2")->setValue(1.25);
     f.btbtnIncluir()->click();
     QVERIFY(!f.isVisible());
     QVERIFY(valor("select DAT_CAD_VEN from VENDEDORES where COD_VEN = 3").isNull());
@@ -398,8 +390,8 @@ void TstCadastrosSimples::vendedorDatasEValores()
     // A new seller is registered today.
     TfrmCadastroVendedor g;
     QVERIFY(g.ExibeRegistro("Incluir", ""));
-    QCOMPARE(campo<TDateEdit>(g, "mskedtDataCadastro")->date(), QDate(2024, 3, 15));
-    QCOMPARE(campo(g, "edtCodigo")->palette().color(QPalette::Base), QColor(0x80, 0x80, 0x80));
+    QCOMPARE(filho<TDateEdit>(g, "mskedtDataCadastro")->date(), QDate(2024, 3, 15));
+    QCOMPARE(filho(g, "edtCodigo")->palette().color(QPalette::Base), QColor(0x80, 0x80, 0x80));
 }
 
 QTEST_MAIN(TstCadastrosSimples)

@@ -6,11 +6,12 @@
 
 #include "core/untDados.h"
 #include "kernel/Locale.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
 #include "platform/widgets/TMoneyEdit.h"
 #include "tests/platform/report/ReportTestUtil.h"
+#include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using apoio::filho;
 
 namespace {
 
@@ -46,16 +49,7 @@ void fixture()
                    {"valor", i.valor}, {"b", QString::fromLatin1(i.baixado)}});
 }
 
-template <class T>
-T *campo(QWidget &f, const char *nome)
-{
-    T *w = f.findChild<T *>(QLatin1String(nome));
-    if (!w)
-        qFatal("no control %s", nome);
-    return w;
-}
-
-double valor(QWidget &f, const char *nome) { return campo<TMoneyEdit>(f, nome)->value(); }
+double valor(QWidget &f, const char *nome) { return filho<TMoneyEdit>(f, nome)->value(); }
 
 QStringList coluna(TfrmCadastroHistoricoCheque &f, int c)
 {
@@ -110,8 +104,8 @@ void TestHistoricoCheque::pesquisa()
     QTest::keyClicks(f.edtPesquisa(), texto.toLower());   // typed in upper case
     QCOMPARE(f.edtPesquisa()->text(), texto);
     QTest::keyClick(f.edtPesquisa(), Qt::Key_Return);       // Enter goes to the button
-    QCOMPARE(QApplication::focusWidget(), campo<QPushButton>(f, "btbtnPesquisa"));
-    campo<QPushButton>(f, "btbtnPesquisa")->click();
+    QCOMPARE(QApplication::focusWidget(), filho<QPushButton>(f, "btbtnPesquisa"));
+    filho<QPushButton>(f, "btbtnPesquisa")->click();
     QCOMPARE(coluna(f, 1), sacados);
     dialogs.verifyDone();
 }
@@ -124,7 +118,7 @@ void TestHistoricoCheque::totaisZeradosSemResultado()
     TfrmCadastroHistoricoCheque f;
     f.show();
     f.edtPesquisa()->setText(QStringLiteral("11144477735"));
-    campo<QPushButton>(f, "btbtnPesquisa")->click();
+    filho<QPushButton>(f, "btbtnPesquisa")->click();
     QCOMPARE(valor(f, "crrncedtTotalBaixado"), 100.00);
     QCOMPARE(valor(f, "crrncedtTotalDevolvido"), 250.50);
     QCOMPARE(valor(f, "crrncedtTotalAberto"), 49.51);   // 49,505 on the box: two decimals, half up
@@ -132,13 +126,13 @@ void TestHistoricoCheque::totaisZeradosSemResultado()
     QCOMPARE(valor(f, "crrncedtTotal"), 400.01);         // 400,005 summed to the cent of the box
 
     f.edtPesquisa()->setText(QStringLiteral("52998224725"));
-    campo<QPushButton>(f, "btbtnPesquisa")->click();
+    filho<QPushButton>(f, "btbtnPesquisa")->click();
     QCOMPARE(valor(f, "crrncedtTotalCancelado"), 10.00);
     QCOMPARE(valor(f, "crrncedtTotal"), 10.00);
 
     dialogs.expectMessage(QStringLiteral("Nada encontrado! Tecle <ENTER>."));
     f.edtPesquisa()->setText(QStringLiteral("NINGUEM"));
-    campo<QPushButton>(f, "btbtnPesquisa")->click();
+    filho<QPushButton>(f, "btbtnPesquisa")->click();
     dialogs.verifyDone();
     QCOMPARE(f.dbgrdDados()->model()->rowCount(), 0);
     for (const char *t : {"crrncedtTotalBaixado", "crrncedtTotalDevolvido", "crrncedtTotalAberto",
@@ -147,7 +141,7 @@ void TestHistoricoCheque::totaisZeradosSemResultado()
 
     // Printing an empty result does nothing.
     rpt::CapturePreviews previews;
-    campo<QPushButton>(f, "btbtnImprime")->click();
+    filho<QPushButton>(f, "btbtnImprime")->click();
     QCOMPARE(previews.count(), 0);
 }
 
@@ -159,17 +153,17 @@ void TestHistoricoCheque::borderoDaLinha()
     TfrmCadastroHistoricoCheque f;
     f.show();
     f.edtPesquisa()->setText(QStringLiteral("JOAQUIM"));
-    campo<QPushButton>(f, "btbtnPesquisa")->click();
+    filho<QPushButton>(f, "btbtnPesquisa")->click();
     QTest::mouseClick(f.dbgrdDados()->viewport(), Qt::LeftButton, {},
                       f.dbgrdDados()->visualRect(f.dbgrdDados()->model()->index(0, 1)).center());
-    QCOMPARE(campo<QLineEdit>(f, "edtNumeroBordero")->text(), QStringLiteral("7"));
-    QCOMPARE(campo<QLineEdit>(f, "mskedtDataBordero")->text(), QStringLiteral("01/03/2024"));
-    QCOMPARE(campo<QLineEdit>(f, "edtNomeCliente")->text(), QStringLiteral("FACTORADA LTDA"));
-    QCOMPARE(campo<QLineEdit>(f, "edtCidade")->text(), QStringLiteral("CAMPINAS"));
+    QCOMPARE(filho<QLineEdit>(f, "edtNumeroBordero")->text(), QStringLiteral("7"));
+    QCOMPARE(filho<QLineEdit>(f, "mskedtDataBordero")->text(), QStringLiteral("01/03/2024"));
+    QCOMPARE(filho<QLineEdit>(f, "edtNomeCliente")->text(), QStringLiteral("FACTORADA LTDA"));
+    QCOMPARE(filho<QLineEdit>(f, "edtCidade")->text(), QStringLiteral("CAMPINAS"));
     // A new search clears the bordero of the earlier one.
     f.edtPesquisa()->setText(QStringLiteral("JOAO"));
-    campo<QPushButton>(f, "btbtnPesquisa")->click();
-    QCOMPARE(campo<QLineEdit>(f, "edtNumeroBordero")->text(), QString());
+    filho<QPushButton>(f, "btbtnPesquisa")->click();
+    QCOMPARE(filho<QLineEdit>(f, "edtNumeroBordero")->text(), QString());
 }
 
 void TestHistoricoCheque::relatorio()
@@ -181,9 +175,9 @@ void TestHistoricoCheque::relatorio()
     TfrmCadastroHistoricoCheque f;
     f.show();
     f.edtPesquisa()->setText(QStringLiteral("11144477735"));
-    campo<QPushButton>(f, "btbtnPesquisa")->click();
+    filho<QPushButton>(f, "btbtnPesquisa")->click();
     rpt::CapturePreviews previews;
-    campo<QPushButton>(f, "btbtnImprime")->click();
+    filho<QPushButton>(f, "btbtnImprime")->click();
     QCOMPARE(previews.count(), 1);
     QTemporaryDir dir;
     rpt::exportPdf(previews.last(), dir.filePath(QStringLiteral("h.pdf")));

@@ -11,7 +11,7 @@
 #include "ApoioCadastro.h"
 #include "core/Telas.h"
 #include "core/untPesquisaPadrao.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/widgets/TMaskEdit.h"
 
 #include <QPushButton>

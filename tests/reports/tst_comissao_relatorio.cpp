@@ -3,7 +3,7 @@
 #include "kernel/Clock.h"
 #include "core/Telas.h"
 #include "core/untDados.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
 #include "reports/RegistraTelasDocumentos.h"

@@ -9,13 +9,14 @@
 #include "kernel/Paths.h"
 #include "core/untDados.h"
 #include "core/untPesquisaRapidaPadrao.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Template.h"
 #include "platform/report/TemplateEditor.h"
 #include "reports/RegistraTelasDocumentos.h"
 #include "reports/untReportContrato.h"
+#include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -271,13 +272,13 @@ void TstContrato::pesquisaDeClientes()
     REQUIRE_TEST_DATABASE(tdb);
     clienteComContrato();
     QStringList pedidos;
-    auto anterior = TfrmPesquisaRapidaPadrao::InstalaRespondedor([&](const QString &titulo, const QString &tabela) {
+    apoio::Respostas respostas;
+    respostas.pesquisaRapida([&](const QString &titulo, const QString &tabela) {
         pedidos << titulo + QLatin1Char('/') + tabela;
         return QStringLiteral("30");
     });
     TfrmReportContrato f;
     QTest::keyClick(f.cmbbxCodigoEmpresa(), Qt::Key_Return);
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor(anterior);
     QCOMPARE(pedidos, QStringList{QStringLiteral("Clientes/CLIENTES")});
     QCOMPARE(f.cmbbxCodigoEmpresa()->text(), QStringLiteral("30"));
 }

@@ -7,7 +7,7 @@
 #include "kernel/Locale.h"
 #include "kernel/Paths.h"
 #include "core/untDados.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Template.h"

@@ -7,7 +7,7 @@
 #include "kernel/Clock.h"
 #include "kernel/Locale.h"
 #include "kernel/Sessao.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
 #include "tests/platform/report/ReportTestUtil.h"

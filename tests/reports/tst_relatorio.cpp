@@ -7,11 +7,12 @@
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "core/untPesquisaRapidaPadrao.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/widgets/TDateEdit.h"
 #include "reports/RelatorioConsulta.h"
 #include "reports/untRelatorio.h"
 #include "reports/untReport.h"
+#include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QComboBox>
@@ -313,12 +314,14 @@ void TestRelatorio::filterFormChecks()
 
     // The look-up button puts the chosen code in the box.
     QString titulo;
-    auto anterior = TfrmPesquisaRapidaPadrao::InstalaRespondedor([&](const QString &t, const QString &tabela) {
-        titulo = t + QLatin1Char('/') + tabela;
-        return QStringLiteral("2");
-    });
-    w.cmbbxCodigoEmpresa->actions().first()->trigger();
-    TfrmPesquisaRapidaPadrao::InstalaRespondedor(anterior);
+    {
+        apoio::Respostas respostas;
+        respostas.pesquisaRapida([&](const QString &t, const QString &tabela) {
+            titulo = t + QLatin1Char('/') + tabela;
+            return QStringLiteral("2");
+        });
+        w.cmbbxCodigoEmpresa->actions().first()->trigger();
+    }
     QCOMPARE(titulo, QStringLiteral("Clientes/CLIENTES"));
     QCOMPARE(w.CodigoEmpresa(), QStringLiteral("2"));
 

@@ -1,25 +1,82 @@
 #pragma once
-// Small helpers of the screen tests: a child widget by its name (the test stops when it is
-// missing), a date from "dd/mm/yyyy", and running code on the modal window a call opens.
+// What the screen tests do as a user would: find a control by name (the test stops when it is
+// missing), type into a box, click or double-click a grid cell, run code on the modal window a
+// call opens; and a date from "dd/mm/yyyy" (Datas.h).
+#include "tests/support/Datas.h"
+
 #include <QApplication>
-#include <QDate>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QObject>
+#include <QTableView>
 #include <QTimer>
+#include <QtTest>
 
 #include <functional>
 
 namespace apoio {
 
-template <class T>
-T *filho(QObject *o, const char *nome)
+template <class T = QWidget>
+T *filho(const QObject *o, const QString &nome)
 {
-    T *w = o->findChild<T *>(QLatin1String(nome));
+    T *w = o->findChild<T *>(nome);
     if (!w)
-        qFatal("no child %s", nome);
+        qFatal("no child %s", qPrintable(nome));
     return w;
 }
 
-inline QDate D(const char *s) { return QDate::fromString(QString::fromLatin1(s), QStringLiteral("dd/MM/yyyy")); }
+template <class T = QWidget>
+T *filho(const QObject &o, const QString &nome)
+{
+    return filho<T>(&o, nome);
+}
+
+// Types `texto` into the box (given the focus as a click would, its text selected) and presses Enter.
+inline void digita(QWidget *box, const QString &texto)
+{
+    box->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    if (auto *m = qobject_cast<QLineEdit *>(box))
+        m->selectAll();
+    QTest::keyClicks(box, texto);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Types `texto` into the box reached with Tab, pressing no Enter: the register screens, whose
+// checks run on leaving the box. A masked box is typed from its first position.
+inline void digitaSemEnter(QWidget *box, const QString &texto)
+{
+    box->setFocus(Qt::TabFocusReason);
+    if (auto *le = qobject_cast<QLineEdit *>(box); le && !le->inputMask().isEmpty())
+        le->setCursorPosition(0);
+    QTest::keyClicks(box, texto);
+}
+
+inline void clica(QTableView *grade, int linha, int coluna)
+{
+    const QModelIndex i = grade->model()->index(linha, coluna);
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(i).center());
+}
+
+// A double click on a cell as the window system delivers it: press, release, press, double click.
+inline void duploClique(QTableView *grade, const QModelIndex &i)
+{
+    grade->setCurrentIndex(i);
+    QWidget *vp = grade->viewport();
+    const QPoint p = grade->visualRect(i).center();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, p);
+    QTest::mousePress(vp, Qt::LeftButton, {}, p);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, p, vp->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &dbl);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
+    QCoreApplication::processEvents();
+}
+
+inline void duploClique(QTableView *grade, int linha, int coluna = 1)
+{
+    duploClique(grade, grade->model()->index(linha, coluna));
+}
 
 // Runs `f` on the modal window of class W that opens while `abre` runs; true when it opened.
 template <class W>

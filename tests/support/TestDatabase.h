@@ -6,7 +6,7 @@
 //                                     // the global Dados created and attached to it
 //   Abre(Dados->ClienteAuxiliar, "Select * from PARAMETROS");
 //
-// With the scripted answerer of platform/dialogs/ScriptedDialogs.h for the messages a save shows:
+// With the scripted answerer of tests/support/ScriptedDialogs.h for the messages a save shows:
 //   ScriptedDialogs dialogs;
 //   dialogs.expectMessageBox("Já existe um registro", dlg::Icon::Stop);
 //   Dados->ClientePrincipal->applyUpdates(-1);

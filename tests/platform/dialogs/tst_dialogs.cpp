@@ -1,6 +1,6 @@
 // The Qt dialogs (driven with keys on the offscreen platform) and the scripted answerer.
 #include "platform/dialogs/Dialogs.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

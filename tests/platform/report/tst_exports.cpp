@@ -3,7 +3,7 @@
 
 #include "kernel/Clock.h"
 #include "kernel/Locale.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
 

@@ -1,6 +1,6 @@
 // Template files: round trip, the built-in fallback, faulty files, and the editor.
 #include "kernel/Locale.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Report.h"
 #include "platform/report/Template.h"
 #include "platform/report/TemplateEditor.h"

@@ -1,6 +1,6 @@
 // Enter as Tab, wheel to arrows, and the money, rate, masked and date edits, driven with keys.
 #include "kernel/Clock.h"
-#include "platform/dialogs/ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "platform/widgets/EnterAsTabFilter.h"
 #include "platform/widgets/LarguraColunas.h"
 #include "platform/widgets/TDateEdit.h"
