@@ -11,6 +11,7 @@
 #include "tests/support/FirebirdServer.h"
 #include "tests/support/Interrompe.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -41,9 +42,10 @@ void insereClientes(const QString &banco, int de, int ate, const sql::ConnectPar
     sql::Database d;
     d.open(p);
     for (int i = de; i <= ate; ++i)
-        d.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF) values (:c, :n, :d)"),
-                  {{QStringLiteral("c"), i}, {QStringLiteral("n"), QStringLiteral("CLIENTE %1").arg(i)},
-                   {QStringLiteral("d"), QStringLiteral("%1").arg(10000000000LL + i)}});
+        titulos::NovoCliente(d, i)
+            .nome(QStringLiteral("CLIENTE %1").arg(i))
+            .documento(QStringLiteral("%1").arg(10000000000LL + i))
+            .grava();
 }
 
 int contaClientes(const sql::ConnectParams &p)

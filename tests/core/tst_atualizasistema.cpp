@@ -8,6 +8,7 @@
 #include "platform/sql/Sql.h"
 #include "tests/support/Interrompe.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +63,7 @@ static int filho(const QString &modo)
         if (modo == QLatin1String("insere")) {
             sql::Database d;
             d.open(p);
-            d.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF) values (9999, 'DE FORA', '99999999999')"));
+            titulos::NovoCliente(d, 9999).nome(QStringLiteral("DE FORA")).documento(QStringLiteral("99999999999")).grava();
             return 0;
         }
         if (modo == QLatin1String("copia")) {
@@ -403,9 +404,10 @@ void TestAtualizaSistema::copiaInterrompida()
         sql::Database d;
         d.open(p);
         for (int i = 1; i <= 300; ++i)
-            d.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF) values (:c, :n, :d)"),
-                      {{QStringLiteral("c"), i}, {QStringLiteral("n"), QStringLiteral("CLIENTE %1").arg(i)},
-                       {QStringLiteral("d"), QString::number(10000000000LL + i)}});
+            titulos::NovoCliente(d, i)
+                .nome(QStringLiteral("CLIENTE %1").arg(i))
+                .documento(QString::number(10000000000LL + i))
+                .grava();
     }
     QTemporaryDir destino;
     const QString copia = destino.filePath(QStringLiteral("Bddados.gdb"));

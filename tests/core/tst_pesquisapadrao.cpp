@@ -8,6 +8,7 @@
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -219,8 +220,8 @@ void TstPesquisaPadrao::desmarcarDevolveLinhas()
 
 void TstPesquisaPadrao::canceladosEmNegrito()
 {
-    Dados->Conexao.execute("insert into CLIENTES (NOM_CLI, CGCCPF, CANCELADO) values ('ATIVO', '1', 'N')");
-    Dados->Conexao.execute("insert into CLIENTES (NOM_CLI, CGCCPF, CANCELADO) values ('CANCELADO', '2', 'S')");
+    titulos::NovoCliente(Dados->Conexao).nome("ATIVO").documento("1").cancelado(false).grava();
+    titulos::NovoCliente(Dados->Conexao).nome("CANCELADO").documento("2").cancelado(true).grava();
     TfrmPesquisaPadrao f;
     f.ConfiguraPesquisa("Clientes", "CLIENTES", " ORDER BY Nom_Cli ", "",
                         "Codigo, Nom_Cli as Nome, CgcCpf as Documento, Telefone1 as Telefone, Cancelado",
@@ -262,8 +263,7 @@ void TstPesquisaPadrao::documentoCabeNaColuna()
     QFETCH(int, coluna);
     QFETCH(int, largura);
     QFETCH(bool, inteiro);
-    Dados->Conexao.execute("insert into CLIENTES (NOM_CLI, CGCCPF, CANCELADO) values (:N, :D, 'S')",
-                           {{"N", nome}, {"D", documento}});
+    titulos::NovoCliente(Dados->Conexao).nome(nome).documento(documento).cancelado(true).grava();
     TfrmPesquisaPadrao f;
     f.ConfiguraPesquisa("Clientes", "CLIENTES", " ORDER BY Nom_Cli ", "",
                         "Codigo, Nom_Cli as Nome, CgcCpf as Documento, Telefone1 as Telefone, Cancelado",

@@ -5,6 +5,7 @@
 
 #include "core/untDados.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -17,9 +18,12 @@
 namespace {
 void insereCliente(const QVariant &nome, const QString &doc, const QString &fone, double limite)
 {
-    Dados->Conexao.execute(
-        "insert into CLIENTES (NOM_CLI, CGCCPF, TELEFONE1, LIMITE_CREDITO) values (:N, :D, :T, :L)",
-        {{"N", nome}, {"D", doc}, {"T", fone}, {"L", limite}});
+    titulos::NovoCliente(Dados->Conexao)
+        .com("NOM_CLI", nome)
+        .documento(doc)
+        .com("TELEFONE1", fone)
+        .com("LIMITE_CREDITO", limite)
+        .grava();
 }
 
 // ANA(1) D'AVILA COMERCIO(2) BRUNO D'AVILA(3) CARLA(4) 50% OFF(5) <null>(6) CARLOS(7)

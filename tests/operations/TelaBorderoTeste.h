@@ -25,6 +25,7 @@
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,10 +47,7 @@ inline sql::Database &db() { return Dados->Conexao; }
 
 inline void cliente(int codigo, const QString &nome, const QString &cgc, const QString &taxa, double limite)
 {
-    db().execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, LIMITE_CREDITO, DISPONIVEL, "
-                                "SALDO_DEVEDOR, CANCELADO) values (:C, :N, :D, :T, :L, :L, 0, 'N')"),
-                 {{QStringLiteral("C"), codigo}, {QStringLiteral("N"), nome}, {QStringLiteral("D"), cgc},
-                  {QStringLiteral("T"), taxa}, {QStringLiteral("L"), limite}});
+    titulos::NovoCliente(db(), codigo).nome(nome).documento(cgc).taxa(taxa).limite(limite).cancelado(false).grava();
 }
 
 inline double disponivel(int codigo)

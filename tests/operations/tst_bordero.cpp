@@ -8,6 +8,7 @@
 #include "platform/sql/Sql.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/Datas.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QtTest>
 
@@ -20,11 +21,12 @@ sql::Database &db() { return Dados->Conexao; }
 
 void cliente(int codigo, const QString &nome, double disponivel)
 {
-    db().execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, LIMITE_CREDITO, "
-                                "DISPONIVEL, SALDO_DEVEDOR) values (:C, :N, :D, 'A', :L, :L, 0)"),
-                 {{QStringLiteral("C"), codigo}, {QStringLiteral("N"), nome},
-                  {QStringLiteral("D"), QString::number(11222333000100LL + codigo)},
-                  {QStringLiteral("L"), disponivel}});
+    titulos::NovoCliente(db(), codigo)
+        .nome(nome)
+        .documento(QString::number(11222333000100LL + codigo))
+        .taxa(QStringLiteral("A"))
+        .limite(disponivel)
+        .grava();
 }
 
 struct Credito {

@@ -7,6 +7,7 @@
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -37,9 +38,9 @@ void TestBorderoPesquisa::init()
 {
     m_tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*m_tdb);
-    db().execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF) values (1, 'BETA LTDA', '1')"));
-    db().execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA) values (2, 'ALFAMA SA', '2', 'A')"));
-    db().execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF) values (3, 'ALFA ME', '3')"));
+    titulos::NovoCliente(db(), 1).nome(QStringLiteral("BETA LTDA")).documento(QStringLiteral("1")).grava();
+    titulos::NovoCliente(db(), 2).nome(QStringLiteral("ALFAMA SA")).documento(QStringLiteral("2")).taxa(QStringLiteral("A")).grava();
+    titulos::NovoCliente(db(), 3).nome(QStringLiteral("ALFA ME")).documento(QStringLiteral("3")).grava();
     const char *const linhas[] = {
         "insert into BORDERO (NUM_BORDERO, COD_CLIENTE, DATA_BORDERO, TIPO_FACTORING, TOTAL_BORDERO, PAGO_BORDERO) "
         "values (10, 1, '2023-03-01', 'C', 1000, 950)",

@@ -8,6 +8,7 @@
 #include "platform/sql/Sql.h"
 #include "tests/support/FirebirdServer.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QFile>
 #include <QProcess>
@@ -74,8 +75,12 @@ void TestBorderoServidor::duasEstacoesMesmoCliente()
     {
         sql::Database d;
         d.open(m_servidor.params(caminho));
-        d.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, LIMITE_CREDITO, DISPONIVEL, "
-                                 "SALDO_DEVEDOR) values (1, 'CLIENTE UM', '11222333000181', 'A', 1000000, 1000000, 0)"));
+        titulos::NovoCliente(d, 1)
+            .nome(QStringLiteral("CLIENTE UM"))
+            .documento(QStringLiteral("11222333000181"))
+            .taxa(QStringLiteral("A"))
+            .limite(1000000)
+            .grava();
     }
 
     constexpr int kPorEstacao = 12;
@@ -138,9 +143,12 @@ void TestBorderoServidor::oitoEstacoesEDoisCadastros()
     {
         sql::Database d;
         d.open(m_servidor.params(caminho));
-        d.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, LIMITE_CREDITO, DISPONIVEL, "
-                                 "SALDO_DEVEDOR) values (1, 'CLIENTE UM', '11222333000181', 'A', :L, :L, 0)"),
-                  {{QStringLiteral("L"), kLimite}});
+        titulos::NovoCliente(d, 1)
+            .nome(QStringLiteral("CLIENTE UM"))
+            .documento(QStringLiteral("11222333000181"))
+            .taxa(QStringLiteral("A"))
+            .limite(kLimite)
+            .grava();
     }
 
     constexpr int kEstacoes = 8, kCadastros = 2, kVezes = 100;

@@ -6,6 +6,7 @@
 #include "operations/BorderoVerificacoes.h"
 #include "platform/sql/Sql.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QtTest>
 
@@ -71,9 +72,12 @@ void TestBorderoVerificacoes::init()
     m_tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*m_tdb);
     for (int c : {1, 2})
-        db().execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, DISPONIVEL) "
-                                    "values (:C, 'C', :D, 'A', 100000)"),
-                     {{QStringLiteral("C"), c}, {QStringLiteral("D"), QStringLiteral("1122233300018%1").arg(c)}});
+        titulos::NovoCliente(db(), c)
+            .nome(QStringLiteral("C"))
+            .documento(QStringLiteral("1122233300018%1").arg(c))
+            .taxa(QStringLiteral("A"))
+            .com("DISPONIVEL", 100000)
+            .grava();
     m_bordero1 = guarda(1, {item(1, kDoc, 600), item(2, kDoc, 900, QStringLiteral("S")), item(3, QStringLiteral("52998224725"), 50)});
     m_bordero2 = guarda(2, {item(1, kDoc, 400)});
 }

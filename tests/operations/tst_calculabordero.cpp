@@ -16,6 +16,7 @@
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,8 +63,12 @@ void TestCalculaBordero::init()
     REQUIRE_TEST_DATABASE(*m_tdb);
     Clock::set(QDateTime(D("01/03/2023"), QTime(10, 0)));
     db().execute(QStringLiteral("update TAXAS set VALOR = 3 where CODIGO = 'A'"));
-    db().execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, CANCELADO) "
-                                "values (1, 'CLIENTE UM', '11222333000181', 'A', 'N')"));
+    titulos::NovoCliente(db(), 1)
+        .nome(QStringLiteral("CLIENTE UM"))
+        .documento(QStringLiteral("11222333000181"))
+        .taxa(QStringLiteral("A"))
+        .cancelado(false)
+        .grava();
     db().execute(QStringLiteral("update PARAMETROS set MUDA_DIA_UTIL = 'N', DIA_MINIMO = 0, DIAS_DOC_DENTRO = 2, "
                                 "DIAS_DOC_FORA = 3, IOF_COBRAR = 0, CPMF_COBRAR = 0"));
     db().execute(QStringLiteral("update EMPRESA set RAZAO = 'FOMENTO MERCANTIL LTDA'"));

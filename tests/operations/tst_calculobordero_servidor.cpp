@@ -6,6 +6,7 @@
 #include "platform/sql/Sql.h"
 #include "tests/support/FirebirdServer.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,7 +40,11 @@ void TestCalculoBorderoServidor::duasEstacoes()
     {
         sql::Database d;
         d.open(m_servidor.params(caminho));
-        d.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, DATA_CAD) values (1, 'C', '11222333000181', '2020-01-01')"));
+        titulos::NovoCliente(d, 1)
+            .nome(QStringLiteral("C"))
+            .documento(QStringLiteral("11222333000181"))
+            .cadastro(QDate(2020, 1, 1))
+            .grava();
         inicial = d.scalar(QStringLiteral("select COD_CALCBORDERO from CONTADOR")).toInt();
     }
     constexpr int kPorEstacao = 10;

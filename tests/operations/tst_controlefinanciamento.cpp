@@ -25,6 +25,7 @@
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -123,8 +124,13 @@ void TestControleFinanciamento::init()
     REQUIRE_TEST_DATABASE(*m_tdb);
     Clock::set(QDateTime(kHoje, QTime(10, 0)));
     Sessao().Autorizado = false;
-    db().execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, LIMITE_CREDITO, DISPONIVEL, "
-                                "SALDO_DEVEDOR, CANCELADO) values (1, 'CLIENTE UM', '11222333000181', 'A', 50000, 50000, 0, 'N')"));
+    titulos::NovoCliente(db(), 1)
+        .nome(QStringLiteral("CLIENTE UM"))
+        .documento(QStringLiteral("11222333000181"))
+        .taxa(QStringLiteral("A"))
+        .limite(50000)
+        .cancelado(false)
+        .grava();
     db().execute(QStringLiteral("update TAXAS set VALOR = 2 where CODIGO = 'A'"));
     db().execute(QStringLiteral("update PARAMETROS set TERMO_SIMPLES = 'N'"));
     m_mensagens.clear();

@@ -10,6 +10,7 @@
 #include "platform/widgets/TDateEdit.h"
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,8 +58,12 @@ void TestControleGerarArquivoSerasa::init()
     Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
     m_dlg = std::make_unique<ScriptedDialogs>();
     Dados->Conexao.execute(QStringLiteral("update EMPRESA set CNPJ = '11222333000181'"));
-    Dados->Conexao.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, DATA_CAD, CANCELADO) "
-                                          "values (1, 'C', '11222333000181', '2023-01-01', 'N')"));
+    titulos::NovoCliente(Dados->Conexao, 1)
+        .nome(QStringLiteral("C"))
+        .documento(QStringLiteral("11222333000181"))
+        .cadastro(QDate(2023, 1, 1))
+        .cancelado(false)
+        .grava();
     Dados->Conexao.execute(QStringLiteral("insert into BORDERO (NUM_BORDERO, COD_CLIENTE, DATA_BORDERO) values (7, 1, '2024-06-03')"));
     Dados->Conexao.execute(QStringLiteral("insert into ITEM_BORDERO (NUM_BORDERO, ITEM_BORDERO, DOC_CLIENTE, NUM_DOCUMENTO, "
                                           "VALOR_CHEQUE, DATA_VENCIMENTO) values (7, 1, '11144477735', 'CH1', 7.5, '2024-07-03')"));

@@ -12,6 +12,7 @@
 #include "reports/untReportFinancimamentoDefinitivo.h"
 #include "reports/untReportFinanciamentoPrevia.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,10 +32,18 @@ void contratos()
                                 "ANFAC = '12345', CIDADE = 'CURITIBA'"));
     db().execute(QStringLiteral("INSERT INTO USUARIOS (CODIGO, NOME) VALUES (50, 'MARIA')"));
     db().execute(QStringLiteral("INSERT INTO TAXAS (CODIGO, VALOR) VALUES ('B', 3.5)"));
-    db().execute(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOM_CLI, CGCCPF, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, CEP, "
-                                "TELEFONE1, COD_TAXA, CONTRATO, DISPONIVEL, SALDO_DEVEDOR) VALUES (10, 'COMERCIAL ALFA LTDA', "
-                                "'04252011000110', 'RUA DAS FLORES', '100', 'CENTRO', 'CURITIBA', 'PR', '80000-000', "
-                                "'(41) 3333-4444', 'B', '77', 50000, 0)"));
+    titulos::NovoCliente(db(), 10)
+        .nome(QStringLiteral("COMERCIAL ALFA LTDA"))
+        .documento(QStringLiteral("04252011000110"))
+        .endereco(QStringLiteral("RUA DAS FLORES"), QStringLiteral("100"), QStringLiteral("CENTRO"), QStringLiteral("CURITIBA"),
+                  QStringLiteral("PR"))
+        .com("CEP", QStringLiteral("80000-000"))
+        .com("TELEFONE1", QStringLiteral("(41) 3333-4444"))
+        .taxa(QStringLiteral("B"))
+        .com("CONTRATO", QStringLiteral("77"))
+        .com("DISPONIVEL", 50000)
+        .com("SALDO_DEVEDOR", 0)
+        .grava();
     auto contrato = [](PlanoFinanciamento plano, double valor, int parcelas, double despesa) {
         ContratoFinanciamento c;
         c.Cabecalho.NUM_BORDERO = TomaNumeroBordero(db());

@@ -21,6 +21,7 @@
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,11 +74,22 @@ void TestFactoringExterno::init()
     REQUIRE_TEST_DATABASE(*m_tdb);
     Clock::set(QDateTime(D("01/03/2023"), QTime(10, 0)));
     db().execute(QStringLiteral("update TAXAS set VALOR = 3 where CODIGO = 'A'"));
-    db().execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, CANCELADO, AD_VALOREM, ENDERECO, "
-                                "NUMERO, BAIRRO, CIDADE, UF, TELEFONE1) values (1, 'CLIENTE UM', '11222333000181', 'A', 'N', "
-                                "1.5, 'RUA A', '10', 'CENTRO', 'SAO PAULO', 'SP', '1155550000')"));
-    db().execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, CANCELADO) "
-                                "values (2, 'CLIENTE CANCELADO', '11444777000161', 'A', 'S')"));
+    titulos::NovoCliente(db(), 1)
+        .nome(QStringLiteral("CLIENTE UM"))
+        .documento(QStringLiteral("11222333000181"))
+        .taxa(QStringLiteral("A"))
+        .cancelado(false)
+        .com("AD_VALOREM", 1.5)
+        .endereco(QStringLiteral("RUA A"), QStringLiteral("10"), QStringLiteral("CENTRO"), QStringLiteral("SAO PAULO"),
+                  QStringLiteral("SP"))
+        .com("TELEFONE1", QStringLiteral("1155550000"))
+        .grava();
+    titulos::NovoCliente(db(), 2)
+        .nome(QStringLiteral("CLIENTE CANCELADO"))
+        .documento(QStringLiteral("11444777000161"))
+        .taxa(QStringLiteral("A"))
+        .cancelado(true)
+        .grava();
     db().execute(QStringLiteral("update PARAMETROS set MUDA_DIA_UTIL = 'N', DIA_MINIMO = 0, DIAS_DOC_DENTRO = 2, "
                                 "DIAS_DOC_FORA = 3, IOF_COBRAR = 1.5, CPMF_COBRAR = 0.38, ISS_COBRAR = 5"));
     m_respostas->pesquisaRapida([](const QString &titulo, const QString &) {

@@ -7,6 +7,7 @@
 #include "operations/Financiamento.h"
 #include "platform/sql/Sql.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QProcess>
 #include <QThread>
@@ -87,8 +88,15 @@ void TestFinanciamento::init()
 {
     m_tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*m_tdb);
-    db().execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, LIMITE_CREDITO, DISPONIVEL, "
-                                "SALDO_DEVEDOR, CANCELADO) values (1, 'CLIENTE UM', '11222333000181', 'A', 50000, 40000, 10000, 'N')"));
+    titulos::NovoCliente(db(), 1)
+        .nome(QStringLiteral("CLIENTE UM"))
+        .documento(QStringLiteral("11222333000181"))
+        .taxa(QStringLiteral("A"))
+        .com("LIMITE_CREDITO", 50000)
+        .com("DISPONIVEL", 40000)
+        .com("SALDO_DEVEDOR", 10000)
+        .cancelado(false)
+        .grava();
 }
 
 void TestFinanciamento::cleanup()

@@ -7,6 +7,7 @@
 #include "platform/sql/Sql.h"
 #include "tests/support/FirebirdServer.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QFile>
 #include <QtTest>
@@ -38,8 +39,12 @@ void TestFinanciamentoServidor::centavosConferem()
     QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner);
     sql::Database d;
     d.open(m_servidor.params(caminho));
-    d.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, LIMITE_CREDITO, DISPONIVEL, "
-                             "SALDO_DEVEDOR) values (1, 'CLIENTE UM', '11222333000181', 'A', 100000, 100000, 0)"));
+    titulos::NovoCliente(d, 1)
+        .nome(QStringLiteral("CLIENTE UM"))
+        .documento(QStringLiteral("11222333000181"))
+        .taxa(QStringLiteral("A"))
+        .limite(100000)
+        .grava();
     const struct { double valor; int parcelas; } casos[] = {{1000.00, 3}, {30000.00, 24}, {1000.01, 7}};
     for (int plano = 0; plano < 4; ++plano)
         for (const auto &caso : casos) {
@@ -89,8 +94,12 @@ void TestFinanciamentoServidor::duasEstacoesMesmaParcela()
     {
         sql::Database d;
         d.open(m_servidor.params(caminho));
-        d.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, LIMITE_CREDITO, DISPONIVEL, "
-                                 "SALDO_DEVEDOR) values (1, 'CLIENTE UM', '11222333000181', 'A', 100000, 100000, 0)"));
+        titulos::NovoCliente(d, 1)
+            .nome(QStringLiteral("CLIENTE UM"))
+            .documento(QStringLiteral("11222333000181"))
+            .taxa(QStringLiteral("A"))
+            .limite(100000)
+            .grava();
         ContratoFinanciamento c;
         c.Cabecalho.NUM_BORDERO = TomaNumeroBordero(d);
         c.Cabecalho.DATA_BORDERO = QDate(2023, 3, 1);

@@ -6,6 +6,7 @@
 #include "platform/sql/Sql.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/Datas.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QtTest>
 
@@ -49,8 +50,11 @@ void TestPrecificacaoBanco::parametrosFeriadosFatorCliente()
          {QStringLiteral("VDD"), 1000.00006}, {QStringLiteral("VINF"), 1000.123456}});
     db.execute(QStringLiteral("insert into FERIADOS (DATA, DES_FER) values ('10/03', 'FERIADO A')"));
     db.execute(QStringLiteral("insert into TABELA_FATOR (PARCELA, FATOR) values (3, 0.95126)"));
-    db.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, AD_VALOREM) "
-                              "values (77, 'CLIENTE', '11222333000181', 1.00004)"));
+    titulos::NovoCliente(db, 77)
+        .nome(QStringLiteral("CLIENTE"))
+        .documento(QStringLiteral("11222333000181"))
+        .com("AD_VALOREM", 1.00004)
+        .grava();
 
     const ParametrosPrecificacao p = CarregaParametros(db);
     QCOMPARE(p.DIA_MINIMO, 5);
@@ -167,8 +171,8 @@ void TestPrecificacaoBanco::conjuntoLidoUmaVez()
     for (const char *f : {"01/01", "21/04", "01/05", "07/09", "12/10", "02/11", "15/11", "25/12"})
         db.execute(QStringLiteral("insert into FERIADOS (DATA, DES_FER) values (:D, 'F')"),
                    {{QStringLiteral("D"), QString::fromLatin1(f)}});
-    db.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, AD_VALOREM) values (7, 'A', '1', 1.25)"));
-    db.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, AD_VALOREM) values (8, 'B', '2', 0.7)"));
+    titulos::NovoCliente(db, 7).nome(QStringLiteral("A")).documento(QStringLiteral("1")).com("AD_VALOREM", 1.25).grava();
+    titulos::NovoCliente(db, 8).nome(QStringLiteral("B")).documento(QStringLiteral("2")).com("AD_VALOREM", 0.7).grava();
     const CacheParametros cache = CacheParametros::De(CarregaParametros(db));
 
     QList<DocumentoPrecificacao> docs;

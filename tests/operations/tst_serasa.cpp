@@ -8,6 +8,7 @@
 #include "platform/sql/Sql.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/Datas.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,11 +39,12 @@ const QDate kHoje = D("15/06/2024");
 
 void cliente(int codigo, const char *cgc, const QDate &cadastro, const char *cancelado)
 {
-    db().execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, DATA_CAD, CANCELADO) "
-                                "values (:C, 'CLIENTE', :D, :DC, :X)"),
-                 {{QStringLiteral("C"), codigo}, {QStringLiteral("D"), QString::fromLatin1(cgc)},
-                  {QStringLiteral("DC"), cadastro.isValid() ? QVariant(cadastro) : QVariant()},
-                  {QStringLiteral("X"), QString::fromLatin1(cancelado)}});
+    titulos::NovoCliente(db(), codigo)
+        .nome(QStringLiteral("CLIENTE"))
+        .documento(QString::fromLatin1(cgc))
+        .cadastro(cadastro)
+        .com("CANCELADO", QString::fromLatin1(cancelado))
+        .grava();
 }
 
 void bordero(int numero, int cliente, const QDate &data)

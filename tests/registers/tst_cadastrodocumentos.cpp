@@ -11,6 +11,7 @@
 #include "kernel/Sessao.h"
 #include "core/untBiblioteca.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TitulosFixture.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
 
@@ -57,7 +58,7 @@ void TstCadastroDocumentos::init()
 {
     tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*tdb);
-    executa("insert into CLIENTES (NOM_CLI, CGCCPF) values ('FIRMA', '1')");
+    titulos::NovoCliente(Dados->Conexao).nome("FIRMA").documento("1").grava();
     cliente = valor("select CODIGO from CLIENTES").toInt();
     Sessao().UsuarioCodigo = 7;
     Sessao().UsuarioNome = "MARIA";

@@ -13,6 +13,7 @@
 #include "tests/platform/report/ReportTestUtil.h"
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,8 +28,12 @@ namespace {
 void fixture()
 {
     sql::Database &d = Dados->Conexao;
-    d.execute(QStringLiteral("insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, CIDADE, TELEFONE1) values "
-                             "(1, 'FACTORADA LTDA', '11222333000181', 'CAMPINAS', '(19)3232-1000')"));
+    titulos::NovoCliente(d, 1)
+        .nome(QStringLiteral("FACTORADA LTDA"))
+        .documento(QStringLiteral("11222333000181"))
+        .com("CIDADE", QStringLiteral("CAMPINAS"))
+        .com("TELEFONE1", QStringLiteral("(19)3232-1000"))
+        .grava();
     d.execute(QStringLiteral("insert into BORDERO (NUM_BORDERO, COD_CLIENTE, DATA_BORDERO, TIPO) "
                              "values (7, 1, '2024-03-01', 'B')"));
     struct It { int item; const char *doc, *nome, *cheque, *venc; double valor; const char *baixado; };

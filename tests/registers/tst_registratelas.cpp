@@ -12,6 +12,7 @@
 #include "core/Telas.h"
 #include "core/untPesquisaPadrao.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TitulosFixture.h"
 #include "platform/widgets/TMaskEdit.h"
 
 #include <QPushButton>
@@ -187,7 +188,7 @@ void TstRegistraTelas::linhaRemovidaNaoAbre()
 
 void TstRegistraTelas::clienteOfereceContrato()
 {
-    executa("insert into CLIENTES (NOM_CLI, CGCCPF, DATA_CAD, COD_TAXA) values ('FIRMA', '52998224725', '2024-01-01', 'A')");
+    titulos::NovoCliente(Dados->Conexao).nome("FIRMA").documento("52998224725").cadastro(QDate(2024, 1, 1)).taxa("A").grava();
     const QString codigo = valor("select CODIGO from CLIENTES").toString();
     TfrmCadastroCliente f;
     QVERIFY(f.ExibeRegistro("Alterar", codigo));

@@ -18,6 +18,7 @@
 #include "reports/untReportContrato.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,9 +43,15 @@ void clienteComContrato()
     exec("UPDATE EMPRESA SET RAZAO = 'MERIVANE FOMENTO MERCANTIL LTDA', CNPJ = '11.222.333/0001-81', "
          "ENDERECO = 'AV. SETE DE SETEMBRO, 1000', CIDADE = 'CURITIBA', CEP = '80000-000', ESTADO = 'PR', "
          "TELEFONE1 = '(41) 3000-1000', FAX = '(41) 3000-1001'");
-    exec("INSERT INTO CLIENTES (CODIGO, NOM_CLI, CGCCPF, INSCESTADUAL, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, "
-         "TELEFONE1, CONTRATO) VALUES (30, 'COMERCIAL GAMA LTDA', '04252011000110', '123.456.789', "
-         "'RUA DAS PALMEIRAS', '45', 'JARDIM', 'MARINGA', 'PR', '(44) 3222-1111', '2024/15')");
+    titulos::NovoCliente(Dados->Conexao, 30)
+        .nome(QStringLiteral("COMERCIAL GAMA LTDA"))
+        .documento(QStringLiteral("04252011000110"))
+        .com("INSCESTADUAL", QStringLiteral("123.456.789"))
+        .endereco(QStringLiteral("RUA DAS PALMEIRAS"), QStringLiteral("45"), QStringLiteral("JARDIM"), QStringLiteral("MARINGA"),
+                  QStringLiteral("PR"))
+        .com("TELEFONE1", QStringLiteral("(44) 3222-1111"))
+        .com("CONTRATO", QStringLiteral("2024/15"))
+        .grava();
 }
 
 // A stand-in program that writes its arguments, one per line, to <name>.log beside it.

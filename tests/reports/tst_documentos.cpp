@@ -19,6 +19,7 @@
 #include "reports/untReportDuplicataBordero.h"
 #include "reports/untReportContrato.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,9 +49,17 @@ void borderoPequeno()
     exec("UPDATE EMPRESA SET RAZAO = 'MERIVANE FOMENTO MERCANTIL LTDA', CNPJ = '11.222.333/0001-81', "
          "ANFAC = '12345', CIDADE = 'CURITIBA', ESTADO = 'PR'");
     exec("INSERT INTO USUARIOS (CODIGO, NOME) VALUES (50, 'MARIA')");
-    exec("INSERT INTO CLIENTES (CODIGO, NOM_CLI, CGCCPF, ENDERECO, NUMERO, COMPLEMENTO, BAIRRO, CIDADE, UF, "
-         "CEP, TELEFONE1, COD_TAXA, CONTRATO) VALUES (10, 'COMERCIAL ALFA LTDA', '04252011000110', "
-         "'RUA DAS FLORES', '100', 'SALA 2', 'CENTRO', 'CURITIBA', 'PR', '80000-000', '(41) 3333-4444', 'A', '77')");
+    titulos::NovoCliente(Dados->Conexao, 10)
+        .nome(QStringLiteral("COMERCIAL ALFA LTDA"))
+        .documento(QStringLiteral("04252011000110"))
+        .endereco(QStringLiteral("RUA DAS FLORES"), QStringLiteral("100"), QStringLiteral("CENTRO"), QStringLiteral("CURITIBA"),
+                  QStringLiteral("PR"))
+        .com("COMPLEMENTO", QStringLiteral("SALA 2"))
+        .com("CEP", QStringLiteral("80000-000"))
+        .com("TELEFONE1", QStringLiteral("(41) 3333-4444"))
+        .taxa(QStringLiteral("A"))
+        .com("CONTRATO", QStringLiteral("77"))
+        .grava();
     auto bordero = [](int num, const char *tipoFactoring, int atendente) {
         exec("INSERT INTO BORDERO (NUM_BORDERO, COD_CLIENTE, DATA_BORDERO, TIPO_FACTORING, TOTAL_BORDERO, "
              "PAGO_BORDERO, TOTAL_IOF, ADVALOREM, DESPESA_BANCARIA, OUTRA_DESPESA, TAXA_ABERTURA, ARREDONDA, "

@@ -18,6 +18,7 @@
 #include "reports/untEmissaoNotaPromissoria.h"
 #include "reports/untReportDuplicataBordero.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,10 +42,16 @@ void borderoDeTresTitulos()
 {
     exec("UPDATE EMPRESA SET RAZAO = 'MERIVANE FOMENTO MERCANTIL LTDA', CNPJ = '11.222.333/0001-81', "
          "CIDADE = 'CURITIBA', ESTADO = 'PR'");
-    exec("INSERT INTO CLIENTES (CODIGO, NOM_CLI, CGCCPF, ENDERECO, NUMERO, BAIRRO, CIDADE, UF, NOME_AVALISTA1, "
-         "DOC_AVALISTA1, TEL_AVALISTA1, NOME_AVALISTA2) VALUES (20, 'COMERCIAL BETA LTDA', '04252011000110', "
-         "'AV. BRASIL', '500', 'CENTRO', 'LONDRINA', 'PR', :A1, '111.222.333-44', '(43) 3333-0000', 'AVALISTA DOIS')",
-         {{"A1", QStringLiteral("JOSE AVALISTA DE OLIVEIRA E SOUZA SANTOS FILHO NETO BISNETO")}});
+    titulos::NovoCliente(Dados->Conexao, 20)
+        .nome(QStringLiteral("COMERCIAL BETA LTDA"))
+        .documento(QStringLiteral("04252011000110"))
+        .endereco(QStringLiteral("AV. BRASIL"), QStringLiteral("500"), QStringLiteral("CENTRO"), QStringLiteral("LONDRINA"),
+                  QStringLiteral("PR"))
+        .com("NOME_AVALISTA1", QStringLiteral("JOSE AVALISTA DE OLIVEIRA E SOUZA SANTOS FILHO NETO BISNETO"))
+        .com("DOC_AVALISTA1", QStringLiteral("111.222.333-44"))
+        .com("TEL_AVALISTA1", QStringLiteral("(43) 3333-0000"))
+        .com("NOME_AVALISTA2", QStringLiteral("AVALISTA DOIS"))
+        .grava();
     exec("INSERT INTO BORDERO (NUM_BORDERO, COD_CLIENTE, DATA_BORDERO, TOTAL_BORDERO) VALUES (7, 20, '2024-03-01', 0)");
     const QList<QVariantList> itens = {
         {1, 1234567.89, 1200000.0, QDate(2024, 3, 5), "N"},

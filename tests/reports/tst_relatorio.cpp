@@ -14,6 +14,7 @@
 #include "reports/untReport.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -33,10 +34,20 @@ void carregaMovimento()
 {
     sql::Database &db = Dados->Conexao;
     db.execute(QStringLiteral("INSERT INTO USUARIOS (CODIGO, NOME) VALUES (7, 'MARIA')"));
-    db.execute(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOM_CLI, NOM_FAN, CGCCPF, COD_TAXA, CANCELADO) "
-                              "VALUES (1, 'PADARIA BOM PAO LTDA', 'BOM PAO', '1', 'A', 'N')"));
-    db.execute(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOM_CLI, NOM_FAN, CGCCPF, COD_TAXA, CANCELADO) "
-                              "VALUES (2, 'MERCADO SOL LTDA', 'SOL', '2', 'A', 'N')"));
+    titulos::NovoCliente(db, 1)
+        .nome(QStringLiteral("PADARIA BOM PAO LTDA"))
+        .com("NOM_FAN", QStringLiteral("BOM PAO"))
+        .documento(QStringLiteral("1"))
+        .taxa(QStringLiteral("A"))
+        .cancelado(false)
+        .grava();
+    titulos::NovoCliente(db, 2)
+        .nome(QStringLiteral("MERCADO SOL LTDA"))
+        .com("NOM_FAN", QStringLiteral("SOL"))
+        .documento(QStringLiteral("2"))
+        .taxa(QStringLiteral("A"))
+        .cancelado(false)
+        .grava();
     db.execute(QStringLiteral("INSERT INTO BANCOS (NUM_BAN, NOM_BAN) VALUES (1, 'BANCO DO BRASIL')"));
     db.execute(QStringLiteral("INSERT INTO AGENCIAS (NUM_AGE, COD_BAN, NOM_AGE) VALUES ('0002', 1, 'CENTRO')"));
     db.execute(QStringLiteral("INSERT INTO AGENCIAS (NUM_AGE, COD_BAN, NOM_AGE) VALUES ('0001', 1, 'AVENIDA')"));

@@ -1,6 +1,7 @@
 #include "tests/support/FixtureRelatorios.h"
 
 #include "core/untDados.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QDate>
 #include <QVariantMap>
@@ -32,10 +33,21 @@ void Carrega()
     exec(QStringLiteral("UPDATE EMPRESA SET RAZAO = 'MERIVANE FOMENTO LTDA'"));
     exec(QStringLiteral("UPDATE PARAMETROS SET IOF_COBRAR = 1.5, CPMF_COBRAR = 0.38, ISS_COBRAR = 5"));
     exec(QStringLiteral("INSERT INTO USUARIOS (CODIGO, NOME) VALUES (7, 'MARIA')"));
-    exec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOM_CLI, NOM_FAN, CGCCPF, COD_TAXA, CANCELADO, AD_VALOREM) "
-                        "VALUES (1, 'PADARIA BOM PAO LTDA', 'BOM PAO', '1', 'A', 'N', 3)"));
-    exec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, CANCELADO, AD_VALOREM) "
-                        "VALUES (2, 'MERCADO SOL LTDA', '2', 'A', 'N', 0)"));
+    titulos::NovoCliente(Dados->Conexao, 1)
+        .nome(QStringLiteral("PADARIA BOM PAO LTDA"))
+        .com("NOM_FAN", QStringLiteral("BOM PAO"))
+        .documento(QStringLiteral("1"))
+        .taxa(QStringLiteral("A"))
+        .cancelado(false)
+        .com("AD_VALOREM", 3)
+        .grava();
+    titulos::NovoCliente(Dados->Conexao, 2)
+        .nome(QStringLiteral("MERCADO SOL LTDA"))
+        .documento(QStringLiteral("2"))
+        .taxa(QStringLiteral("A"))
+        .cancelado(false)
+        .com("AD_VALOREM", 0)
+        .grava();
     exec(QStringLiteral("INSERT INTO BANCOS (NUM_BAN, NOM_BAN) VALUES (1, 'BANCO DO BRASIL')"));
     exec(QStringLiteral("INSERT INTO BANCOS (NUM_BAN, NOM_BAN) VALUES (237, 'BRADESCO')"));
     exec(QStringLiteral("INSERT INTO AGENCIAS (NUM_AGE, COD_BAN, NOM_AGE) VALUES ('0001', 1, 'CENTRO')"));
