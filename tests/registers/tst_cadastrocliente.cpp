@@ -6,6 +6,7 @@
 #include "ApoioCadastro.h"
 #include "kernel/Clock.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TitulosFixture.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
 
@@ -24,15 +25,13 @@ QComboBox *combo(QWidget &f, const char *nome) { return filho<QComboBox>(f, nome
 TMaskEdit *mask(QWidget &f, const char *nome) { return filho<TMaskEdit>(f, nome); }
 
 // A client with a rate ("A" unless the extra columns give one).
-int cliente(const QString &nome, QString extra = QString(), QString valores = QString())
+int cliente(const QString &nome, const QVariantMap &extra = {})
 {
-    if (!extra.contains("COD_TAXA")) {
-        extra += ", COD_TAXA";
-        valores += ", 'A'";
-    }
-    executa("insert into CLIENTES (NOM_CLI, CGCCPF, DATA_CAD" + extra + ") values (:N, :N, '2024-01-10'" + valores + ")",
-            {{"N", nome}});
-    return valor("select CODIGO from CLIENTES where NOM_CLI = :N", {{"N", nome}}).toInt();
+    titulos::NovoCliente c(Dados->Conexao);
+    c.nome(nome).documento(nome).cadastro(QDate(2024, 1, 10)).taxa("A");
+    for (auto i = extra.begin(); i != extra.end(); ++i)
+        c.com(i.key().toLatin1().constData(), i.value());
+    return c.grava();
 }
 
 // Picks an entry of a combo by the keyboard, as a user does.
@@ -255,7 +254,7 @@ void TstCadastroCliente::codigosSpc()
 
 void TstCadastroCliente::vendedorETaxaForaDaLista()
 {
-    const int codigo = cliente("ANTIGO", ", COD_VEN, COD_TAXA, NUM_ATENDENTE_SPC", ", 99, 'Z', 7");
+    const int codigo = cliente("ANTIGO", {{"COD_VEN", 99}, {"COD_TAXA", "Z"}, {"NUM_ATENDENTE_SPC", 7}});
     {
         TfrmCadastroCliente f;
         QVERIFY(f.ExibeRegistro("Alterar", QString::number(codigo)));
@@ -284,7 +283,7 @@ void TstCadastroCliente::vendedorETaxaForaDaLista()
 
 void TstCadastroCliente::disponivelRecalculado()
 {
-    const int codigo = cliente("CREDITO", ", LIMITE_CREDITO, SALDO_DEVEDOR, DISPONIVEL", ", 1000, 250.55, 0");
+    const int codigo = cliente("CREDITO", {{"LIMITE_CREDITO", 1000}, {"SALDO_DEVEDOR", 250.55}, {"DISPONIVEL", 0}});
     TfrmCadastroCliente f;
     QVERIFY(f.ExibeRegistro("Alterar", QString::number(codigo)));
     QCOMPARE(filho<TMoneyEdit>(f, "crrncedtSaldoDevedor")->value(), 250.55);

@@ -12,6 +12,7 @@
 #include "platform/report/Preview.h"
 #include "tests/platform/report/ReportTestUtil.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TitulosFixture.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -27,7 +28,7 @@ namespace {
 void fixture()
 {
     sql::Database &d = Dados->Conexao;
-    const char *const sqls[] = {
+    const char *const antes[] = {
         "update EMPRESA set RAZAO = 'NORVASK FOMENTO LTDA', FANTASIA = 'NORVASK'",
         "insert into BANCOS (NUM_BAN, NOM_BAN) values (1, 'BANCO DO BRASIL')",
         "insert into BANCOS (NUM_BAN, NOM_BAN) values (341, 'ITAU')",
@@ -36,16 +37,30 @@ void fixture()
         "insert into AGENCIAS (COD_BAN, NUM_AGE, NOM_AGE, PRA_AGE) values (341, '0001', 'PAULISTA', 'S')",
         "insert into VENDEDORES (COD_VEN, NOM_VEN, COMIS_VEN1, COMIS_VEN2) values (1, 'VENDEDOR UM', 1.5, 0.5)",
         "insert into VENDEDORES (COD_VEN, NOM_VEN, COMIS_VEN1) values (2, 'VENDEDOR DOIS', 2)",
-        "insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, COD_VEN, CANCELADO, DATA_VISITA, ENDERECO, NUMERO, "
-        "BAIRRO, CIDADE, UF, CEP, TELEFONE1) values (1, 'ALFA COMERCIO', '11222333000181', 'A', 1, 'N', '2023-02-13', "
-        "'RUA UM', '10', 'CENTRO', 'CAMPINAS', 'SP', '13000-000', '(19)3232-1000')",
-        "insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, COD_VEN, CANCELADO, DATA_VISITA, ENDERECO, NUMERO, "
-        "BAIRRO, CIDADE, UF, CEP) values (2, 'BETA INDUSTRIA', '11444777000161', 'A', 2, 'S', '2023-01-01', "
-        "'RUA DOIS', '20', 'VILA', 'SANTOS', 'SP', '11000-000')",
-        "insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, COD_VEN, CANCELADO, DATA_VISITA) values "
-        "(3, 'GAMA SEM TAXA', '52998224725', 'Z', 1, 'N', '2023-02-14')",
-        "insert into CLIENTES (CODIGO, NOM_CLI, CGCCPF, COD_TAXA, COD_VEN, CANCELADO, DATA_VISITA) values "
-        "(4, 'DELTA VISITADO', '39053344705', 'A', 1, 'N', '2023-02-14')",
+    };
+    for (const char *s : antes)
+        d.execute(QString::fromUtf8(s));
+    auto cliente = [&](int codigo, const char *nome, const char *cgc, const char *taxa, int vendedor, bool cancelado,
+                       const QDate &visita) -> titulos::NovoCliente {
+        titulos::NovoCliente c(d, codigo);
+        c.nome(QString::fromLatin1(nome)).documento(QString::fromLatin1(cgc)).taxa(QString::fromLatin1(taxa));
+        c.com("COD_VEN", vendedor).cancelado(cancelado).com("DATA_VISITA", visita);
+        return c;
+    };
+    cliente(1, "ALFA COMERCIO", "11222333000181", "A", 1, false, QDate(2023, 2, 13))
+        .endereco(QStringLiteral("RUA UM"), QStringLiteral("10"), QStringLiteral("CENTRO"), QStringLiteral("CAMPINAS"),
+                  QStringLiteral("SP"))
+        .com("CEP", QStringLiteral("13000-000"))
+        .com("TELEFONE1", QStringLiteral("(19)3232-1000"))
+        .grava();
+    cliente(2, "BETA INDUSTRIA", "11444777000161", "A", 2, true, QDate(2023, 1, 1))
+        .endereco(QStringLiteral("RUA DOIS"), QStringLiteral("20"), QStringLiteral("VILA"), QStringLiteral("SANTOS"),
+                  QStringLiteral("SP"))
+        .com("CEP", QStringLiteral("11000-000"))
+        .grava();
+    cliente(3, "GAMA SEM TAXA", "52998224725", "Z", 1, false, QDate(2023, 2, 14)).grava();
+    cliente(4, "DELTA VISITADO", "39053344705", "A", 1, false, QDate(2023, 2, 14)).grava();
+    const char *const depois[] = {
         "insert into SOCIOS (COD_SOCIO, COD_CLIENTE, NOME_SOCIO) values (1, 1, 'ANA SOCIA')",
         "insert into SOCIOS (COD_SOCIO, COD_CLIENTE, NOME_SOCIO) values (2, 1, 'BRUNO SOCIO')",
         "insert into SOCIOS (COD_SOCIO, COD_CLIENTE, NOME_SOCIO) values (3, 2, 'CARLA SOCIA')",
@@ -60,7 +75,7 @@ void fixture()
         "(1, 3, 'JOAO SACADO', '52998224725', '2023-05-10')",
         "update PARAMETROS set DIAS_VISITA_CLIENTE = 30",
     };
-    for (const char *s : sqls)
+    for (const char *s : depois)
         d.execute(QString::fromUtf8(s));
 }
 
