@@ -5,13 +5,13 @@
 
 #include "core/CopiaBanco.h"
 #include "core/untBiblioteca.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/sql/Sql.h"
 #include "platform/sql/Servicos.h"
 #include "tests/support/FirebirdServer.h"
 #include "tests/support/Interrompe.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -42,7 +42,7 @@ void insereClientes(const QString &banco, int de, int ate, const sql::ConnectPar
     sql::Database d;
     d.open(p);
     for (int i = de; i <= ate; ++i)
-        titulos::NovoCliente(d, i)
+        apoio::NovoCliente(d, i)
             .nome(QStringLiteral("CLIENTE %1").arg(i))
             .documento(QStringLiteral("%1").arg(10000000000LL + i))
             .grava();

@@ -4,11 +4,11 @@
 #include "core/untAtualizaSistema.h"
 #include "core/untBackup.h"
 #include "core/untDados.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/sql/Sql.h"
 #include "tests/support/Interrompe.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +63,7 @@ static int filho(const QString &modo)
         if (modo == QLatin1String("insere")) {
             sql::Database d;
             d.open(p);
-            titulos::NovoCliente(d, 9999).nome(QStringLiteral("DE FORA")).documento(QStringLiteral("99999999999")).grava();
+            apoio::NovoCliente(d, 9999).nome(QStringLiteral("DE FORA")).documento(QStringLiteral("99999999999")).grava();
             return 0;
         }
         if (modo == QLatin1String("copia")) {
@@ -404,7 +404,7 @@ void TestAtualizaSistema::copiaInterrompida()
         sql::Database d;
         d.open(p);
         for (int i = 1; i <= 300; ++i)
-            titulos::NovoCliente(d, i)
+            apoio::NovoCliente(d, i)
                 .nome(QStringLiteral("CLIENTE %1").arg(i))
                 .documento(QString::number(10000000000LL + i))
                 .grava();

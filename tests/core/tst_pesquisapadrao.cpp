@@ -7,8 +7,8 @@
 #include "kernel/Paths.h"
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -220,8 +220,8 @@ void TstPesquisaPadrao::desmarcarDevolveLinhas()
 
 void TstPesquisaPadrao::canceladosEmNegrito()
 {
-    titulos::NovoCliente(Dados->Conexao).nome("ATIVO").documento("1").cancelado(false).grava();
-    titulos::NovoCliente(Dados->Conexao).nome("CANCELADO").documento("2").cancelado(true).grava();
+    apoio::NovoCliente(Dados->Conexao).nome("ATIVO").documento("1").cancelado(false).grava();
+    apoio::NovoCliente(Dados->Conexao).nome("CANCELADO").documento("2").cancelado(true).grava();
     TfrmPesquisaPadrao f;
     f.ConfiguraPesquisa("Clientes", "CLIENTES", " ORDER BY Nom_Cli ", "",
                         "Codigo, Nom_Cli as Nome, CgcCpf as Documento, Telefone1 as Telefone, Cancelado",
@@ -263,7 +263,7 @@ void TstPesquisaPadrao::documentoCabeNaColuna()
     QFETCH(int, coluna);
     QFETCH(int, largura);
     QFETCH(bool, inteiro);
-    titulos::NovoCliente(Dados->Conexao).nome(nome).documento(documento).cancelado(true).grava();
+    apoio::NovoCliente(Dados->Conexao).nome(nome).documento(documento).cancelado(true).grava();
     TfrmPesquisaPadrao f;
     f.ConfiguraPesquisa("Clientes", "CLIENTES", " ORDER BY Nom_Cli ", "",
                         "Codigo, Nom_Cli as Nome, CgcCpf as Documento, Telefone1 as Telefone, Cancelado",

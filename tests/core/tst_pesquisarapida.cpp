@@ -4,8 +4,8 @@
 #include "core/untPesquisaRapidaPadrao.h"
 
 #include "core/untDados.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -18,7 +18,7 @@
 namespace {
 void insereCliente(const QVariant &nome, const QString &doc, const QString &fone, double limite)
 {
-    titulos::NovoCliente(Dados->Conexao)
+    apoio::NovoCliente(Dados->Conexao)
         .com("NOM_CLI", nome)
         .documento(doc)
         .com("TELEFONE1", fone)

@@ -15,6 +15,7 @@
 #include "reports/untEmissaoNotaPromissoria.h"
 #include "operations/untControleFactoring.h"
 #include "operations/untPesquisaBordero.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Preview.h"
 #include "platform/sql/Sql.h"
@@ -25,7 +26,6 @@
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,7 +47,7 @@ inline sql::Database &db() { return Dados->Conexao; }
 
 inline void cliente(int codigo, const QString &nome, const QString &cgc, const QString &taxa, double limite)
 {
-    titulos::NovoCliente(db(), codigo).nome(nome).documento(cgc).taxa(taxa).limite(limite).cancelado(false).grava();
+    apoio::NovoCliente(db(), codigo).nome(nome).documento(cgc).taxa(taxa).limite(limite).cancelado(false).grava();
 }
 
 inline double disponivel(int codigo)

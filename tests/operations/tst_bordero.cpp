@@ -6,9 +6,9 @@
 #include "core/untDados.h"
 #include "operations/Bordero.h"
 #include "platform/sql/Sql.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/Datas.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QtTest>
 
@@ -21,7 +21,7 @@ sql::Database &db() { return Dados->Conexao; }
 
 void cliente(int codigo, const QString &nome, double disponivel)
 {
-    titulos::NovoCliente(db(), codigo)
+    apoio::NovoCliente(db(), codigo)
         .nome(nome)
         .documento(QString::number(11222333000100LL + codigo))
         .taxa(QStringLiteral("A"))

@@ -6,8 +6,8 @@
 #include "platform/sql/Channel.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TMaskEdit.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -38,9 +38,9 @@ void TestBorderoPesquisa::init()
 {
     m_tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*m_tdb);
-    titulos::NovoCliente(db(), 1).nome(QStringLiteral("BETA LTDA")).documento(QStringLiteral("1")).grava();
-    titulos::NovoCliente(db(), 2).nome(QStringLiteral("ALFAMA SA")).documento(QStringLiteral("2")).taxa(QStringLiteral("A")).grava();
-    titulos::NovoCliente(db(), 3).nome(QStringLiteral("ALFA ME")).documento(QStringLiteral("3")).grava();
+    apoio::NovoCliente(db(), 1).nome(QStringLiteral("BETA LTDA")).documento(QStringLiteral("1")).grava();
+    apoio::NovoCliente(db(), 2).nome(QStringLiteral("ALFAMA SA")).documento(QStringLiteral("2")).taxa(QStringLiteral("A")).grava();
+    apoio::NovoCliente(db(), 3).nome(QStringLiteral("ALFA ME")).documento(QStringLiteral("3")).grava();
     const char *const linhas[] = {
         "insert into BORDERO (NUM_BORDERO, COD_CLIENTE, DATA_BORDERO, TIPO_FACTORING, TOTAL_BORDERO, PAGO_BORDERO) "
         "values (10, 1, '2023-03-01', 'C', 1000, 950)",

@@ -7,8 +7,8 @@
 #include "platform/sql/Channel.h"
 #include "platform/sql/Sql.h"
 #include "tests/support/FirebirdServer.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QFile>
 #include <QProcess>
@@ -75,7 +75,7 @@ void TestBorderoServidor::duasEstacoesMesmoCliente()
     {
         sql::Database d;
         d.open(m_servidor.params(caminho));
-        titulos::NovoCliente(d, 1)
+        apoio::NovoCliente(d, 1)
             .nome(QStringLiteral("CLIENTE UM"))
             .documento(QStringLiteral("11222333000181"))
             .taxa(QStringLiteral("A"))
@@ -143,7 +143,7 @@ void TestBorderoServidor::oitoEstacoesEDoisCadastros()
     {
         sql::Database d;
         d.open(m_servidor.params(caminho));
-        titulos::NovoCliente(d, 1)
+        apoio::NovoCliente(d, 1)
             .nome(QStringLiteral("CLIENTE UM"))
             .documento(QStringLiteral("11222333000181"))
             .taxa(QStringLiteral("A"))

@@ -5,8 +5,8 @@
 #include "operations/Bordero.h"
 #include "operations/BorderoVerificacoes.h"
 #include "platform/sql/Sql.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QtTest>
 
@@ -72,7 +72,7 @@ void TestBorderoVerificacoes::init()
     m_tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*m_tdb);
     for (int c : {1, 2})
-        titulos::NovoCliente(db(), c)
+        apoio::NovoCliente(db(), c)
             .nome(QStringLiteral("C"))
             .documento(QStringLiteral("1122233300018%1").arg(c))
             .taxa(QStringLiteral("A"))

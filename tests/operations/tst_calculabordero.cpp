@@ -7,6 +7,7 @@
 #include "kernel/Clock.h"
 #include "operations/RegistraTelasOperacoes.h"
 #include "operations/untCalculaBordero.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
@@ -16,7 +17,6 @@
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,7 +63,7 @@ void TestCalculaBordero::init()
     REQUIRE_TEST_DATABASE(*m_tdb);
     Clock::set(QDateTime(D("01/03/2023"), QTime(10, 0)));
     db().execute(QStringLiteral("update TAXAS set VALOR = 3 where CODIGO = 'A'"));
-    titulos::NovoCliente(db(), 1)
+    apoio::NovoCliente(db(), 1)
         .nome(QStringLiteral("CLIENTE UM"))
         .documento(QStringLiteral("11222333000181"))
         .taxa(QStringLiteral("A"))

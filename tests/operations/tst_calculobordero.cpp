@@ -5,9 +5,9 @@
 #include "core/untDados.h"
 #include "operations/CalculoBordero.h"
 #include "platform/sql/Sql.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/Datas.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QtTest>
 
@@ -151,7 +151,7 @@ void TestCalculoBordero::gravaCarregaReprecificaIgual()
 {
     TestDatabase tdb;
     REQUIRE_TEST_DATABASE(tdb);
-    titulos::NovoCliente(db(), 5).nome(QStringLiteral("C")).documento(QStringLiteral("1")).com("AD_VALOREM", 1.5).grava();
+    apoio::NovoCliente(db(), 5).nome(QStringLiteral("C")).documento(QStringLiteral("1")).com("AD_VALOREM", 1.5).grava();
     db().execute(QStringLiteral("update PARAMETROS set IOF_COBRAR = 1.5, ISS_COBRAR = 5, MUDA_DIA_UTIL = 'N', "
                                 "DIAS_DOC_DENTRO = 2, DIAS_DOC_FORA = 3, DIA_MINIMO = 0"));
 
@@ -191,7 +191,7 @@ void TestCalculoBordero::itemRecusadoNaoDeixaCabecalho()
 {
     TestDatabase tdb;
     REQUIRE_TEST_DATABASE(tdb);
-    titulos::NovoCliente(db(), 5).nome(QStringLiteral("C")).documento(QStringLiteral("1")).grava();
+    apoio::NovoCliente(db(), 5).nome(QStringLiteral("C")).documento(QStringLiteral("1")).grava();
     CalculoBordero c;
     c.NUM_BORDERO = TomaNumeroCalculo(db());
     c.DATA_BORDERO = D("01/03/2023");
@@ -209,7 +209,7 @@ void TestCalculoBordero::alteracaoEExclusao()
 {
     TestDatabase tdb;
     REQUIRE_TEST_DATABASE(tdb);
-    titulos::NovoCliente(db(), 5).nome(QStringLiteral("C")).documento(QStringLiteral("1")).grava();
+    apoio::NovoCliente(db(), 5).nome(QStringLiteral("C")).documento(QStringLiteral("1")).grava();
     CalculoBordero c;
     c.NUM_BORDERO = TomaNumeroCalculo(db());
     c.DATA_BORDERO = D("01/03/2023");

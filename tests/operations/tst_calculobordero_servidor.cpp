@@ -5,8 +5,8 @@
 #include "operations/Serasa.h"
 #include "platform/sql/Sql.h"
 #include "tests/support/FirebirdServer.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,7 +40,7 @@ void TestCalculoBorderoServidor::duasEstacoes()
     {
         sql::Database d;
         d.open(m_servidor.params(caminho));
-        titulos::NovoCliente(d, 1)
+        apoio::NovoCliente(d, 1)
             .nome(QStringLiteral("C"))
             .documento(QStringLiteral("11222333000181"))
             .cadastro(QDate(2020, 1, 1))

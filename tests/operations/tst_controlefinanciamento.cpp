@@ -14,6 +14,7 @@
 #include "operations/untControleBaixaFinanciamento.h"
 #include "operations/untControleFinanciamento.h"
 #include "operations/untPesquisaBordero.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Preview.h"
 #include "platform/sql/Sql.h"
@@ -25,7 +26,6 @@
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -124,7 +124,7 @@ void TestControleFinanciamento::init()
     REQUIRE_TEST_DATABASE(*m_tdb);
     Clock::set(QDateTime(kHoje, QTime(10, 0)));
     Sessao().Autorizado = false;
-    titulos::NovoCliente(db(), 1)
+    apoio::NovoCliente(db(), 1)
         .nome(QStringLiteral("CLIENTE UM"))
         .documento(QStringLiteral("11222333000181"))
         .taxa(QStringLiteral("A"))

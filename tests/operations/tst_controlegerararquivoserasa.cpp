@@ -5,12 +5,12 @@
 #include "kernel/Clock.h"
 #include "operations/RegistraTelasOperacoes.h"
 #include "operations/untControleGerarArquivoSerasa.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TDateEdit.h"
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -58,7 +58,7 @@ void TestControleGerarArquivoSerasa::init()
     Clock::set(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
     m_dlg = std::make_unique<ScriptedDialogs>();
     Dados->Conexao.execute(QStringLiteral("update EMPRESA set CNPJ = '11222333000181'"));
-    titulos::NovoCliente(Dados->Conexao, 1)
+    apoio::NovoCliente(Dados->Conexao, 1)
         .nome(QStringLiteral("C"))
         .documento(QStringLiteral("11222333000181"))
         .cadastro(QDate(2023, 1, 1))

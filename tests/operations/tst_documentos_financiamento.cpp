@@ -6,13 +6,13 @@
 
 #include "core/untDados.h"
 #include "operations/Financiamento.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
 #include "reports/untReportFinancimamentoDefinitivo.h"
 #include "reports/untReportFinanciamentoPrevia.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,7 +32,7 @@ void contratos()
                                 "ANFAC = '12345', CIDADE = 'CURITIBA'"));
     db().execute(QStringLiteral("INSERT INTO USUARIOS (CODIGO, NOME) VALUES (50, 'MARIA')"));
     db().execute(QStringLiteral("INSERT INTO TAXAS (CODIGO, VALOR) VALUES ('B', 3.5)"));
-    titulos::NovoCliente(db(), 10)
+    apoio::NovoCliente(db(), 10)
         .nome(QStringLiteral("COMERCIAL ALFA LTDA"))
         .documento(QStringLiteral("04252011000110"))
         .endereco(QStringLiteral("RUA DAS FLORES"), QStringLiteral("100"), QStringLiteral("CENTRO"), QStringLiteral("CURITIBA"),

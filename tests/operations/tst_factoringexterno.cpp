@@ -11,6 +11,7 @@
 #include "operations/RegistraTelasOperacoes.h"
 #include "operations/untFactoringExterno.h"
 #include "operations/untPesquisaCalculoBordero.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
@@ -21,7 +22,6 @@
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,7 +74,7 @@ void TestFactoringExterno::init()
     REQUIRE_TEST_DATABASE(*m_tdb);
     Clock::set(QDateTime(D("01/03/2023"), QTime(10, 0)));
     db().execute(QStringLiteral("update TAXAS set VALOR = 3 where CODIGO = 'A'"));
-    titulos::NovoCliente(db(), 1)
+    apoio::NovoCliente(db(), 1)
         .nome(QStringLiteral("CLIENTE UM"))
         .documento(QStringLiteral("11222333000181"))
         .taxa(QStringLiteral("A"))
@@ -84,7 +84,7 @@ void TestFactoringExterno::init()
                   QStringLiteral("SP"))
         .com("TELEFONE1", QStringLiteral("1155550000"))
         .grava();
-    titulos::NovoCliente(db(), 2)
+    apoio::NovoCliente(db(), 2)
         .nome(QStringLiteral("CLIENTE CANCELADO"))
         .documento(QStringLiteral("11444777000161"))
         .taxa(QStringLiteral("A"))

@@ -6,8 +6,8 @@
 #include "kernel/Currency.h"
 #include "operations/Financiamento.h"
 #include "platform/sql/Sql.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QProcess>
 #include <QThread>
@@ -88,7 +88,7 @@ void TestFinanciamento::init()
 {
     m_tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*m_tdb);
-    titulos::NovoCliente(db(), 1)
+    apoio::NovoCliente(db(), 1)
         .nome(QStringLiteral("CLIENTE UM"))
         .documento(QStringLiteral("11222333000181"))
         .taxa(QStringLiteral("A"))

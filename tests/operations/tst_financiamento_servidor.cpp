@@ -6,8 +6,8 @@
 #include "operations/Financiamento.h"
 #include "platform/sql/Sql.h"
 #include "tests/support/FirebirdServer.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QFile>
 #include <QtTest>
@@ -39,7 +39,7 @@ void TestFinanciamentoServidor::centavosConferem()
     QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner);
     sql::Database d;
     d.open(m_servidor.params(caminho));
-    titulos::NovoCliente(d, 1)
+    apoio::NovoCliente(d, 1)
         .nome(QStringLiteral("CLIENTE UM"))
         .documento(QStringLiteral("11222333000181"))
         .taxa(QStringLiteral("A"))
@@ -94,7 +94,7 @@ void TestFinanciamentoServidor::duasEstacoesMesmaParcela()
     {
         sql::Database d;
         d.open(m_servidor.params(caminho));
-        titulos::NovoCliente(d, 1)
+        apoio::NovoCliente(d, 1)
             .nome(QStringLiteral("CLIENTE UM"))
             .documento(QStringLiteral("11222333000181"))
             .taxa(QStringLiteral("A"))

@@ -4,9 +4,9 @@
 #include "kernel/Rounding.h"
 #include "operations/Precificacao.h"
 #include "platform/sql/Sql.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/Datas.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QtTest>
 
@@ -50,7 +50,7 @@ void TestPrecificacaoBanco::parametrosFeriadosFatorCliente()
          {QStringLiteral("VDD"), 1000.00006}, {QStringLiteral("VINF"), 1000.123456}});
     db.execute(QStringLiteral("insert into FERIADOS (DATA, DES_FER) values ('10/03', 'FERIADO A')"));
     db.execute(QStringLiteral("insert into TABELA_FATOR (PARCELA, FATOR) values (3, 0.95126)"));
-    titulos::NovoCliente(db, 77)
+    apoio::NovoCliente(db, 77)
         .nome(QStringLiteral("CLIENTE"))
         .documento(QStringLiteral("11222333000181"))
         .com("AD_VALOREM", 1.00004)
@@ -171,8 +171,8 @@ void TestPrecificacaoBanco::conjuntoLidoUmaVez()
     for (const char *f : {"01/01", "21/04", "01/05", "07/09", "12/10", "02/11", "15/11", "25/12"})
         db.execute(QStringLiteral("insert into FERIADOS (DATA, DES_FER) values (:D, 'F')"),
                    {{QStringLiteral("D"), QString::fromLatin1(f)}});
-    titulos::NovoCliente(db, 7).nome(QStringLiteral("A")).documento(QStringLiteral("1")).com("AD_VALOREM", 1.25).grava();
-    titulos::NovoCliente(db, 8).nome(QStringLiteral("B")).documento(QStringLiteral("2")).com("AD_VALOREM", 0.7).grava();
+    apoio::NovoCliente(db, 7).nome(QStringLiteral("A")).documento(QStringLiteral("1")).com("AD_VALOREM", 1.25).grava();
+    apoio::NovoCliente(db, 8).nome(QStringLiteral("B")).documento(QStringLiteral("2")).com("AD_VALOREM", 0.7).grava();
     const CacheParametros cache = CacheParametros::De(CarregaParametros(db));
 
     QList<DocumentoPrecificacao> docs;

@@ -6,9 +6,9 @@
 #include "core/untDados.h"
 #include "operations/Serasa.h"
 #include "platform/sql/Sql.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/Datas.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +39,7 @@ const QDate kHoje = D("15/06/2024");
 
 void cliente(int codigo, const char *cgc, const QDate &cadastro, const char *cancelado)
 {
-    titulos::NovoCliente(db(), codigo)
+    apoio::NovoCliente(db(), codigo)
         .nome(QStringLiteral("CLIENTE"))
         .documento(QString::fromLatin1(cgc))
         .cadastro(cadastro)

@@ -5,8 +5,8 @@
 
 #include "ApoioCadastro.h"
 #include "kernel/Clock.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TitulosFixture.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
 
@@ -27,7 +27,7 @@ TMaskEdit *mask(QWidget &f, const char *nome) { return filho<TMaskEdit>(f, nome)
 // A client with a rate ("A" unless the extra columns give one).
 int cliente(const QString &nome, const QVariantMap &extra = {})
 {
-    titulos::NovoCliente c(Dados->Conexao);
+    apoio::NovoCliente c(Dados->Conexao);
     c.nome(nome).documento(nome).cadastro(QDate(2024, 1, 10)).taxa("A");
     for (auto i = extra.begin(); i != extra.end(); ++i)
         c.com(i.key().toLatin1().constData(), i.value());

@@ -10,8 +10,8 @@
 #include "ApoioCadastro.h"
 #include "kernel/Sessao.h"
 #include "core/untBiblioteca.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TitulosFixture.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
 
@@ -58,7 +58,7 @@ void TstCadastroDocumentos::init()
 {
     tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*tdb);
-    titulos::NovoCliente(Dados->Conexao).nome("FIRMA").documento("1").grava();
+    apoio::NovoCliente(Dados->Conexao).nome("FIRMA").documento("1").grava();
     cliente = valor("select CODIGO from CLIENTES").toInt();
     Sessao().UsuarioCodigo = 7;
     Sessao().UsuarioNome = "MARIA";

@@ -9,8 +9,8 @@
 #include "kernel/Clock.h"
 #include "kernel/Sessao.h"
 #include "core/untBiblioteca.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TitulosFixture.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
 
@@ -54,8 +54,8 @@ void TstCadastroPessoas::init()
     tdb = std::make_unique<TestDatabase>();
     REQUIRE_TEST_DATABASE(*tdb);
     Clock::set(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
-    titulos::NovoCliente(Dados->Conexao).nome("FIRMA ATIVA").documento("1").cancelado(false).grava();
-    titulos::NovoCliente(Dados->Conexao).nome("FIRMA CANCELADA").documento("2").cancelado(true).grava();
+    apoio::NovoCliente(Dados->Conexao).nome("FIRMA ATIVA").documento("1").cancelado(false).grava();
+    apoio::NovoCliente(Dados->Conexao).nome("FIRMA CANCELADA").documento("2").cancelado(true).grava();
     ativo = valor("select CODIGO from CLIENTES where CGCCPF = '1'").toInt();
     cancelado = valor("select CODIGO from CLIENTES where CGCCPF = '2'").toInt();
     executa("insert into ATENDENTES (NUM_ATE, NOM_ATE) values (3, 'BIA')");

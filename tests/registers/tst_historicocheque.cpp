@@ -6,6 +6,7 @@
 
 #include "core/untDados.h"
 #include "kernel/Locale.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
@@ -13,7 +14,6 @@
 #include "tests/platform/report/ReportTestUtil.h"
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +28,7 @@ namespace {
 void fixture()
 {
     sql::Database &d = Dados->Conexao;
-    titulos::NovoCliente(d, 1)
+    apoio::NovoCliente(d, 1)
         .nome(QStringLiteral("FACTORADA LTDA"))
         .documento(QStringLiteral("11222333000181"))
         .com("CIDADE", QStringLiteral("CAMPINAS"))

@@ -11,8 +11,8 @@
 #include "ApoioCadastro.h"
 #include "core/Telas.h"
 #include "core/untPesquisaPadrao.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TitulosFixture.h"
 #include "platform/widgets/TMaskEdit.h"
 
 #include <QPushButton>
@@ -188,7 +188,7 @@ void TstRegistraTelas::linhaRemovidaNaoAbre()
 
 void TstRegistraTelas::clienteOfereceContrato()
 {
-    titulos::NovoCliente(Dados->Conexao).nome("FIRMA").documento("52998224725").cadastro(QDate(2024, 1, 1)).taxa("A").grava();
+    apoio::NovoCliente(Dados->Conexao).nome("FIRMA").documento("52998224725").cadastro(QDate(2024, 1, 1)).taxa("A").grava();
     const QString codigo = valor("select CODIGO from CLIENTES").toString();
     TfrmCadastroCliente f;
     QVERIFY(f.ExibeRegistro("Alterar", codigo));

@@ -6,13 +6,13 @@
 
 #include "core/untDados.h"
 #include "kernel/Locale.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
 #include "platform/widgets/TMoneyEdit.h"
 #include "tests/platform/report/ReportTestUtil.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -28,7 +28,7 @@ void fixture()
 {
     sql::Database &d = Dados->Conexao;
     d.execute(QStringLiteral("update EMPRESA set RAZAO = 'NORVASK FOMENTO MERCANTIL LTDA'"));
-    titulos::NovoCliente(d, 1).nome(QStringLiteral("FACTORADA LTDA")).documento(QStringLiteral("11222333000181")).grava();
+    apoio::NovoCliente(d, 1).nome(QStringLiteral("FACTORADA LTDA")).documento(QStringLiteral("11222333000181")).grava();
     struct B { int n; const char *data, *tipo; };
     for (const B &b : {B{10, "2024-03-05", "B"}, B{11, "2024-03-10", "F"}, B{12, "2024-03-12", "B"}, B{13, "2024-04-02", "B"}})
         d.execute(QStringLiteral("insert into BORDERO (NUM_BORDERO, COD_CLIENTE, DATA_BORDERO, TIPO, NOTA_FISCAL) "

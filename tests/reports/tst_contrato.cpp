@@ -9,6 +9,7 @@
 #include "kernel/Paths.h"
 #include "core/untDados.h"
 #include "core/untPesquisaRapidaPadrao.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
@@ -18,7 +19,6 @@
 #include "reports/untReportContrato.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,7 +43,7 @@ void clienteComContrato()
     exec("UPDATE EMPRESA SET RAZAO = 'MERIVANE FOMENTO MERCANTIL LTDA', CNPJ = '11.222.333/0001-81', "
          "ENDERECO = 'AV. SETE DE SETEMBRO, 1000', CIDADE = 'CURITIBA', CEP = '80000-000', ESTADO = 'PR', "
          "TELEFONE1 = '(41) 3000-1000', FAX = '(41) 3000-1001'");
-    titulos::NovoCliente(Dados->Conexao, 30)
+    apoio::NovoCliente(Dados->Conexao, 30)
         .nome(QStringLiteral("COMERCIAL GAMA LTDA"))
         .documento(QStringLiteral("04252011000110"))
         .com("INSCESTADUAL", QStringLiteral("123.456.789"))

@@ -7,6 +7,7 @@
 #include "kernel/Locale.h"
 #include "kernel/Paths.h"
 #include "core/untDados.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
@@ -19,7 +20,6 @@
 #include "reports/untReportDuplicataBordero.h"
 #include "reports/untReportContrato.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +49,7 @@ void borderoPequeno()
     exec("UPDATE EMPRESA SET RAZAO = 'MERIVANE FOMENTO MERCANTIL LTDA', CNPJ = '11.222.333/0001-81', "
          "ANFAC = '12345', CIDADE = 'CURITIBA', ESTADO = 'PR'");
     exec("INSERT INTO USUARIOS (CODIGO, NOME) VALUES (50, 'MARIA')");
-    titulos::NovoCliente(Dados->Conexao, 10)
+    apoio::NovoCliente(Dados->Conexao, 10)
         .nome(QStringLiteral("COMERCIAL ALFA LTDA"))
         .documento(QStringLiteral("04252011000110"))
         .endereco(QStringLiteral("RUA DAS FLORES"), QStringLiteral("100"), QStringLiteral("CENTRO"), QStringLiteral("CURITIBA"),

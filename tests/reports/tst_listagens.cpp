@@ -7,12 +7,12 @@
 #include "kernel/Clock.h"
 #include "kernel/Locale.h"
 #include "kernel/Sessao.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
 #include "tests/platform/report/ReportTestUtil.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -41,8 +41,8 @@ void fixture()
     for (const char *s : antes)
         d.execute(QString::fromUtf8(s));
     auto cliente = [&](int codigo, const char *nome, const char *cgc, const char *taxa, int vendedor, bool cancelado,
-                       const QDate &visita) -> titulos::NovoCliente {
-        titulos::NovoCliente c(d, codigo);
+                       const QDate &visita) -> apoio::NovoCliente {
+        apoio::NovoCliente c(d, codigo);
         c.nome(QString::fromLatin1(nome)).documento(QString::fromLatin1(cgc)).taxa(QString::fromLatin1(taxa));
         c.com("COD_VEN", vendedor).cancelado(cancelado).com("DATA_VISITA", visita);
         return c;

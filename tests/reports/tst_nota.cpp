@@ -8,6 +8,7 @@
 #include "kernel/Locale.h"
 #include "kernel/Paths.h"
 #include "core/untDados.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Preview.h"
@@ -18,7 +19,6 @@
 #include "reports/untEmissaoNotaPromissoria.h"
 #include "reports/untReportDuplicataBordero.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,7 +42,7 @@ void borderoDeTresTitulos()
 {
     exec("UPDATE EMPRESA SET RAZAO = 'MERIVANE FOMENTO MERCANTIL LTDA', CNPJ = '11.222.333/0001-81', "
          "CIDADE = 'CURITIBA', ESTADO = 'PR'");
-    titulos::NovoCliente(Dados->Conexao, 20)
+    apoio::NovoCliente(Dados->Conexao, 20)
         .nome(QStringLiteral("COMERCIAL BETA LTDA"))
         .documento(QStringLiteral("04252011000110"))
         .endereco(QStringLiteral("AV. BRASIL"), QStringLiteral("500"), QStringLiteral("CENTRO"), QStringLiteral("LONDRINA"),

@@ -7,6 +7,7 @@
 #include "core/untBiblioteca.h"
 #include "core/untDados.h"
 #include "core/untPesquisaRapidaPadrao.h"
+#include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/widgets/TDateEdit.h"
 #include "reports/RelatorioConsulta.h"
@@ -14,7 +15,6 @@
 #include "reports/untReport.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/support/TitulosFixture.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -34,14 +34,14 @@ void carregaMovimento()
 {
     sql::Database &db = Dados->Conexao;
     db.execute(QStringLiteral("INSERT INTO USUARIOS (CODIGO, NOME) VALUES (7, 'MARIA')"));
-    titulos::NovoCliente(db, 1)
+    apoio::NovoCliente(db, 1)
         .nome(QStringLiteral("PADARIA BOM PAO LTDA"))
         .com("NOM_FAN", QStringLiteral("BOM PAO"))
         .documento(QStringLiteral("1"))
         .taxa(QStringLiteral("A"))
         .cancelado(false)
         .grava();
-    titulos::NovoCliente(db, 2)
+    apoio::NovoCliente(db, 2)
         .nome(QStringLiteral("MERCADO SOL LTDA"))
         .com("NOM_FAN", QStringLiteral("SOL"))
         .documento(QStringLiteral("2"))

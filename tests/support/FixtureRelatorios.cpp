@@ -1,7 +1,7 @@
 #include "tests/support/FixtureRelatorios.h"
 
 #include "core/untDados.h"
-#include "tests/support/TitulosFixture.h"
+#include "tests/support/NovoCliente.h"
 
 #include <QDate>
 #include <QVariantMap>
@@ -33,7 +33,7 @@ void Carrega()
     exec(QStringLiteral("UPDATE EMPRESA SET RAZAO = 'MERIVANE FOMENTO LTDA'"));
     exec(QStringLiteral("UPDATE PARAMETROS SET IOF_COBRAR = 1.5, CPMF_COBRAR = 0.38, ISS_COBRAR = 5"));
     exec(QStringLiteral("INSERT INTO USUARIOS (CODIGO, NOME) VALUES (7, 'MARIA')"));
-    titulos::NovoCliente(Dados->Conexao, 1)
+    apoio::NovoCliente(Dados->Conexao, 1)
         .nome(QStringLiteral("PADARIA BOM PAO LTDA"))
         .com("NOM_FAN", QStringLiteral("BOM PAO"))
         .documento(QStringLiteral("1"))
@@ -41,7 +41,7 @@ void Carrega()
         .cancelado(false)
         .com("AD_VALOREM", 3)
         .grava();
-    titulos::NovoCliente(Dados->Conexao, 2)
+    apoio::NovoCliente(Dados->Conexao, 2)
         .nome(QStringLiteral("MERCADO SOL LTDA"))
         .documento(QStringLiteral("2"))
         .taxa(QStringLiteral("A"))
