@@ -15,6 +15,17 @@
 #include <atomic>
 #include <thread>
 
+namespace {
+
+// Client 1 with a limit of 100,000, all of it available.
+void clienteUm(sql::Database &d)
+{
+    apoio::NovoCliente(d, 1).nome(QStringLiteral("CLIENTE UM")).documento(QStringLiteral("11222333000181"))
+        .taxa(QStringLiteral("A")).limite(100000).grava();
+}
+
+} // namespace
+
 class TestFinanciamentoServidor : public QObject {
     Q_OBJECT
     FirebirdServer m_servidor;
@@ -39,12 +50,7 @@ void TestFinanciamentoServidor::centavosConferem()
     QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner);
     sql::Database d;
     d.open(m_servidor.params(caminho));
-    apoio::NovoCliente(d, 1)
-        .nome(QStringLiteral("CLIENTE UM"))
-        .documento(QStringLiteral("11222333000181"))
-        .taxa(QStringLiteral("A"))
-        .limite(100000)
-        .grava();
+    clienteUm(d);
     const struct { double valor; int parcelas; } casos[] = {{1000.00, 3}, {30000.00, 24}, {1000.01, 7}};
     for (int plano = 0; plano < 4; ++plano)
         for (const auto &caso : casos) {
@@ -94,12 +100,7 @@ void TestFinanciamentoServidor::duasEstacoesMesmaParcela()
     {
         sql::Database d;
         d.open(m_servidor.params(caminho));
-        apoio::NovoCliente(d, 1)
-            .nome(QStringLiteral("CLIENTE UM"))
-            .documento(QStringLiteral("11222333000181"))
-            .taxa(QStringLiteral("A"))
-            .limite(100000)
-            .grava();
+        clienteUm(d);
         ContratoFinanciamento c;
         c.Cabecalho.NUM_BORDERO = TomaNumeroBordero(d);
         c.Cabecalho.DATA_BORDERO = QDate(2023, 3, 1);
