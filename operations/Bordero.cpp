@@ -7,12 +7,8 @@
 #include "operations/Concorrencia.h"
 #include "platform/sql/Sql.h"
 
-#include <QRandomGenerator>
-
 #include <algorithm>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -32,43 +28,17 @@ double flutuante(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toDo
 QString texto(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toString().trimmed() : QString(); }
 Currency comoMoeda(const QVariant &v) { return Currency::fromDouble(flutuante(v)); }
 
-// The message of a refused write, in the data module's words.
-FalhaBordero falha(const sql::Error &e, sql::UpdateKind tipo)
+Falha alteradoPorOutro()
 {
-    bool grave = true;
-    const QString msg = MensagemReconcile(e, tipo, &grave);
-    return FalhaBordero(msg, grave);
-}
-
-// Runs one step of the store: a refusal becomes the system's message, except an update conflict,
-// which reaches the retry loop as it is.
-template <class F>
-void passo(sql::UpdateKind tipo, F &&f)
-{
-    try {
-        f();
-    } catch (const sql::Error &e) {
-        if (e.isUpdateConflict())
-            throw;
-        throw falha(e, tipo);
-    }
-}
-
-FalhaBordero alteradoPorOutro()
-{
-    return FalhaBordero(MsgDados::AlteradoOutroUsuario, true);
+    return Falha(MsgDados::AlteradoOutroUsuario, true);
 }
 
 // Another workstation held or kept changing the rows every store updates (the counter, the
 // client's credit) for longer than the store waits: nothing was stored and the user tries again.
-FalhaBordero ocupadoPorOutro(bool novo)
+Falha ocupadoPorOutro(bool novo)
 {
-    return FalhaBordero(novo ? MsgBordero::NovoNaoGravadoConcorrencia : MsgBordero::NaoGravadoConcorrencia, false);
+    return Falha(novo ? MsgBordero::NovoNaoGravadoConcorrencia : MsgBordero::NaoGravadoConcorrencia, false);
 }
-
-// Update conflicts a store takes before it gives up (about three seconds of pauses); a wait on a
-// locked row that ran out of time gives up at once, since it already waited the lock timeout.
-constexpr int kTentativasConflito = 14;
 
 // A write that found its row changed or removed by another workstation.
 struct Conflito {};
@@ -177,7 +147,7 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const
                                                                                         QStringLiteral(", :"))),
                          &tr);
         ligaCabecalho(s, c, t);
-        passo(sql::UpdateKind::Insert, [&] { s.execute(); });
+        Passo(sql::UpdateKind::Insert, [&] { s.execute(); });
     } else {
         QStringList sets;
         for (const QString &col : kColunasCabecalho.split(QStringLiteral(", ")))
@@ -193,7 +163,7 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const
                          &tr);
         ligaCabecalho(s, c, t);
         s.bind(QStringLiteral("DATA_ALTERADO"), agora);
-        passo(sql::UpdateKind::Modify, [&] { s.execute(); });
+        Passo(sql::UpdateKind::Modify, [&] { s.execute(); });
         if (!s.fetch() || s.value(0).isNull())
             throw Conflito{};
         const int clienteAntigo = inteiro(s.value(1));
@@ -206,11 +176,11 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const
             throw Conflito{};
         s.close();
         // Give back what the stored bordero took.
-        passo(sql::UpdateKind::Modify, [&] { MoveCreditoCliente(db, tr, clienteAntigo, -totalAntigo); });
+        Passo(sql::UpdateKind::Modify, [&] { MoveCreditoCliente(db, tr, clienteAntigo, -totalAntigo); });
     }
 
     // Items: removed, changed, new.
-    passo(sql::UpdateKind::Insert, [&] {
+    Passo(sql::UpdateKind::Insert, [&] {
         if (!b.Excluidos.isEmpty()) {
             sql::Statement del(db,
                                QStringLiteral("DELETE FROM ITEM_BORDERO WHERE CONTROLE = :C AND NUM_BORDERO = :N"),
@@ -249,21 +219,13 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const
 
     // Cash rows, then the credit: the client's row, which every store for that client updates, is
     // locked last, for the shortest time.
-    passo(sql::UpdateKind::Modify, [&] {
+    Passo(sql::UpdateKind::Modify, [&] {
         GravaCaixaBordero(db, tr, c.NUM_BORDERO, c.DATA_BORDERO, c.NomeCliente, t.TotalReceber, t.Liquido);
         MoveCreditoCliente(db, tr, c.COD_CLIENTE, t.TotalReceber);
     });
 }
 
 } // namespace
-
-bool TentaDeNovo(const sql::Error &e, int tentativa)
-{
-    if (!e.isUpdateConflict() || esperaEsgotada(e) || tentativa >= kTentativasConflito)
-        return false;
-    esperaAntesDeTentar(tentativa);
-    return true;
-}
 
 // Moves the client's credit by `valor`: a positive value takes it (DISPONIVEL down, SALDO_DEVEDOR
 // up), a negative one gives it back. One update that the database applies to the row as it is,
@@ -327,11 +289,6 @@ TipoBordero TipoDeFactoring(const QString &tipoFactoring)
     return TipoBordero::Parcelamento;
 }
 
-FalhaBordero::FalhaBordero(const QString &mensagem, bool erroGrave)
-    : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem), m_erroGrave(erroGrave)
-{
-}
-
 TotaisPrecificacao TotaisDosItens(const QList<ItemBordero> &itens)
 {
     TotaisPrecificacao t;
@@ -379,29 +336,7 @@ int ProximoNumeroProposto(sql::Database &db)
 
 int TomaNumeroBordero(sql::Database &db)
 {
-    // Two workstations taking a number at the same moment: the server makes the later one wait
-    // and then refuses it; it takes the next number instead, after a pause.
-    for (int tentativa = 1;; ++tentativa) {
-        sql::Transaction tr(db);
-        try {
-            sql::Statement s(db,
-                             QStringLiteral("UPDATE CONTADOR SET COD_BORDERO = COALESCE(COD_BORDERO, 0) + 1 "
-                                            "RETURNING COD_BORDERO"),
-                             &tr);
-            s.execute();
-            if (!s.fetch() || s.value(0).isNull())
-                throw sql::Error(QStringLiteral("CONTADOR has no row"));
-            const int numero = s.value(0).toInt();
-            s.close();
-            tr.commit();
-            return numero;
-        } catch (const sql::Error &e) {
-            tr.rollback();
-            if (!e.isUpdateConflict() || esperaEsgotada(e) || tentativa >= kTentativasConflito)
-                throw;
-        }
-        esperaAntesDeTentar(tentativa);
-    }
+    return sql::TomaContador(db, QStringLiteral("COD_BORDERO"));
 }
 
 std::optional<Bordero> CarregaBordero(sql::Database &db, int numero)
@@ -496,7 +431,7 @@ ResultadoGravacao GravaBordero(sql::Database &db, Bordero &b)
 
     const bool novo = b.Novo();
     auto recusa = [&](const sql::Error &e) {
-        return e.isUpdateConflict() ? ocupadoPorOutro(novo) : falha(e, sql::UpdateKind::Modify);
+        return e.isUpdateConflict() ? ocupadoPorOutro(novo) : FalhaDoBanco(e, sql::UpdateKind::Modify);
     };
     if (novo) {
         try {
@@ -519,25 +454,16 @@ ResultadoGravacao GravaBordero(sql::Database &db, Bordero &b)
     // refuse one of the two updates; the store then starts again from the top after a pause. A
     // row held longer than the lock timeout ends the store: the user is told and tries again.
     Bordero gravado;
-    for (int tentativa = 1;; ++tentativa) {
-        gravado = base;
-        sql::Transaction tr(db);
-        try {
-            GravaNaTransacao(db, tr, gravado, t, agora);
-            tr.commit();
-            break;
-        } catch (const Conflito &) {
-            tr.rollback();
-            throw alteradoPorOutro();
-        } catch (const FalhaBordero &) {
-            tr.rollback();
-            throw;
-        } catch (const sql::Error &e) {
-            tr.rollback();
-            if (!e.isUpdateConflict() || esperaEsgotada(e) || tentativa >= kTentativasConflito)
-                throw recusa(e);
-        }
-        esperaAntesDeTentar(tentativa);
+    try {
+        gravado = sql::EmTransacao(db, sql::kPoliticaPadrao, [&](sql::Transaction &tr) {
+            Bordero copia = base;
+            GravaNaTransacao(db, tr, copia, t, agora);
+            return copia;
+        });
+    } catch (const Conflito &) {
+        throw alteradoPorOutro();
+    } catch (const sql::Error &e) {
+        throw recusa(e);
     }
     // The bordero in memory is now the stored one: storing it again changes it.
     b = gravado;
@@ -555,10 +481,8 @@ ResultadoGravacao GravaBordero(sql::Database &db, Bordero &b)
 
 ResultadoExclusao ExcluiBordero(sql::Database &db, int numero)
 {
-    constexpr int kTentativas = 8;
-    for (int tentativa = 1;; ++tentativa) {
-        sql::Transaction tr(db);
-        try {
+    try {
+        return sql::EmTransacao(db, kPoliticaExclusao, [&](sql::Transaction &tr) {
             sql::Statement baixados(db,
                                     QStringLiteral("Select count(*) from ITEM_BORDERO where NUM_BORDERO = :N "
                                                    "and BAIXADO = 'S'"),
@@ -592,16 +516,10 @@ ResultadoExclusao ExcluiBordero(sql::Database &db, int numero)
             caixa.bind(QStringLiteral("P1"), numero);
             caixa.execute();
             MoveCreditoCliente(db, tr, cliente, -total);
-            tr.commit();
             return ResultadoExclusao::Excluido;
-        } catch (const sql::Error &e) {
-            tr.rollback();
-            if (e.isUpdateConflict() && !esperaEsgotada(e) && tentativa < kTentativas) {
-                esperaAntesDeTentar(tentativa);
-                continue;
-            }
-            throw falha(e, sql::UpdateKind::Delete);
-        }
+        });
+    } catch (const sql::Error &e) {
+        throw FalhaDoBanco(e, sql::UpdateKind::Delete);
     }
 }
 

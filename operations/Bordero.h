@@ -12,6 +12,7 @@
 //  - a changed or deleted bordero gives back what the database says it took (its stored total
 //    and client), read in the same transaction that writes.
 #include "kernel/Currency.h"
+#include "kernel/Falha.h"
 #include "operations/Precificacao.h"
 
 #include <QDate>
@@ -20,7 +21,6 @@
 #include <QString>
 #include <QTime>
 #include <optional>
-#include <stdexcept>
 
 namespace sql { class Database; class Error; class Transaction; }
 
@@ -122,23 +122,6 @@ inline const QString NaoGravadoConcorrencia = QStringLiteral(
     "cliente ao mesmo tempo. Os documentos continuam na tela; tecle F5 para gravar novamente.");
 }
 
-// A store, load or delete that the database refused, with the system's text for the user.
-class FalhaBordero : public std::runtime_error {
-public:
-    FalhaBordero(const QString &mensagem, bool erroGrave);
-    QString mensagem() const { return m_mensagem; }
-    bool erroGrave() const { return m_erroGrave; }
-
-private:
-    QString m_mensagem;
-    bool m_erroGrave;
-};
-
-// After a write refused by `e` on attempt `tentativa`: true, after a growing pause, when another
-// workstation's update of the same rows is worth another attempt; false when the error is another,
-// the wait on a locked row ran out, or the attempts are spent.
-bool TentaDeNovo(const sql::Error &e, int tentativa);
-
 // Moves the client's credit by `valor` inside `tr`: a positive value takes it (DISPONIVEL down,
 // SALDO_DEVEDOR up), a negative one gives it back; one update on the row as the database holds it.
 void MoveCreditoCliente(sql::Database &db, sql::Transaction &tr, int cliente, double valor);
@@ -169,14 +152,14 @@ struct ResultadoGravacao {
 // few times, and a row locked longer than the connection's lock timeout ends it with the
 // contention message of MsgBordero (not grave: the screen keeps the bordero). On success
 // the bordero is the stored one (its number, the items' keys and rounded net values, what was
-// stored as read), so storing it again changes it. Throws FalhaBordero (nothing written but the
+// stored as read), so storing it again changes it. Throws Falha (nothing written but the
 // counter) when the database refuses any part; the bordero is then left as it was, number aside.
 ResultadoGravacao GravaBordero(sql::Database &db, Bordero &b);
 
 enum class ResultadoExclusao { Excluido, ComBaixados, NaoEncontrado };
 // Deletes a stored bordero with its items and cash rows and gives its stored total back to its
 // stored client, in one transaction. A bordero with a settled item ("S") is left alone.
-// Throws FalhaBordero when the database refuses.
+// Throws Falha when the database refuses.
 ResultadoExclusao ExcluiBordero(sql::Database &db, int numero);
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "kernel/Clock.h"
 #include "core/mensagens/MensagensDados.h"
 #include "core/schema/TotaisCaixa.h"
+#include "operations/Concorrencia.h"
 #include "platform/sql/Sql.h"
 
 #include <algorithm>
@@ -39,13 +40,6 @@ Currency moeda(const QVariant &v)
     return Currency::fromRaw(int64_t(std::clamp(bruto, -teto, teto)));
 }
 
-FalhaCaixa falha(const sql::Error &e, sql::UpdateKind tipo)
-{
-    bool grave = true;
-    const QString msg = MensagemReconcile(e, tipo, &grave);
-    return FalhaCaixa(msg, grave);
-}
-
 void ligaLancamento(sql::Statement &st, const LancamentoCaixa &l)
 {
     st.bind(QStringLiteral("ENT_SAI"), l.ENT_SAI);
@@ -56,11 +50,6 @@ void ligaLancamento(sql::Statement &st, const LancamentoCaixa &l)
 }
 
 } // namespace
-
-FalhaCaixa::FalhaCaixa(const QString &mensagem, bool erroGrave)
-    : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem), m_erroGrave(erroGrave)
-{
-}
 
 QList<LinhaCaixa> CarregaDia(sql::Database &db, const QDate &dia)
 {
@@ -196,7 +185,7 @@ int IncluiLancamento(sql::Database &db, const LancamentoCaixa &l)
         st.close();
         return id;
     } catch (const sql::Error &e) {
-        throw falha(e, sql::UpdateKind::Insert);
+        throw FalhaDoBanco(e, sql::UpdateKind::Insert);
     }
 }
 
@@ -213,10 +202,10 @@ void AlteraLancamento(sql::Database &db, int id, const LancamentoCaixa &l)
         st.execute();
         linhas = st.rowsAffected();
     } catch (const sql::Error &e) {
-        throw falha(e, sql::UpdateKind::Modify);
+        throw FalhaDoBanco(e, sql::UpdateKind::Modify);
     }
     if (linhas == 0)
-        throw FalhaCaixa(MsgDados::AlteradoOutroUsuario, false);
+        throw Falha(MsgDados::AlteradoOutroUsuario, false);
 }
 
 bool ExcluiLancamento(sql::Database &db, int id)

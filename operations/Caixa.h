@@ -7,6 +7,7 @@
 // "FACTORING" or "DESPESA"; VALOR is always positive. An ENTRADA typed as FACTORING or DESPESA
 // counts in no balance.
 #include "kernel/Currency.h"
+#include "kernel/Falha.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,7 +15,6 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <stdexcept>
 
 namespace sql { class Database; }
 
@@ -76,24 +76,12 @@ struct LancamentoCaixa {
     QString JUSTIFICATIVA;
 };
 
-// A write the database refused, in the data module's words.
-class FalhaCaixa : public std::runtime_error {
-public:
-    FalhaCaixa(const QString &mensagem, bool erroGrave);
-    QString mensagem() const { return m_mensagem; }
-    bool erroGrave() const { return m_erroGrave; }
-
-private:
-    QString m_mensagem;
-    bool m_erroGrave;
-};
-
 // "Informe os dados corretamente! Tecle <ENTER>." when the date is missing or the value is not
 // above zero; empty when the entry can be written.
 QString ValidaLancamento(const LancamentoCaixa &l);
-// Inserts the row and returns the key the database gave it. Throws FalhaCaixa.
+// Inserts the row and returns the key the database gave it. Throws Falha.
 int IncluiLancamento(sql::Database &db, const LancamentoCaixa &l);
-// Rewrites the row with that key and stamps DATA_ALTERADO with the clock's time. Throws FalhaCaixa,
+// Rewrites the row with that key and stamps DATA_ALTERADO with the clock's time. Throws Falha,
 // also when the row is gone.
 void AlteraLancamento(sql::Database &db, int id, const LancamentoCaixa &l);
 // Deletes the row with that key; false when it was already gone.

@@ -4,6 +4,7 @@
 #include "kernel/ArredondamentoCaixa.h"
 #include "kernel/Rounding.h"
 #include "platform/sql/Channel.h"
+#include "operations/Concorrencia.h"
 #include "platform/sql/Sql.h"
 
 namespace {
@@ -16,12 +17,6 @@ void exigeData(const QDate &d, const char *qual)
 {
     if (!d.isValid())
         throw std::invalid_argument(std::string("data inválida: ") + qual);
-}
-
-FalhaCalculo falha(const sql::Error &e, sql::UpdateKind tipo)
-{
-    bool grave = true;
-    return FalhaCalculo(MensagemReconcile(e, tipo, &grave));
 }
 
 int diasFlutuantes(bool fora, const ParametrosPrecificacao &p)
@@ -152,11 +147,6 @@ QDate DataCompensacaoCalculo(bool fora, const QDate &vencimento, const Parametro
 // ---------------------------------------------------------------------------------------------
 // Stored calculations
 
-FalhaCalculo::FalhaCalculo(const QString &mensagem)
-    : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem)
-{
-}
-
 TotaisCalculo SomaCalculo(const QList<ItemCalculo> &itens)
 {
     TotaisCalculo t;
@@ -213,26 +203,10 @@ std::optional<ClienteCalculo> LeClienteCalculo(sql::Database &db, const QString 
 
 int TomaNumeroCalculo(sql::Database &db)
 {
-    constexpr int kTentativas = 20;
-    for (int tentativa = 1;; ++tentativa) {
-        sql::Transaction tr(db);
-        try {
-            sql::Statement s(db,
-                             QStringLiteral("UPDATE CONTADOR SET COD_CALCBORDERO = COALESCE(COD_CALCBORDERO, 0) + 1 "
-                                            "RETURNING COD_CALCBORDERO"),
-                             &tr);
-            s.execute();
-            if (!s.fetch() || s.value(0).isNull())
-                throw sql::Error(QStringLiteral("CONTADOR has no row"));
-            const int proximo = s.value(0).toInt();
-            s.close();
-            tr.commit();
-            return proximo - 1;
-        } catch (const sql::Error &e) {
-            tr.rollback();
-            if (!e.isUpdateConflict() || tentativa >= kTentativas)
-                throw falha(e, sql::UpdateKind::Modify);
-        }
+    try {
+        return sql::TomaContador(db, QStringLiteral("COD_CALCBORDERO")) - 1;
+    } catch (const sql::Error &e) {
+        throw FalhaDoBanco(e, sql::UpdateKind::Modify);
     }
 }
 
@@ -314,7 +288,7 @@ TotaisCalculo GravaCalculo(sql::Database &db, CalculoBordero &c)
             s.bind(QStringLiteral("TAXA"), c.TAXA);
             s.execute();
             if (!c.Novo && s.rowsAffected() == 0)
-                throw FalhaCalculo(MsgDados::AlteradoOutroUsuario);
+                throw Falha(MsgDados::AlteradoOutroUsuario);
         }
         etapa = sql::UpdateKind::Delete;
         for (int controle : c.Excluidos) {
@@ -339,7 +313,7 @@ TotaisCalculo GravaCalculo(sql::Database &db, CalculoBordero &c)
                 altera.bind(QStringLiteral("CONTROLE"), *i.CONTROLE);
                 altera.execute();
                 if (altera.rowsAffected() == 0)
-                    throw FalhaCalculo(MsgDados::AlteradoOutroUsuario);
+                    throw Falha(MsgDados::AlteradoOutroUsuario);
             } else {
                 etapa = sql::UpdateKind::Insert;
                 ligaItem(inclui, c.NUM_BORDERO, i);
@@ -352,7 +326,7 @@ TotaisCalculo GravaCalculo(sql::Database &db, CalculoBordero &c)
         tr.commit();
     } catch (const sql::Error &e) {
         tr.rollback();
-        throw falha(e, etapa);
+        throw FalhaDoBanco(e, etapa);
     } catch (...) {
         tr.rollback();
         throw;
@@ -376,6 +350,6 @@ void ExcluiCalculo(sql::Database &db, int numero)
         tr.commit();
     } catch (const sql::Error &e) {
         tr.rollback();
-        throw falha(e, sql::UpdateKind::Delete);
+        throw FalhaDoBanco(e, sql::UpdateKind::Delete);
     }
 }

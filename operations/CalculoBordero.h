@@ -13,13 +13,13 @@
 //    not stored leaves a gap;
 //  - the Ad Valorem and ISS ticks are stored with the header, so loading reprices as it was priced.
 #include "kernel/Currency.h"
+#include "kernel/Falha.h"
 #include "operations/Precificacao.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <optional>
-#include <stdexcept>
 
 namespace sql { class Database; }
 
@@ -137,18 +137,8 @@ struct ClienteCalculo {
 };
 std::optional<ClienteCalculo> LeClienteCalculo(sql::Database &db, const QString &codigo);
 
-// A store, load or delete that the database refused, with the text for the user.
-class FalhaCalculo : public std::runtime_error {
-public:
-    explicit FalhaCalculo(const QString &mensagem);
-    QString mensagem() const { return m_mensagem; }
-
-private:
-    QString m_mensagem;
-};
-
 // Takes the calculation number: CONTADOR.COD_CALCBORDERO as it stands, the counter moving one on,
-// committed at once. Throws FalhaCalculo.
+// committed at once. Throws Falha.
 int TomaNumeroCalculo(sql::Database &db);
 
 // Reads a stored calculation with its documents in CONTROLE order; empty when none.
@@ -156,8 +146,8 @@ std::optional<CalculoBordero> CarregaCalculo(sql::Database &db, int numero);
 
 // Stores the calculation (header with the totals of SomaCalculo, new, changed and removed
 // documents) in one transaction. On success the calculation is the stored one (documents keyed,
-// nothing removed pending, Novo false). Throws FalhaCalculo with nothing written.
+// nothing removed pending, Novo false). Throws Falha with nothing written.
 TotaisCalculo GravaCalculo(sql::Database &db, CalculoBordero &c);
 
-// Deletes the calculation and its documents in one transaction. Throws FalhaCalculo.
+// Deletes the calculation and its documents in one transaction. Throws Falha.
 void ExcluiCalculo(sql::Database &db, int numero);

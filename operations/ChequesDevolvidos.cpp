@@ -1,6 +1,7 @@
 #include "operations/ChequesDevolvidos.h"
 
 #include "core/mensagens/MensagensDados.h"
+#include "operations/Concorrencia.h"
 #include "platform/sql/Sql.h"
 
 #include <cstdlib>
@@ -10,13 +11,6 @@ namespace {
 QString texto(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toString().trimmed() : QString(); }
 double flutuante(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toDouble() : 0.0; }
 QVariant dataOuNulo(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
-
-FalhaDevolvido falha(const sql::Error &e, sql::UpdateKind tipo)
-{
-    bool grave = true;
-    const QString msg = MensagemReconcile(e, tipo, &grave);
-    return FalhaDevolvido(msg, grave);
-}
 
 ChequeDevolvido leCheque(const sql::Statement &st)
 {
@@ -34,11 +28,6 @@ ChequeDevolvido leCheque(const sql::Statement &st)
 }
 
 } // namespace
-
-FalhaDevolvido::FalhaDevolvido(const QString &mensagem, bool erroGrave)
-    : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem), m_erroGrave(erroGrave)
-{
-}
 
 std::optional<int> ChequeDevolvido::Dias() const
 {
@@ -93,10 +82,10 @@ bool GravaDevolvido(sql::Database &db, ChequeDevolvido &c)
             c.ID = st.value(0).toInt();
             st.close();
         } else if (st.rowsAffected() == 0) {
-            throw FalhaDevolvido(MsgDados::AlteradoOutroUsuario);
+            throw Falha(MsgDados::AlteradoOutroUsuario);
         }
     } catch (const sql::Error &e) {
-        throw falha(e, novo ? sql::UpdateKind::Insert : sql::UpdateKind::Modify);
+        throw FalhaDoBanco(e, novo ? sql::UpdateKind::Insert : sql::UpdateKind::Modify);
     }
     return true;
 }
@@ -117,7 +106,7 @@ void ExcluiDevolvido(sql::Database &db, int id, bool excluiCaixa)
         st.execute();
         tr.commit();
     } catch (const sql::Error &e) {
-        throw falha(e, sql::UpdateKind::Delete);
+        throw FalhaDoBanco(e, sql::UpdateKind::Delete);
     }
 }
 
@@ -153,7 +142,7 @@ ResultadoRecebimento RecebeDevolvido(sql::Database &db, int id, const QDate &dat
     ResultadoRecebimento r;
     const Currency recebido = Currency::fromDouble(valorRecebido);
     if (!(recebido > Currency()))
-        throw FalhaDevolvido(MsgValorRecebimento);
+        throw Falha(MsgValorRecebimento);
     try {
         sql::Transaction tr(db);
         // The cheque's row is locked by a dummy update first: two workstations receiving it at
@@ -163,7 +152,7 @@ ResultadoRecebimento RecebeDevolvido(sql::Database &db, int id, const QDate &dat
             lock.bind(QStringLiteral("ID"), id);
             lock.execute();
             if (lock.rowsAffected() == 0)
-                throw FalhaDevolvido(MsgDados::AlteradoOutroUsuario);
+                throw Falha(MsgDados::AlteradoOutroUsuario);
         }
         sql::Statement le(db, QStringLiteral("select * from CH_DEVOLVIDO where ID = :ID"), &tr);
         le.bind(QStringLiteral("ID"), id);
@@ -172,9 +161,9 @@ ResultadoRecebimento RecebeDevolvido(sql::Database &db, int id, const QDate &dat
         const ChequeDevolvido c = leCheque(le);
         le.close();
         if (c.Recebido())
-            throw FalhaDevolvido(MsgChequeJaRecebido);
+            throw Falha(MsgChequeJaRecebido);
         if (!c.DATA_VENCIMENTO.isValid())
-            throw FalhaDevolvido(MsgChequeSemVencimento);
+            throw Falha(MsgChequeSemVencimento);
 
         r.Credito = recebido - c.VALOR;
         if (r.Credito > Currency()) {
@@ -200,7 +189,7 @@ ResultadoRecebimento RecebeDevolvido(sql::Database &db, int id, const QDate &dat
         up.execute();
         tr.commit();
     } catch (const sql::Error &e) {
-        throw falha(e, sql::UpdateKind::Modify);
+        throw FalhaDoBanco(e, sql::UpdateKind::Modify);
     }
     return r;
 }

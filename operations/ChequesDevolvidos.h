@@ -13,12 +13,12 @@
 //  - a cheque without a due date has no interest: its receipt is refused;
 //  - deleting a cheque and, when asked, its cash row is one transaction.
 #include "kernel/Currency.h"
+#include "kernel/Falha.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <optional>
-#include <stdexcept>
 
 namespace sql { class Database; }
 
@@ -49,18 +49,6 @@ struct TotaisDevolvidos {
 };
 TotaisDevolvidos SomaDevolvidos(const QList<ChequeDevolvido> &lista);
 
-// A refusal with its text for the user.
-class FalhaDevolvido : public std::runtime_error {
-public:
-    FalhaDevolvido(const QString &mensagem, bool erroGrave = false);
-    QString mensagem() const { return m_mensagem; }
-    bool erroGrave() const { return m_erroGrave; }
-
-private:
-    QString m_mensagem;
-    bool m_erroGrave;
-};
-
 inline const QString MsgChequeJaRecebido = QStringLiteral("Este cheque já foi recebido. Tecle <ENTER>.");
 inline const QString MsgValorRecebimento =
     QStringLiteral("Informe o valor recebido: ele deve ser maior que zero. Tecle <ENTER>.");
@@ -69,11 +57,11 @@ inline const QString MsgChequeSemVencimento =
 
 // Adds the cheque (ID 0; its new key is written back) or changes the one with its key: name,
 // value and both dates. An empty name or a value not above zero stores nothing (false).
-// Throws FalhaDevolvido when the database refuses.
+// Throws Falha when the database refuses.
 bool GravaDevolvido(sql::Database &db, ChequeDevolvido &c);
 
 // Deletes the cheque and, with `excluiCaixa`, its interest row of the cash book, together.
-// Throws FalhaDevolvido when the database refuses.
+// Throws Falha when the database refuses.
 void ExcluiDevolvido(sql::Database &db, int id, bool excluiCaixa);
 
 // The amount due at the receipt date: V + V x d x rate / 100 / 30, d the days from the due date
@@ -95,7 +83,7 @@ struct ResultadoRecebimento {
 };
 // Records the receipt: the amount received (value box), the date and the rate. When the amount
 // exceeds the face value, an ENTRADA/DINHEIRO row of the difference, "CH DEVOLV. - " + NOME, is
-// written on that date. One transaction. Throws FalhaDevolvido: an amount not above zero, the
+// written on that date. One transaction. Throws Falha: an amount not above zero, the
 // cheque is gone, already received or without a due date, or the database refused.
 ResultadoRecebimento RecebeDevolvido(sql::Database &db, int id, const QDate &data, double valorRecebido,
                                      double taxa);

@@ -112,7 +112,7 @@ int PagaComissoes(sql::Database &db, const QList<int> &controles)
             s.execute();
             if (s.rowsAffected() != 1) {
                 tr.rollback();
-                throw FalhaTitulo(MsgDados::AlteradoOutroUsuario, false);
+                throw Falha(MsgDados::AlteradoOutroUsuario, false);
             }
         }
         tr.commit();
@@ -120,7 +120,7 @@ int PagaComissoes(sql::Database &db, const QList<int> &controles)
         tr.rollback();
         bool grave = true;
         const QString msg = MensagemReconcile(e, sql::UpdateKind::Modify, &grave);
-        throw FalhaTitulo(msg, grave);
+        throw Falha(msg, grave);
     }
     return int(controles.size());
 }

@@ -58,6 +58,6 @@ struct TotaisComissao {
 TotaisComissao CalculaTotaisComissao(const QList<LinhaComissao> &linhas, double taxaComissao, double taxaManutencao);
 
 // Marks the rows paid (PAGO "S", DATA_PAG today) in one transaction. A row another workstation
-// paid or removed meanwhile leaves every row as it was: throws FalhaTitulo with the system's
+// paid or removed meanwhile leaves every row as it was: throws Falha with the system's
 // text, as for any refusal. Returns the number of rows paid.
 int PagaComissoes(sql::Database &db, const QList<int> &controles);

@@ -1,28 +1,35 @@
 #pragma once
-// What the services do when another workstation holds the rows they change: a wait on a locked
-// row that ran out of time gives up at once (it already waited the lock timeout); an update
-// conflict is tried again after a short pause.
-#include "platform/sql/Sql.h"
+// How the services meet the database's refusals and another workstation's writes: a refusal
+// becomes a Falha with the data module's message; contention runs the work again under the
+// policy its service names (platform/sql/EmTransacao.h).
+#include "core/mensagens/MensagensDados.h"
+#include "kernel/Falha.h"
+#include "platform/sql/EmTransacao.h"
 
-#include <QRandomGenerator>
+// The settlement and the other changes of titles: 30 attempts (about nine seconds of pauses at
+// most), since a batch of thousands of titles meets every other workstation's changes.
+inline constexpr sql::PoliticaRetentativa kPoliticaTitulos{.Tentativas = 30};
+// The deletion of a bordero: 8 attempts.
+inline constexpr sql::PoliticaRetentativa kPoliticaExclusao{.Tentativas = 8};
 
-#include <algorithm>
-#include <chrono>
-#include <thread>
-
-// The server's code of a wait on a locked row that ran out of time (isc_lock_timeout).
-constexpr long kEsperaEsgotada = 335544510L;
-
-inline bool esperaEsgotada(const sql::Error &e)
+// The message of a write refused by `e`, in the data module's words.
+inline Falha FalhaDoBanco(const sql::Error &e, sql::UpdateKind tipo)
 {
-    return e.gdsCodes().contains(kEsperaEsgotada) || e.gdsCode() == kEsperaEsgotada;
+    bool grave = true;
+    const QString msg = MensagemReconcile(e, tipo, &grave);
+    return Falha(msg, grave);
 }
 
-// Pause before the next attempt after an update conflict: doubling from 5 ms up to 400 ms, with
-// a random part so that workstations that collided do not collide again in step.
-inline void esperaAntesDeTentar(int tentativa)
+// Runs one step of a store: a refusal becomes the system's message, except an update conflict,
+// which reaches the retry of EmTransacao as it is.
+template <class F>
+void Passo(sql::UpdateKind tipo, F &&f)
 {
-    const int teto = std::min(400, 5 << std::min(tentativa - 1, 7));
-    const int ms = teto / 2 + int(QRandomGenerator::global()->bounded(teto / 2 + 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    try {
+        f();
+    } catch (const sql::Error &e) {
+        if (e.isUpdateConflict())
+            throw;
+        throw FalhaDoBanco(e, tipo);
+    }
 }

@@ -3,6 +3,7 @@
 #include "kernel/Rounding.h"
 #include "core/mensagens/MensagensDados.h"
 #include "kernel/ArredondamentoCaixa.h"
+#include "operations/Concorrencia.h"
 #include "platform/sql/Sql.h"
 
 #include <cmath>
@@ -35,36 +36,20 @@ struct Conflito {};   // a row changed or removed by another workstation meanwhi
 // show it, so that the contract, each receipt and each cancellation move the same amount.
 long double ParteDoCredito(double valorCheque) { return ArredondaCaixa(valorCheque); }
 
-FalhaBordero falha(const sql::Error &e, sql::UpdateKind tipo)
-{
-    bool grave = true;
-    const QString msg = MensagemReconcile(e, tipo, &grave);
-    return FalhaBordero(msg, grave);
-}
-
 // Runs `f` in one transaction, again after a pause when another workstation's update of the same
 // rows made the server refuse it; a refusal becomes the system's message, and rows that stayed
 // busy the contention message (not grave: the screen keeps what it shows).
 template <class F>
 auto NaTransacao(sql::Database &db, sql::UpdateKind tipo, F &&f)
 {
-    for (int tentativa = 1;; ++tentativa) {
-        sql::Transaction tr(db);
-        try {
-            auto r = f(tr);
-            tr.commit();
-            return r;
-        } catch (const Conflito &) {
-            tr.rollback();
-            throw FalhaBordero(MsgDados::AlteradoOutroUsuario, true);
-        } catch (const sql::Error &e) {
-            tr.rollback();
-            if (TentaDeNovo(e, tentativa))
-                continue;
-            if (e.isUpdateConflict())
-                throw FalhaBordero(MsgOcupadoPorOutro, false);
-            throw falha(e, tipo);
-        }
+    try {
+        return sql::EmTransacao(db, sql::kPoliticaPadrao, f);
+    } catch (const Conflito &) {
+        throw Falha(MsgDados::AlteradoOutroUsuario, true);
+    } catch (const sql::Error &e) {
+        if (e.isUpdateConflict())
+            throw Falha(MsgOcupadoPorOutro, false);
+        throw FalhaDoBanco(e, tipo);
     }
 }
 
@@ -386,7 +371,7 @@ TotaisContrato GravaFinanciamento(sql::Database &db, ContratoFinanciamento &c)
         p.Dados.VALOR_CHEQUE = Currency::fromDouble(ArredondaCaixa(p.Dados.VALOR_CHEQUE.toLongDouble()));
         p.Dados.VALOR_LIQUIDO = Currency::fromDouble(ArredondaCaixa(p.Dados.VALOR_LIQUIDO.toLongDouble()));
         if (!(p.Dados.VALOR_LIQUIDO.toLongDouble() > 0))
-            throw FalhaBordero(MsgParcelaSemValor, false);
+            throw Falha(MsgParcelaSemValor, false);
     }
     const TotaisContrato t = SomaFinanciamento(c);
     ContratoFinanciamento gravado = NaTransacao(db, sql::UpdateKind::Modify, [&](sql::Transaction &tr) {

@@ -98,7 +98,7 @@ std::optional<ContratoFinanciamento> CarregaFinanciamento(sql::Database &db, int
 // Stores the contract, whose number was taken at Incluir (TomaNumeroBordero): header (TIPO "F"),
 // instalments (new, changed, removed), the client's credit and the two cash rows (ENTRADA/CHEQUE of
 // the instalments, SAIDA/FACTORING of the net), in one transaction. On success the contract in
-// memory is the stored one; its rows are kept in cents. Throws FalhaBordero with the system's text when the database refuses
+// memory is the stored one; its rows are kept in cents. Throws Falha with the system's text when the database refuses
 // any part (nothing is written then).
 TotaisContrato GravaFinanciamento(sql::Database &db, ContratoFinanciamento &c);
 
@@ -153,7 +153,7 @@ enum class ResultadoBaixa { Feita, JaMudou };
 // Records the receipt of instalment `item` of contract `numero`: its dates and amount, BAIXADO "S",
 // only while it is open, and gives its principal share back to the contract's client, in one
 // transaction. JaMudou (nothing written) when the instalment was no longer open (received by
-// another workstation) or no longer exists. Throws FalhaBordero when the database refuses.
+// another workstation) or no longer exists. Throws Falha when the database refuses.
 ResultadoBaixa BaixaParcela(sql::Database &db, int numero, int item, const QDate &data, double valor);
 
 // Cancels the receipt: the instalment open again with nothing received, and its share taken from

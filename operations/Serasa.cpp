@@ -176,8 +176,6 @@ QString SqlPeriodo()
 
 } // namespace Serasa
 
-FalhaSerasa::FalhaSerasa(const QString &mensagem) : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
-
 namespace {
 
 // The four files, each written under a temporary name beside its target.
@@ -198,7 +196,7 @@ public:
             if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
                 const QString erro = f->errorString();
                 descarta();
-                throw FalhaSerasa(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                throw Falha(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                                       .arg(QDir::toNativeSeparators(m_alvo[i]), erro));
             }
             m_f[i] = std::move(f);
@@ -250,7 +248,7 @@ public:
         sincronizaPasta();
         for (int i = 0; i < 4; ++i) {
             if (std::rename(QFile::encodeName(m_temp[i]).constData(), QFile::encodeName(m_alvo[i]).constData()) != 0)
-                throw FalhaSerasa(QStringLiteral("Não foi possível gravar o arquivo %1.")
+                throw Falha(QStringLiteral("Não foi possível gravar o arquivo %1.")
                                       .arg(QDir::toNativeSeparators(m_alvo[i])));
             m_f[i].reset();
             sincronizaPasta();
@@ -266,7 +264,7 @@ private:
         if (fd >= 0)
             ::close(fd);
         if (!ok)
-            throw FalhaSerasa(QStringLiteral("Não foi possível gravar os arquivos na pasta %1.")
+            throw Falha(QStringLiteral("Não foi possível gravar os arquivos na pasta %1.")
                                   .arg(QDir::toNativeSeparators(m_pasta)));
     }
     void descarrega(int i)
@@ -279,7 +277,7 @@ private:
     }
     [[noreturn]] void falhaEscrita(int i)
     {
-        throw FalhaSerasa(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+        throw Falha(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                               .arg(QDir::toNativeSeparators(m_alvo[i]), m_f[i]->errorString()));
     }
 
@@ -300,7 +298,7 @@ const QString kSemCnpj = QStringLiteral("O CNPJ da empresa não está informado.
 int GeraArquivosSerasa(sql::Database &db, const OpcoesSerasa &o)
 {
     if (o.Pasta.trimmed().isEmpty() || !QDir(o.Pasta).exists())
-        throw FalhaSerasa(QStringLiteral("A pasta %1 não existe.").arg(QDir::toNativeSeparators(o.Pasta)));
+        throw Falha(QStringLiteral("A pasta %1 não existe.").arg(QDir::toNativeSeparators(o.Pasta)));
     Arquivos arq(o.Pasta);
     int linhas = 0;
     try {
@@ -313,7 +311,7 @@ int GeraArquivosSerasa(sql::Database &db, const OpcoesSerasa &o)
                 cnpj = s.value(0).toString();
         }
         if (!std::any_of(cnpj.cbegin(), cnpj.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
-            throw FalhaSerasa(kSemCnpj);
+            throw Falha(kSemCnpj);
         arq.escreve(0, Serasa::Header(cnpj, o));
 
         sql::Statement s(db, Serasa::SqlPeriodo(), &tr);
@@ -332,7 +330,7 @@ int GeraArquivosSerasa(sql::Database &db, const OpcoesSerasa &o)
         s.close();
         tr.commit();
     } catch (const sql::Error &e) {
-        throw FalhaSerasa(QStringLiteral("Erro ao ler os títulos do período: %1").arg(e.text()));
+        throw Falha(QStringLiteral("Erro ao ler os títulos do período: %1").arg(e.text()));
     }
     arq.escreve(3, Serasa::Trailer(linhas, linhas));
     arq.conclui();

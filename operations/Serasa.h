@@ -9,10 +9,11 @@
 // They are moved in the order of Serasa::Arquivos, the trailer last. An empty company CNPJ is
 // refused before anything is written.
 // Dates are formatted here ("YYYYMMDD"); the program's locale is not touched.
+#include "kernel/Falha.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
-#include <stdexcept>
 
 namespace sql { class Database; }
 
@@ -45,16 +46,6 @@ QString SqlPeriodo();
 
 } // namespace Serasa
 
-// A failure of the export, with the text for the user; nothing was moved into place.
-class FalhaSerasa : public std::runtime_error {
-public:
-    explicit FalhaSerasa(const QString &mensagem);
-    QString mensagem() const { return m_mensagem; }
-
-private:
-    QString m_mensagem;
-};
-
-// Writes the four files into o.Pasta. Returns the number of titles written. Throws FalhaSerasa
+// Writes the four files into o.Pasta. Returns the number of titles written. Throws Falha
 // (a folder or file that cannot be written, a database failure).
 int GeraArquivosSerasa(sql::Database &db, const OpcoesSerasa &o);

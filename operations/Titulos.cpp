@@ -43,54 +43,20 @@ private:
     std::map<QString, std::unique_ptr<sql::Statement>> m_cache;
 };
 
-FalhaTitulo falha(const sql::Error &e, sql::UpdateKind tipo)
-{
-    bool grave = true;
-    const QString msg = MensagemReconcile(e, tipo, &grave);
-    return FalhaTitulo(msg, grave);
-}
-
-// One step of a change: a refusal becomes the system's message, except an update conflict,
-// which reaches the retry loop as it is.
-template <class F>
-void passo(sql::UpdateKind tipo, F &&f)
-{
-    try {
-        f();
-    } catch (const sql::Error &e) {
-        if (e.isUpdateConflict())
-            throw;
-        throw falha(e, tipo);
-    }
-}
-
 // Runs `f` in a transaction of its own and commits it. Another workstation holding the same row
 // (the title, or the client's credit) makes the server refuse the later write once the first
 // commits: the change then starts again from the top after a pause, and the title's state
-// decides anew. A wait that ran out of the lock timeout gives up at once.
-// Returns false when the title was no longer in the state named (nothing written).
+// decides anew. Returns false when the title was no longer in the state named (nothing written).
 template <class F>
-bool EmTransacao(sql::Database &db, F &&f)
+bool MudaNaTransacao(sql::Database &db, F &&f)
 {
-    constexpr int kTentativas = 30;
-    for (int tentativa = 1;; ++tentativa) {
-        sql::Transaction tr(db);
-        try {
-            f(tr);
-            tr.commit();
-            return true;
-        } catch (const Alterado &) {
-            tr.rollback();
-            return false;
-        } catch (const FalhaTitulo &) {
-            tr.rollback();
-            throw;
-        } catch (const sql::Error &e) {
-            tr.rollback();
-            if (!e.isUpdateConflict() || esperaEsgotada(e) || tentativa >= kTentativas)
-                throw falha(e, sql::UpdateKind::Modify);
-        }
-        esperaAntesDeTentar(tentativa);
+    try {
+        sql::EmTransacao(db, kPoliticaTitulos, [&](sql::Transaction &tr) { f(tr); });
+        return true;
+    } catch (const Alterado &) {
+        return false;
+    } catch (const sql::Error &e) {
+        throw FalhaDoBanco(e, sql::UpdateKind::Modify);
     }
 }
 
@@ -118,7 +84,7 @@ Mudanca MudaEstado(Comandos &cmd, sql::Transaction &tr, int controle, const QStr
     s.bind(kC, controle);
     extra(s);
     Mudanca m;
-    passo(sql::UpdateKind::Modify, [&] {
+    Passo(sql::UpdateKind::Modify, [&] {
         s.execute();
         const bool achou = s.fetch() && !s.value(0).isNull();
         if (achou) {
@@ -177,7 +143,7 @@ Cliente MoveCredito(Comandos &cmd, sql::Transaction &tr, int cliente, Currency v
     s.bind(kV, valor.toDouble());
     s.bind(kC, cliente);
     Cliente c;
-    passo(sql::UpdateKind::Modify, [&] {
+    Passo(sql::UpdateKind::Modify, [&] {
         s.execute();
         if (s.fetch() && !s.value(0).isNull()) {
             c.Existe = true;
@@ -216,7 +182,7 @@ void GravaComissaoRecebimento(Comandos &cmd, sql::Transaction &tr, int controle,
     sql::Statement &upd = cmd(QStringLiteral("UPDATE COM_VENDEDORES SET PAGO = 'S', DATA_DOC = :D WHERE CONTROLE = :C"), tr);
     upd.bind(kC, controle);
     upd.bind(QStringLiteral("D"), dataOuNulo(m.Vencimento));
-    passo(sql::UpdateKind::Modify, [&] { upd.execute(); });
+    Passo(sql::UpdateKind::Modify, [&] { upd.execute(); });
     if (upd.rowsAffected() > 0)
         return;
     sql::Statement &ins = cmd(QStringLiteral("INSERT INTO COM_VENDEDORES (CONTROLE, COD_VEN, NUM_BORDERO, DATA_DOC, "
@@ -227,7 +193,7 @@ void GravaComissaoRecebimento(Comandos &cmd, sql::Transaction &tr, int controle,
     ins.bind(QStringLiteral("N"), m.Bordero);
     ins.bind(QStringLiteral("D"), dataOuNulo(m.Vencimento));
     ins.bind(QStringLiteral("T"), TipoComissao(*periodo, cli.Cadastro, Clock::today()));
-    passo(sql::UpdateKind::Insert, [&] { ins.execute(); });
+    Passo(sql::UpdateKind::Insert, [&] { ins.execute(); });
 }
 
 struct Movimento {
@@ -259,13 +225,13 @@ void InsereMovimento(Comandos &cmd, sql::Transaction &tr, const Movimento &m)
     s.bind(QStringLiteral("HIST"), m.Historico);
     s.bind(QStringLiteral("BORDERO"), m.Bordero ? QVariant(*m.Bordero) : QVariant());
     s.bind(QStringLiteral("CONTROLE"), m.Controle);
-    passo(sql::UpdateKind::Insert, [&] { s.execute(); });
+    Passo(sql::UpdateKind::Insert, [&] { s.execute(); });
 }
 
 void exigeConta(const QString &conta)
 {
     if (conta.trimmed().isEmpty())
-        throw FalhaTitulo(MsgTitulos::ContaDeposito, false);
+        throw Falha(MsgTitulos::ContaDeposito, false);
 }
 
 // The settlement of one open title as one statement: its state, the client's credit, the
@@ -367,22 +333,21 @@ const QString kHistoricoCompensado = QStringLiteral("DOCUMENTO COMPENSADO N.º "
 
 // A refusal of a title's statement as the system's message: a key or reference refused comes
 // from one of its inserts, anything else from its updates.
-FalhaTitulo falhaDoBloco(const sql::Error &e)
+Falha falhaDoBloco(const sql::Error &e)
 {
-    return falha(e, e.isUniqueViolation() || e.isForeignKey() ? sql::UpdateKind::Insert : sql::UpdateKind::Modify);
+    return FalhaDoBanco(e, e.isUniqueViolation() || e.isForeignKey() ? sql::UpdateKind::Insert : sql::UpdateKind::Modify);
 }
 
 // Runs a title's statement inside `tr`. Another workstation that changed the same rows and
 // committed makes the server refuse it with an update conflict: it then runs again after a pause
 // and the title's state decides anew (a failed run left nothing behind). A wait that ran out of
 // the lock timeout gives up at once. Returns the face value, or nothing when the title was no
-// longer in the state named; throws FalhaTitulo when the database refuses it.
+// longer in the state named; throws Falha when the database refuses it.
 std::optional<Currency> ExecutaBloco(sql::Statement &s, sql::Transaction &tr, const std::function<void()> &liga)
 {
-    constexpr int kTentativas = 30;
     s.setTransaction(&tr);
-    for (int tentativa = 1;; ++tentativa) {
-        try {
+    try {
+        return sql::ComRetentativa(kPoliticaTitulos, sql::EsperaMaxima(tr.database()), [&] {
             liga();
             s.execute();
             std::optional<Currency> r;
@@ -390,11 +355,9 @@ std::optional<Currency> ExecutaBloco(sql::Statement &s, sql::Transaction &tr, co
                 r = moeda(s.value(1));
             s.close();
             return r;
-        } catch (const sql::Error &e) {
-            if (!e.isUpdateConflict() || esperaEsgotada(e) || tentativa >= kTentativas)
-                throw falhaDoBloco(e);
-        }
-        esperaAntesDeTentar(tentativa);
+        });
+    } catch (const sql::Error &e) {
+        throw falhaDoBloco(e);
     }
 }
 
@@ -453,7 +416,7 @@ void GravaCaixaDoLote(sql::Database &db, sql::Transaction &tr, const QDate &data
 // savepoint: a title that fails leaves nothing and is reported, a title no longer in the state
 // listed is reported as changed by another user), then runs `fim` with the total done and
 // commits: the batch lands whole or not at all. A failure of `fim` or of the commit undoes the
-// batch and is thrown as FalhaTitulo.
+// batch and is thrown as Falha.
 template <class Passo, class Fim>
 ResultadoLote EmLote(sql::Database &db, const QList<Titulo> &titulos, Passo &&passoTitulo, Fim &&fim,
                      const std::function<void(int)> &progresso)
@@ -476,7 +439,7 @@ ResultadoLote EmLote(sql::Database &db, const QList<Titulo> &titulos, Passo &&pa
                 continue;
             }
             f.Mensagem = MsgDados::AlteradoOutroUsuario;
-        } catch (const FalhaTitulo &e) {
+        } catch (const Falha &e) {
             if (!tr.isActive())
                 throw;
             f.Mensagem = e.mensagem();
@@ -489,7 +452,7 @@ ResultadoLote EmLote(sql::Database &db, const QList<Titulo> &titulos, Passo &&pa
         tr.commit();
     } catch (const sql::Error &e) {
         tr.rollback();
-        throw falha(e, sql::UpdateKind::Insert);
+        throw FalhaDoBanco(e, sql::UpdateKind::Insert);
     }
     return r;
 }
@@ -548,11 +511,6 @@ QList<Titulo> lista(sql::Database &db, const QString &baixado, const QString &ca
 }
 
 } // namespace
-
-FalhaTitulo::FalhaTitulo(const QString &mensagem, bool erroGrave)
-    : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem), m_erroGrave(erroGrave)
-{
-}
 
 QString TipoComissao(double periodo, const QDate &dataCadastro, const QDate &hoje)
 {
@@ -637,7 +595,7 @@ bool BaixaTitulo(sql::Database &db, const Titulo &t, const QString &conta, bool 
         tr.commit();
     } catch (const sql::Error &e) {
         tr.rollback();
-        throw falha(e, sql::UpdateKind::Modify);
+        throw FalhaDoBanco(e, sql::UpdateKind::Modify);
     }
     return true;
 }
@@ -667,7 +625,7 @@ ResultadoLote ReabreLote(sql::Database &db, const QList<Titulo> &titulos, const 
 bool EnviaCobranca(sql::Database &db, const Titulo &t)
 {
     Comandos cmd(db);
-    return EmTransacao(db, [&](sql::Transaction &tr) {
+    return MudaNaTransacao(db, [&](sql::Transaction &tr) {
         MudaEstado(cmd, tr, t.CONTROLE, QStringLiteral("BAIXADO = 'D'"), QStringLiteral("BAIXADO = 'N'"),
                    [](sql::Statement &) {});
     });
@@ -676,11 +634,11 @@ bool EnviaCobranca(sql::Database &db, const Titulo &t)
 Recebimento RecebeTitulo(sql::Database &db, const Titulo &t, Currency valor, Currency saldoDevido, const QString &conta)
 {
     if (valor <= Currency() || valor > saldoDevido)
-        throw FalhaTitulo(MsgTitulos::ValorAdiantamento, false);
+        throw Falha(MsgTitulos::ValorAdiantamento, false);
     exigeConta(conta);
     const bool quitado = valor >= saldoDevido;
     Comandos cmd(db);
-    const bool feito = EmTransacao(db, [&](sql::Transaction &tr) {
+    const bool feito = MudaNaTransacao(db, [&](sql::Transaction &tr) {
         const QString sets = QStringLiteral("ADIANTAMENTO = ROUND(COALESCE(ADIANTAMENTO, 0) + CAST(:V AS DOUBLE PRECISION), 4)")
                              + (quitado ? QStringLiteral(", BAIXADO = 'S', DATA_BAIXA = :HOJE") : QString());
         // the advance the balance was worked out from must still be the stored one
@@ -718,7 +676,7 @@ Recebimento RecebeTitulo(sql::Database &db, const Titulo &t, Currency valor, Cur
 bool CancelaDevedor(sql::Database &db, const Titulo &t)
 {
     Comandos cmd(db);
-    return EmTransacao(db, [&](sql::Transaction &tr) {
+    return MudaNaTransacao(db, [&](sql::Transaction &tr) {
         const Mudanca m = MudaEstado(cmd, tr, t.CONTROLE, QStringLiteral("BAIXADO = 'S'"),
                                      QStringLiteral("BAIXADO = 'D'"), [](sql::Statement &) {});
         const Bordero b = LeBordero(cmd, tr, m.Bordero);
@@ -737,7 +695,7 @@ bool ReabreTitulo(sql::Database &db, const Titulo &t)
         tr.commit();
     } catch (const sql::Error &e) {
         tr.rollback();
-        throw falha(e, sql::UpdateKind::Modify);
+        throw FalhaDoBanco(e, sql::UpdateKind::Modify);
     }
     return true;
 }

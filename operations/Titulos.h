@@ -17,13 +17,13 @@
 //  - every movement written here is linked to its title (MOVIMENTO.CONTROLE), so reopening a
 //    title deletes exactly its own movements.
 #include "kernel/Currency.h"
+#include "kernel/Falha.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 namespace sql { class Database; }
 
@@ -50,18 +50,6 @@ struct Titulo {
     QDate DATA_BORDERO;
     int CODIGO = 0;
     QString NOM_CLI;
-};
-
-// A change the database refused, with the system's text for the user.
-class FalhaTitulo : public std::runtime_error {
-public:
-    FalhaTitulo(const QString &mensagem, bool erroGrave = false);
-    QString mensagem() const { return m_mensagem; }
-    bool erroGrave() const { return m_erroGrave; }
-
-private:
-    QString m_mensagem;
-    bool m_erroGrave;
 };
 
 namespace MsgTitulos {
@@ -103,7 +91,7 @@ QList<Titulo> ListaBaixados(sql::Database &db, const QDate &inicio, const QDate 
 
 // ---------------------------------------------------------------------------------------------
 // Changes. Each returns false, changing nothing, when the title is no longer in the state it
-// was listed in (another workstation changed or removed it); each throws FalhaTitulo, changing
+// was listed in (another workstation changed or removed it); each throws Falha, changing
 // nothing, when the database refuses part of it.
 
 // Settles an open title: BAIXADO "S" and DATA_BAIXA today, the face value back to the client's
@@ -126,7 +114,7 @@ struct ResultadoLote {
 };
 // Settles every title given and writes the two cash rows of the batch (cash in, cheques out)
 // dated `dataCaixa` with the total actually settled, all in one transaction. `progresso`, when
-// given, hears how many titles were done after each one. Throws FalhaTitulo, leaving nothing
+// given, hears how many titles were done after each one. Throws Falha, leaving nothing
 // written, when the cash rows or the commit are refused.
 ResultadoLote BaixaLote(sql::Database &db, const QList<Titulo> &titulos, const QString &conta,
                         const QDate &dataCaixa, const std::function<void(int feitos)> &progresso = {});
@@ -139,7 +127,7 @@ enum class Recebimento { Parcial, Quitado, Alterado };
 // charged) is `saldoDevido`: ADIANTAMENTO raised and a credit movement of `valor` into `conta`;
 // a receipt of the whole balance also settles the title (DATA_BAIXA today), gives the face value
 // back to the client's credit and writes the commission row as paid. The title must still hold
-// the advance it was listed with. Throws FalhaTitulo with MsgTitulos::ValorAdiantamento for an
+// the advance it was listed with. Throws Falha with MsgTitulos::ValorAdiantamento for an
 // amount of zero or less or above the balance.
 Recebimento RecebeTitulo(sql::Database &db, const Titulo &t, Currency valor, Currency saldoDevido,
                          const QString &conta);
@@ -153,6 +141,6 @@ bool CancelaDevedor(sql::Database &db, const Titulo &t);
 bool ReabreTitulo(sql::Database &db, const Titulo &t);
 
 // Reopens every title given in one transaction (as ReabreTitulo each; Total is their face
-// values); the ones that could not be reopened are reported. Throws FalhaTitulo, leaving nothing
+// values); the ones that could not be reopened are reported. Throws Falha, leaving nothing
 // written, when the commit is refused.
 ResultadoLote ReabreLote(sql::Database &db, const QList<Titulo> &titulos, const std::function<void(int feitos)> &progresso = {});

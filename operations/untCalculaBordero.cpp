@@ -48,7 +48,7 @@ TfrmCalculaBordero::TfrmCalculaBordero(QWidget *owner)
     for (int c = 0; c < 4; ++c)
         ui->dbgrddados->setColumnWidth(c, 140);
 
-    m_saidas = new FocoCampos(this, [](const std::function<void()> &f) { SaidaCampos::Protegido(f); });
+    m_saidas = new FocoCampos(this, [](const std::function<void()> &f) { dlg::Protegido(f); });
     m_saidas->Saida(ui->cmbbxCodigoEmpresa, [this] { cmbbxCodigoEmpresaExit(); });
     m_saidas->Saida(ui->crrncedtTaxa, [this] { crrncedtTaxaExit(); });
     m_saidas->Saida(ui->mskedtVencimento, [this] { mskedtVencimentoExit(); });
@@ -79,7 +79,7 @@ void TfrmCalculaBordero::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (!e->spontaneous())
-        SaidaCampos::Protegido([this] { FormShow(); });
+        dlg::Protegido([this] { FormShow(); });
 }
 
 void TfrmCalculaBordero::FormShow()
@@ -195,7 +195,7 @@ int TfrmCalculaBordero::LinhaAtual() const
 
 void TfrmCalculaBordero::btbtnGravarClick()
 {
-    SaidaCampos::Protegido([this] {
+    dlg::Protegido([this] {
         std::optional<Currency> liquido;
         if (!ui->mskedtVencimento->isEmpty() && ui->crrncedtValor->value() > 0)
             liquido = PrecificaLinha();
@@ -301,7 +301,7 @@ void TfrmCalculaBordero::btbtnImprimirClick()
         linhas.addRow(QVariantList{l.DATA_VENCIMENTO, l.DATA_COMPENSA, l.VALOR_DOCUMENTO.toDouble(),
                                    l.VALOR_LIQUIDO.toDouble(), l.CHEQUE_FORA});
     }
-    SaidaCampos::Protegido([&] {
+    dlg::Protegido([&] {
         ExecutaLayout(this, frmReportCalculaBordero, [&](TfrmReportCalculaBordero &r) {
             r.GeraRelatorio(ui->edtNomeEmpresa->text(), ui->mskedtData->text(), documentos.toDouble(),
                             ui->crrncedtTotalLiquido->value(), linhas);

@@ -282,7 +282,7 @@ bool TfrmControleBaixaComissaoVendedor::BaixaComissoesMarcadas()
         return false;
     try {
         PagaComissoes(Dados->Conexao, marcadas);
-    } catch (const FalhaTitulo &f) {
+    } catch (const Falha &f) {
         dlg::MessageBox(f.mensagem(), dlg::Icon::Stop);
         return false;
     }

@@ -273,7 +273,7 @@ void TfrmControleBaixaFinanciamento::btbtnGravarClick()
     ResultadoBaixa r = ResultadoBaixa::JaMudou;
     try {
         r = BaixaParcela(banco(), m_contrato.NUM_BORDERO, m_itemEscolhido, data, ui->crrncedtValorReceber->value());
-    } catch (const FalhaBordero &f) {
+    } catch (const Falha &f) {
         Dados->ErroGrave = f.erroGrave();
         dlg::Stop(f.mensagem(), dlg::defaultCaption());
         if (f.erroGrave())
@@ -297,7 +297,7 @@ void TfrmControleBaixaFinanciamento::CancelarRecebimento1Click()
     ResultadoBaixa r = ResultadoBaixa::JaMudou;
     try {
         r = CancelaBaixaParcela(banco(), m_contrato.NUM_BORDERO, m_contrato.Parcelas.at(linha).ITEM_BORDERO);
-    } catch (const FalhaBordero &f) {
+    } catch (const Falha &f) {
         Dados->ErroGrave = f.erroGrave();
         dlg::Stop(f.mensagem(), dlg::defaultCaption());
         if (f.erroGrave())

@@ -376,7 +376,7 @@ bool TfrmControleBaixaGeral::BaixaTitulosMarcados()
         r = BaixaLote(Dados->Conexao, marcados, ContaSelecionada(ui->cmbbxConta), ui->mskedtDataFim->date(),
                       [&](int feitos) { progresso.setValue(feitos); });
         progresso.reset();
-    } catch (const FalhaTitulo &f) {
+    } catch (const Falha &f) {
         progresso.reset();
         dlg::MessageBox(QStringLiteral("Nenhum documento foi baixado:\n") + f.mensagem(), dlg::Icon::Stop);
         return false;
@@ -423,7 +423,7 @@ void TfrmControleBaixaGeral::umTitulo(const QString &pergunta, const std::functi
             atualizaLinha(linha);
             return;
         }
-    } catch (const FalhaTitulo &f) {
+    } catch (const Falha &f) {
         dlg::MessageBox(f.mensagem(), dlg::Icon::Stop);
         return;
     }

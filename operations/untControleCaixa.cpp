@@ -206,7 +206,7 @@ TfrmControleCaixa::TfrmControleCaixa(QWidget *owner) : QDialog(owner), ui(new Ui
     acesso::MaiusculasAoDigitar(ui->edtNome);
     acesso::MaiusculasAoDigitar(ui->edtJustificativa);
     ui->cmbbxAno->setValidator(nullptr);
-    m_foco = new FocoCampos(this, [this](const std::function<void()> &f) { protegido(f); });
+    m_foco = new FocoCampos(this, [this](const std::function<void()> &f) { dlg::Protegido(f, m_aoFalhar); });
     m_foco->Saida(ui->cmbbxTipo, [this] { cmbbxTipoExit(); });
     m_foco->Saida(ui->dtedtDataRecebimento, [this] {
         if (ui->pnlRecebimento->isVisible())
@@ -260,28 +260,10 @@ TfrmControleCaixa::~TfrmControleCaixa()
         frmControleCaixa = nullptr;
 }
 
-template <class F>
-bool TfrmControleCaixa::protegido(F &&f)
+void TfrmControleCaixa::mostraFalha(const Falha &f)
 {
-    try {
-        f();
-        return true;
-    } catch (const FalhaCaixa &e) {
-        mostraFalha(e.mensagem(), e.erroGrave());
-    } catch (const FalhaDevolvido &e) {
-        mostraFalha(e.mensagem(), e.erroGrave());
-    } catch (const sql::Error &e) {
-        dlg::Stop(e.text());
-    } catch (const std::exception &e) {
-        dlg::Stop(QString::fromUtf8(e.what()));
-    }
-    return false;
-}
-
-void TfrmControleCaixa::mostraFalha(const QString &mensagem, bool erroGrave)
-{
-    dlg::Stop(mensagem);
-    if (erroGrave) {
+    dlg::Stop(f.mensagem());
+    if (f.erroGrave()) {
         Dados->ErroGrave = true;
         btbtnFecharClick();
     }
@@ -349,7 +331,7 @@ void TfrmControleCaixa::CarregaDia(const QString &Dia, const QString &Mes, const
         habilitaTeclas();
         return;
     }
-    if (protegido([&] { m_modeloDia->troca(::CarregaDia(banco(), dia)); })) {
+    if (dlg::Protegido([&] { m_modeloDia->troca(::CarregaDia(banco(), dia)); }, m_aoFalhar)) {
         if (!m_modeloDia->linhas.isEmpty())
             ui->DBGrid1->setCurrentIndex(m_modeloDia->index(0, 0));
         CalculaSaldos(Dia, Mes, Ano);
@@ -363,13 +345,13 @@ void TfrmControleCaixa::CalculaSaldos(const QString &Dia, const QString &Mes, co
     if (!ValidaData(texto))
         return;
     const QDate dia = Locale::StrToDate(texto);
-    protegido([&] {
+    dlg::Protegido([&] {
         const QDate mes(dia.year(), dia.month(), 1);
         if (!m_anteriores || m_anteriores->Mes != mes)
             m_anteriores = CalculaSaldosAnteriores(banco(), mes);
         if (const auto s = ::CalculaSaldos(banco(), dia, *m_anteriores))
             mostraSaldos(*s);
-    });
+    }, m_aoFalhar);
 }
 
 void TfrmControleCaixa::mostraSaldos(const SaldosCaixa &s)
@@ -460,12 +442,12 @@ void TfrmControleCaixa::btbtnSalvarClick()
     }
     if (!ConfereTextosGravaveis({ui->edtJustificativa}))
         return;
-    const bool gravou = protegido([&] {
+    const bool gravou = dlg::Protegido([&] {
         if (m_inclusao)
             IncluiLancamento(banco(), l);
         else
             AlteraLancamento(banco(), m_idAlterado, l);
-    });
+    }, m_aoFalhar);
     m_anteriores.reset();
     if (!gravou && Dados->ErroGrave && !isVisible())
         return;
@@ -491,7 +473,7 @@ void TfrmControleCaixa::excluiLancamento()
     if (!dlg::Confirm(kConfirmaExclusao, dlg::Button::No))
         return;
     const int id = m_modeloDia->linhas.at(r).ID;
-    protegido([&] { ExcluiLancamento(banco(), id); });
+    dlg::Protegido([&] { ExcluiLancamento(banco(), id); }, m_aoFalhar);
     m_anteriores.reset();
     ExibeDiaSelecionado();
 }
@@ -530,7 +512,7 @@ void TfrmControleCaixa::EditarRelatrio1Click()
     f.DataFinal = ui->dtedtDataFinal->date().isValid() ? ui->dtedtDataFinal->date() : Clock::today();
     f.EntSai = ui->cmbbxEntradaSaidaRelatorio->currentText().trimmed();
     f.Tipo = ui->cmbbxTipoRelatorio->currentText().trimmed();
-    protegido([&] { RelatorioCaixa::Edita(banco(), f, ui->rdbtnAgrupado->isChecked(), this); });
+    dlg::Protegido([&] { RelatorioCaixa::Edita(banco(), f, ui->rdbtnAgrupado->isChecked(), this); }, m_aoFalhar);
 }
 
 void TfrmControleCaixa::btbtnFecharClick()
@@ -552,7 +534,7 @@ void TfrmControleCaixa::FiltraDevolvidos()
     const VisaoDevolvidos visao = ui->rdbtnRecebido->isChecked() ? VisaoDevolvidos::Recebido
                                   : ui->rdbtnTodos->isChecked()  ? VisaoDevolvidos::Todos
                                                                  : VisaoDevolvidos::Aberto;
-    protegido([&] { m_modeloDevolvidos->troca(ListaDevolvidos(banco(), visao)); });
+    dlg::Protegido([&] { m_modeloDevolvidos->troca(ListaDevolvidos(banco(), visao)); }, m_aoFalhar);
     const TotaisDevolvidos t = SomaDevolvidos(m_modeloDevolvidos->linhas);
     ui->crrncedtValorTotalDevolvido->setValue(t.Total.toDouble());
     ui->crrncedtTotalRecebido->setValue(t.TotalRecebido.toDouble());
@@ -583,10 +565,10 @@ void TfrmControleCaixa::btbtnDevolvidoClick()
     }
     if (!ConfereTextosGravaveis({ui->edtNome}))
         return;
-    protegido([&] {
+    dlg::Protegido([&] {
         if (GravaDevolvido(banco(), c))
             FiltraDevolvidos();
-    });
+    }, m_aoFalhar);
     m_editaDevolvido = false;
     m_idDevolvido = 0;
     ui->edtNome->clear();
@@ -629,7 +611,7 @@ void TfrmControleCaixa::excluiDevolvido()
     if (!dlg::Confirm(kConfirmaExclusao, dlg::Button::No))
         return;
     const bool excluiCaixa = c.ID_CAIXA > 0 && dlg::Confirm(QStringLiteral("Deseja excluir também do CAIXA?"), dlg::Button::No);
-    protegido([&] { ExcluiDevolvido(banco(), c.ID, excluiCaixa); });
+    dlg::Protegido([&] { ExcluiDevolvido(banco(), c.ID, excluiCaixa); }, m_aoFalhar);
     m_anteriores.reset();
     FiltraDevolvidos();
     ui->edtNome->setFocus(Qt::OtherFocusReason);
@@ -664,7 +646,7 @@ void TfrmControleCaixa::CalculaJuros(double Taxa)
     if (!c)
         return;
     double mora = 0;
-    if (!protegido([&] { mora = JurosMora(banco()); }))
+    if (!dlg::Protegido([&] { mora = JurosMora(banco()); }, m_aoFalhar))
         return;
     const CalculoJuros j = ::CalculaJuros(c->VALOR.toDouble(), c->DATA_VENCIMENTO, ui->dtedtDataRecebimento->date(), Taxa,
                                           mora, ui->crrncedtValorRecebimento->value());
@@ -700,9 +682,9 @@ void TfrmControleCaixa::btbtnSalvaRecebimentoClick()
     }
     if (!dlg::Confirm(QStringLiteral("Confirma o recebimento do cheque selecionado?"), dlg::Button::No))
         return;
-    const bool ok = protegido([&] {
+    const bool ok = dlg::Protegido([&] {
         RecebeDevolvido(banco(), m_idRecebimento, data, ui->crrncedtValorRecebimento->value(), ui->crrncedtJuro->value());
-    });
+    }, m_aoFalhar);
     m_anteriores.reset();
     if (!ok && !isVisible())
         return;

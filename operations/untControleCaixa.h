@@ -8,6 +8,7 @@
 #include "operations/ChequesDevolvidos.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 namespace Ui { class TfrmControleCaixa; }
@@ -77,8 +78,9 @@ private:
     int linhaDevolvido() const;
     void alteraDevolvido();      // F12
     void excluiDevolvido();      // Delete in the cheque grid
-    void mostraFalha(const QString &mensagem, bool erroGrave);
-    template <class F> bool protegido(F &&f);
+    void mostraFalha(const Falha &f);
+    // How the guard of this screen shows a service's refusal.
+    const std::function<void(const Falha &)> m_aoFalhar = [this](const Falha &f) { mostraFalha(f); };
 
     std::unique_ptr<Ui::TfrmControleCaixa> ui;
     QTabBar *m_dias = nullptr;

@@ -127,7 +127,7 @@ void TfrmControleCancelamentoBaixa::spdbttnCancelaDevedorClick()
     try {
         if (!ReabreTitulo(Dados->Conexao, t))
             dlg::MessageBox(MsgDados::AlteradoOutroUsuario, dlg::Icon::Warning);
-    } catch (const FalhaTitulo &f) {
+    } catch (const Falha &f) {
         dlg::MessageBox(f.mensagem(), dlg::Icon::Stop);
     }
     LimpaDetalhe();
@@ -148,7 +148,7 @@ void TfrmControleCancelamentoBaixa::Cancelartodososdocumentos1Click()
         if (!r.Falhas.isEmpty())
             dlg::MessageBox(QStringLiteral("As baixas abaixo não foram canceladas:\n") + TextoFalhas(r.Falhas),
                             dlg::Icon::Warning);
-    } catch (const FalhaTitulo &f) {
+    } catch (const Falha &f) {
         dlg::MessageBox(QStringLiteral("Nenhuma baixa foi cancelada:\n") + f.mensagem(), dlg::Icon::Stop);
     }
     btbtnExibirDadosClick();

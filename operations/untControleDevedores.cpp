@@ -219,7 +219,7 @@ void TfrmControleDevedores::btbtnGravarClick()
     try {
         if (RecebeTitulo(Dados->Conexao, *m_aberto, valor, saldo, ContaSelecionada(ui->cmbbxConta)) == Recebimento::Alterado)
             dlg::MessageBox(MsgDados::AlteradoOutroUsuario, dlg::Icon::Warning);
-    } catch (const FalhaTitulo &f) {
+    } catch (const Falha &f) {
         dlg::MessageBox(f.mensagem(), dlg::Icon::Stop);
         if (!f.erroGrave())
             return;   // a box to put right: the title stays open
@@ -236,7 +236,7 @@ void TfrmControleDevedores::spdbttnCancelaDevedorClick()
     try {
         if (!CancelaDevedor(Dados->Conexao, *m_aberto))
             dlg::MessageBox(MsgDados::AlteradoOutroUsuario, dlg::Icon::Warning);
-    } catch (const FalhaTitulo &f) {
+    } catch (const Falha &f) {
         dlg::MessageBox(f.mensagem(), dlg::Icon::Stop);
     }
     fimDaOperacao();

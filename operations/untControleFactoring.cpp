@@ -160,25 +160,6 @@ struct TfrmControleFactoring::Silencio : FocoCampos::Silencio {
     explicit Silencio(TfrmControleFactoring *f) : FocoCampos::Silencio(*f->m_foco) {}
 };
 
-template <class F>
-void TfrmControleFactoring::protegido(F &&f)
-{
-    try {
-        f();
-    } catch (const FalhaBordero &e) {
-        dlg::Stop(e.mensagem(), dlg::defaultCaption());
-    } catch (const sql::Error &e) {
-        dlg::Stop(e.text(), dlg::defaultCaption());
-    } catch (const std::exception &e) {
-        mostraErro(e);
-    }
-}
-
-void TfrmControleFactoring::mostraErro(const std::exception &e)
-{
-    dlg::Stop(QString::fromUtf8(e.what()), dlg::defaultCaption());
-}
-
 TfrmControleFactoring::AbreCadastroBanco TfrmControleFactoring::InstalaCadastroBanco(AbreCadastroBanco f)
 {
     AbreCadastroBanco antes = cadastroBanco();
@@ -268,7 +249,7 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
     });
 
     // Enter and Exit handlers of the boxes.
-    m_foco = new FocoCampos(this, [this](const std::function<void()> &f) { protegido(f); });
+    m_foco = new FocoCampos(this, [](const std::function<void()> &f) { dlg::Protegido(f); });
     m_cabecalho = new CabecalhoCliente(this, {ui->cmbbxCodigoEmpresa, ui->edtNomeEmpresa, ui->crrncedtTaxa,
                                               ui->crrncedtLimiteConcedido, ui->crrncedtLimiteDisponivel}, m_foco);
     registraFoco(ui->cmbbxCodigoEmpresa, {}, [this] { cmbbxCodigoEmpresaExit(); });
@@ -368,7 +349,7 @@ void TfrmControleFactoring::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (!e->spontaneous()) {
         frmControleFactoring = this;
-        protegido([this] { FormShow(); });
+        dlg::Protegido([this] { FormShow(); });
     }
 }
 
@@ -457,7 +438,7 @@ void TfrmControleFactoring::btbtnCancelarClick()
     FinalizaOperacao();
     ui->btbtnCancelar->setEnabled(false);
     m_actCancelar->setEnabled(false);
-    protegido([this] { carregaParametros(); });
+    dlg::Protegido([this] { carregaParametros(); });
 }
 
 void TfrmControleFactoring::cancelaPeloUsuario()
@@ -546,7 +527,7 @@ void TfrmControleFactoring::btbtnIncluirClick()
 {
     if (!ui->btbtnIncluir->isEnabled())
         return;
-    protegido([this] {
+    dlg::Protegido([this] {
         Silencio s(this);
         m_novoBordero = true;
         m_bordero = Bordero();
@@ -593,7 +574,7 @@ void TfrmControleFactoring::CarregaBordero(int numero)
         btbtnCancelarClick();
         return;
     }
-    protegido([&] {
+    dlg::Protegido([&] {
         Silencio s(this);
         LimpaCampos();
         m_numeroProposto = numero;
@@ -849,7 +830,7 @@ void TfrmControleFactoring::CalculaDespesaBancaria()
 
 void TfrmControleFactoring::btbtnRecalculaClick()
 {
-    protegido([this] {
+    dlg::Protegido([this] {
         m_bordero.Cabecalho = montaCabecalho();
         const int linha = linhaAtual();
         const ResultadoRecalculo r = RecalculaBordero(banco(), m_bordero, m_cache);
@@ -1273,7 +1254,7 @@ bool TfrmControleFactoring::postaItem(const ItemBordero &item)
 bool TfrmControleFactoring::GravaDocumento()
 {
     bool ok = false;
-    protegido([&] {
+    dlg::Protegido([&] {
         if (ui->chckbxParcelamento->isChecked())
             ok = gravaParcelas();
         else if (ui->chckbxBoleto->isChecked())
@@ -1522,9 +1503,9 @@ void TfrmControleFactoring::dbgrddadosDblClick()
         ui->edtNome->setText(i.NOM_CLIENTE);
         ui->mskedtTelefone->setText(i.TEL_CLIENTE);
         ui->cmbbxNumeroBanco->setText(QString::number(i.NUM_BANCO));
-        protegido([this] { cmbbxNumeroBancoExit(); });
+        dlg::Protegido([this] { cmbbxNumeroBancoExit(); });
         ui->cmbbxNumeroAgencia->setText(i.NUM_AGENCIA);
-        protegido([this] { cmbbxNumeroAgenciaExit(); });
+        dlg::Protegido([this] { cmbbxNumeroAgenciaExit(); });
         ui->edtNumeroConta->setText(i.NUM_CONTA);
         ui->mskedtDocumento->setText(i.NUM_DOCUMENTO);
         ui->mskedtVencimento->setDate(i.DATA_VENCIMENTO);
@@ -1550,7 +1531,7 @@ void TfrmControleFactoring::dbgrddadosKeyDown()
         dlg::ShowMessage(QStringLiteral("Este documento já foi baixado ou cancelado, não é possível excluir."));
         return;
     }
-    protegido([&] {
+    dlg::Protegido([&] {
         auto exclui = [this](int i) {
             if (const std::optional<int> c = m_bordero.Itens.at(i).CONTROLE)
                 m_bordero.Excluidos.append(*c);
@@ -1649,7 +1630,7 @@ int TfrmControleFactoring::codigoAtendente()
 bool TfrmControleFactoring::GravaBordero()
 {
     bool ok = false;
-    protegido([&] {
+    dlg::Protegido([&] {
         // 1. Totals from the items.
         if (!m_bordero.Itens.isEmpty()) {
             somaTotaisDosItens(true);
@@ -1675,7 +1656,7 @@ bool TfrmControleFactoring::GravaBordero()
             QApplication::setOverrideCursor(Qt::WaitCursor);
             struct Cursor { ~Cursor() { QApplication::restoreOverrideCursor(); } } cursor;
             r = ::GravaBordero(banco(), b);
-        } catch (const FalhaBordero &f) {
+        } catch (const Falha &f) {
             // Nothing was stored: the screen keeps the bordero as typed, and F5 tries again.
             Dados->ErroGrave = f.erroGrave();
             dlg::Stop(f.mensagem(), dlg::defaultCaption());
@@ -1726,7 +1707,7 @@ void TfrmControleFactoring::ImprimeBordero()
     }
     const int escolha = mensagens->Mensagem(QStringLiteral("ESCOLHA UMA OPÇÃO ABAIXO."), 0, QLatin1Char('Q'),
                                             parcelamento ? QList<int>{1, 2} : QList<int>{0, 1, 2});
-    protegido([&] {
+    dlg::Protegido([&] {
         if (escolha == 1 && !parcelamento) {
 #ifdef MERIVANE_BORDERO_PREVIA
             TfrmReportBorderoPrevia f(this);
@@ -1752,7 +1733,7 @@ void TfrmControleFactoring::ImprimeBordero()
         const QString tipo = ui->chckbxBoleto->isChecked() ? QStringLiteral("B")
                              : parcelamento                ? QStringLiteral("P")
                                                            : QString();
-        protegido([&] {
+        dlg::Protegido([&] {
 #ifdef MERIVANE_NOTA_PROMISSORIA
             ExecutaModal<TfrmEmissaoNotaPromissoria>(this, [&](TfrmEmissaoNotaPromissoria &f) {
                 f.NumBordero = numero;
@@ -1780,7 +1761,7 @@ void TfrmControleFactoring::btbtnExcluirClick()
     ResultadoExclusao r;
     try {
         r = ExcluiBordero(banco(), numero);
-    } catch (const FalhaBordero &f) {
+    } catch (const Falha &f) {
         Dados->ErroGrave = f.erroGrave();
         dlg::Stop(f.mensagem(), dlg::defaultCaption());
         if (f.erroGrave())

@@ -172,8 +172,6 @@ private:
     void SomaItemNaTela(bool novo, double valor, const ItemBordero &item);
     void excluiItem();
     int codigoAtendente();
-    void mostraErro(const std::exception &e);
-    template <class F> void protegido(F &&f);
 
     std::unique_ptr<Ui::TfrmControleFactoring> ui;
     ItensBorderoModelo *m_modelo = nullptr;

@@ -209,23 +209,7 @@ struct TfrmControleFinanciamento::Silencio : FocoCampos::Silencio {
     explicit Silencio(TfrmControleFinanciamento *f) : FocoCampos::Silencio(*f->m_foco) {}
 };
 
-template <class F>
-bool TfrmControleFinanciamento::protegido(F &&f)
-{
-    try {
-        f();
-        return true;
-    } catch (const FalhaBordero &e) {
-        mostraFalha(e);
-    } catch (const sql::Error &e) {
-        dlg::Stop(e.text(), dlg::defaultCaption());
-    } catch (const std::exception &e) {
-        dlg::Stop(QString::fromUtf8(e.what()), dlg::defaultCaption());
-    }
-    return false;
-}
-
-void TfrmControleFinanciamento::mostraFalha(const FalhaBordero &f)
+void TfrmControleFinanciamento::mostraFalha(const Falha &f)
 {
     Dados->ErroGrave = f.erroGrave();
     dlg::Stop(f.mensagem(), dlg::defaultCaption());
@@ -306,7 +290,7 @@ TfrmControleFinanciamento::TfrmControleFinanciamento(QWidget *owner)
     ui->crrncedtParcela->setMaxValue(999);
     ui->crrncedtTaxa->setMinValue(0);
 
-    m_foco = new FocoCampos(this, [this](const std::function<void()> &f) { protegido(f); });
+    m_foco = new FocoCampos(this, [this](const std::function<void()> &f) { dlg::Protegido(f, m_aoFalhar); });
     m_foco->Saida(ui->cmbbxCodigoEmpresa, [this] { cmbbxCodigoEmpresaExit(); });
     m_foco->Registra(ui->crrncedtTaxa, [this] { crrncedtTaxaEnter(); }, [this] { crrncedtTaxaExit(); });
     m_foco->Saida(ui->crrncedtDespesaBancaria, [this] { crrncedtDespesaBancariaExit(); });
@@ -350,7 +334,7 @@ void TfrmControleFinanciamento::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (!e->spontaneous()) {
         frmControleFinanciamento = this;
-        protegido([this] { FormShow(); });
+        dlg::Protegido([this] { FormShow(); }, m_aoFalhar);
     }
 }
 
@@ -453,7 +437,7 @@ void TfrmControleFinanciamento::btbtnIncluirClick()
         numero = TomaNumeroBordero(banco());
     } catch (const sql::Error &e) {
         bool grave = true;
-        mostraFalha(FalhaBordero(TDados::MensagemReconcile(e, sql::UpdateKind::Modify, &grave), grave));
+        mostraFalha(Falha(TDados::MensagemReconcile(e, sql::UpdateKind::Modify, &grave), grave));
         if (m_fechaAoVoltar)
             close();
         return;
@@ -496,10 +480,10 @@ void TfrmControleFinanciamento::CarregaFinanciamento()
 {
     const std::optional<int> numero = inteiro(ui->edtNumBordero->text());
     std::optional<ContratoFinanciamento> lido;
-    if (!protegido([&] {
+    if (!dlg::Protegido([&] {
             if (numero)
                 lido = ::CarregaFinanciamento(banco(), *numero);
-        })
+        }, m_aoFalhar)
         || !lido) {
         if (!lido)
             dlg::Stop(MsgDados::AlteradoOutroUsuario, dlg::defaultCaption());
@@ -527,11 +511,11 @@ void TfrmControleFinanciamento::CarregaFinanciamento()
     ui->cmbbxCodigoEmpresa->setText(h.COD_CLIENTE ? QString::number(h.COD_CLIENTE) : QString());
     m_planos->button(int(h.Plano))->setChecked(true);
     rdgrpTipoCalculoClick();
-    protegido([&] {
+    dlg::Protegido([&] {
         leCliente(false, h.TAXA == 0);
         if (h.COD_ATENDENTE)
             selecionaAtendente(*h.COD_ATENDENTE);
-    });
+    }, m_aoFalhar);
     m_taxaEntrada = ui->crrncedtTaxa->value();
     atualizaGrade(m_contrato.Parcelas.Linhas.isEmpty() ? -1 : 0);
     m_parcelasAlteradas = false;
@@ -710,7 +694,7 @@ bool TfrmControleFinanciamento::IncluiParcelas()
 
 void TfrmControleFinanciamento::btbtnGravarClick()
 {
-    if (!protegido([this] {
+    if (!dlg::Protegido([this] {
             Silencio s(this);
             if (!IncluiParcelas())
                 return;
@@ -719,7 +703,7 @@ void TfrmControleFinanciamento::btbtnGravarClick()
             for (TMoneyEdit *m : {ui->crrncedtValor, ui->crrncedtValorParcela, ui->crrncedtDias, ui->crrncedtParcela})
                 m->clear();
             ui->mskedtDocumento->setFocus();
-        }))
+        }, m_aoFalhar))
         return;
 }
 
@@ -842,7 +826,7 @@ bool TfrmControleFinanciamento::GravaFinanciamento()
         return false;
     }
     bool ok = false;
-    protegido([&] {
+    dlg::Protegido([&] {
         // A client code typed but never read (F5 pressed in the box) is read now.
         if (ui->cmbbxCodigoEmpresa->text().trimmed() != QString::number(m_contrato.Cabecalho.COD_CLIENTE)
             && !leCliente(true, true))
@@ -865,7 +849,7 @@ bool TfrmControleFinanciamento::GravaFinanciamento()
         ui->crrncedtTotalReceber->setValue(t.TotalReceber);
         ui->crrncedtLiquido->setValue(t.Liquido);
         ok = true;
-    });
+    }, m_aoFalhar);
     return ok;
 }
 
@@ -893,7 +877,7 @@ void TfrmControleFinanciamento::OpcoesImpressao(const QString &NumBordero)
         mensagens = proprio.get();
     }
     const int escolha = mensagens->Mensagem(QStringLiteral("ESCOLHA UMA OPÇÃO ABAIXO."), 0, QLatin1Char('Q'), {0, 1, 2});
-    protegido([&] {
+    dlg::Protegido([&] {
         if (escolha == 1) {
             TfrmReportFinanciamentoPrevia f(this);
             sac ? f.GeraRelatorioParcelas(NumBordero) : f.GeraRelatorio(NumBordero);
@@ -901,16 +885,16 @@ void TfrmControleFinanciamento::OpcoesImpressao(const QString &NumBordero)
             TfrmReportFinancimamentoDefinitivo f(this);
             sac ? f.GeraRelatorioParcelas(m_termoSimples, NumBordero) : f.GeraRelatorio(m_termoSimples, NumBordero);
         }
-    });
+    }, m_aoFalhar);
     if (!dlg::Confirm(QStringLiteral("Deseja gera a NOTA PROMISSÓRIA para este Financiamento?")))
         return;
     const QString tipo = Plano() == PlanoFinanciamento::Price || sac ? QStringLiteral("P") : QString();
-    protegido([&] {
+    dlg::Protegido([&] {
         ExecutaModal<TfrmEmissaoNotaPromissoria>(this, [&](TfrmEmissaoNotaPromissoria &f) {
             f.NumBordero = NumBordero;
             f.Tipo = tipo;
         });
-    });
+    }, m_aoFalhar);
 }
 
 void TfrmControleFinanciamento::btbtnExcluirClick()
@@ -925,7 +909,7 @@ void TfrmControleFinanciamento::btbtnExcluirClick()
         return;
     }
     ResultadoExclusao r = ResultadoExclusao::NaoEncontrado;
-    if (!protegido([&] { r = ExcluiFinanciamento(banco(), m_contrato.Cabecalho.NUM_BORDERO); })) {
+    if (!dlg::Protegido([&] { r = ExcluiFinanciamento(banco(), m_contrato.Cabecalho.NUM_BORDERO); }, m_aoFalhar)) {
         if (m_fechaAoVoltar) {
             m_fechaAoVoltar = false;
             close();

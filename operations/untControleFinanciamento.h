@@ -12,6 +12,7 @@
 #include "operations/Financiamento.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 namespace Ui { class TfrmControleFinanciamento; }
@@ -83,8 +84,9 @@ private:
     void atualizaGrade(int linhaAtual = -1);
     void totaisPeloInvariante();
     void confirmaEdicaoGrade();   // an open cell edit of the grid is taken and the totals rebuilt
-    void mostraFalha(const FalhaBordero &f);
-    template <class F> bool protegido(F &&f);
+    void mostraFalha(const Falha &f);
+    // How the guard of this screen shows a service's refusal.
+    const std::function<void(const Falha &)> m_aoFalhar = [this](const Falha &f) { mostraFalha(f); };
 
     std::unique_ptr<Ui::TfrmControleFinanciamento> ui;
     ParcelasFinanciamentoModelo *m_modelo = nullptr;

@@ -83,7 +83,7 @@ void TfrmControleGerarArquivoSerasa::btbtnGeraArquivoClick()
     try {
         GeraArquivosSerasa(Dados->Conexao, o);
         QApplication::restoreOverrideCursor();
-    } catch (const FalhaSerasa &f) {
+    } catch (const Falha &f) {
         QApplication::restoreOverrideCursor();
         dlg::Stop(f.mensagem());
     }

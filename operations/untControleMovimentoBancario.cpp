@@ -139,18 +139,6 @@ const QList<LinhaMovimento> &TfrmControleMovimentoBancario::Linhas() const
     return m_modelo->linhas;
 }
 
-template <class F>
-void TfrmControleMovimentoBancario::protegido(F &&f)
-{
-    try {
-        f();
-    } catch (const sql::Error &e) {
-        dlg::Stop(e.text());
-    } catch (const std::exception &e) {
-        dlg::Stop(QString::fromUtf8(e.what()));
-    }
-}
-
 void TfrmControleMovimentoBancario::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
@@ -162,7 +150,7 @@ void TfrmControleMovimentoBancario::showEvent(QShowEvent *e)
 
 void TfrmControleMovimentoBancario::FormShow()
 {
-    protegido([this] {
+    dlg::Protegido([this] {
         ui->cmbbxConta->clear();
         for (const ContaDeposito &c : ContasDeposito(Dados->Conexao))
             ui->cmbbxConta->addItem(c.Item());
@@ -202,7 +190,7 @@ bool TfrmControleMovimentoBancario::GeraMovimento()
     f.DC = m_dc;
     f.Ordem = m_ordem;
     bool ok = false;
-    protegido([&] {
+    dlg::Protegido([&] {
         m_modelo->troca(ConsultaMovimento(Dados->Conexao, f));
         ok = true;
     });
@@ -223,7 +211,7 @@ void TfrmControleMovimentoBancario::Recarrega()
 {
     if (!m_gerado)
         return;
-    protegido([this] {
+    dlg::Protegido([this] {
         const int atual = linhaAtual();
         m_modelo->troca(ConsultaMovimento(Dados->Conexao, m_filtro));
         m_totais = SomaMovimento(m_modelo->linhas);
@@ -277,7 +265,7 @@ void TfrmControleMovimentoBancario::dbgrdDadosDblClick()
     if (r < 0 || r >= m_modelo->linhas.size())
         return;
     const int id = m_modelo->linhas.at(r).ID;
-    protegido([&] {
+    dlg::Protegido([&] {
         ExecutaModal<TfrmLancamentoCheque>(
             this, [id](TfrmLancamentoCheque &f) { return f.ExibeRegistroId(QStringLiteral("Alterar"), id); },
             &frmLancamentoCheque);
@@ -287,7 +275,7 @@ void TfrmControleMovimentoBancario::dbgrdDadosDblClick()
 
 void TfrmControleMovimentoBancario::btbtnLancamentoClick()
 {
-    protegido([this] {
+    dlg::Protegido([this] {
         ExecutaModal<TfrmLancamentoCheque>(
             this,
             [](TfrmLancamentoCheque &f) {
@@ -308,7 +296,7 @@ void TfrmControleMovimentoBancario::ExcluirLanamento1Click()
     const int id = m_modelo->linhas.at(r).ID;
     bool ok = false;
     // A movement another workstation removed first is gone all the same.
-    protegido([&] {
+    dlg::Protegido([&] {
         ExcluiMovimento(Dados->Conexao, id);
         ok = true;
     });
@@ -325,7 +313,7 @@ void TfrmControleMovimentoBancario::btbtnImprimirClick()
 {
     if (m_modelo->linhas.isEmpty())
         return;
-    protegido([this] {
+    dlg::Protegido([this] {
         ExecutaLayout(this, frmReportExtratoBancario, [this](TfrmReportExtratoBancario &r) {
             r.GeraRelatorio(m_textoInicial, m_textoFinal, m_filtro, m_totais.Credito.toDouble(), m_totais.Debito.toDouble());
         });

@@ -52,7 +52,6 @@ private:
     void Recarrega();
     void mostraTotais();
     int linhaAtual() const;
-    template <class F> void protegido(F &&f);
 
     std::unique_ptr<Ui::TfrmControleMovimentoBancario> ui;
     MovimentoModelo *m_modelo = nullptr;

@@ -85,7 +85,7 @@ TfrmFactoringExterno::TfrmFactoringExterno(QWidget *owner)
         a->setShortcut(QKeySequence(tecla));
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
-        connect(a, &QAction::triggered, this, [this, slot] { SaidaCampos::Protegido([this, slot] { (this->*slot)(); }); });
+        connect(a, &QAction::triggered, this, [this, slot] { dlg::Protegido([this, slot] { (this->*slot)(); }); });
         connect(b, &QPushButton::clicked, a, &QAction::trigger);
         connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
         return a;
@@ -96,7 +96,7 @@ TfrmFactoringExterno::TfrmFactoringExterno(QWidget *owner)
     m_actLocalizar = acao(ui->btbtnLocalizar, Qt::Key_F9, &TfrmFactoringExterno::btbtnLocalizarClick, "actLocalizar");
     m_actCancelar = acao(ui->btbtnCancelar, Qt::Key_F12, &TfrmFactoringExterno::btbtnCancelarClick, "actCancelar");
 
-    m_saidas = new FocoCampos(this, [](const std::function<void()> &f) { SaidaCampos::Protegido(f); });
+    m_saidas = new FocoCampos(this, [](const std::function<void()> &f) { dlg::Protegido(f); });
     m_saidas->Saida(ui->cmbbxCodigoEmpresa, [this] { cmbbxCodigoEmpresaExit(); });
     m_saidas->Saida(ui->crrncedtTaxa, [this] { crrncedtTaxaExit(); });
     m_saidas->Saida(ui->mskedtCnpjCpf, [this] { mskedtCnpjCpfExit(); });
@@ -130,7 +130,7 @@ void TfrmFactoringExterno::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     if (!e->spontaneous())
-        SaidaCampos::Protegido([this] { FormShow(); });
+        dlg::Protegido([this] { FormShow(); });
 }
 
 void TfrmFactoringExterno::FormShow()
@@ -223,7 +223,7 @@ void TfrmFactoringExterno::btbtnIncluirClick()
     ui->mskedtData->setDate(Clock::today());
     try {
         m_calculo.NUM_BORDERO = TomaNumeroCalculo(banco());
-    } catch (const FalhaCalculo &f) {
+    } catch (const Falha &f) {
         dlg::Stop(f.mensagem());
         btbtnCancelarClick();
         return;
@@ -374,7 +374,7 @@ void TfrmFactoringExterno::MostraTotais()
 
 void TfrmFactoringExterno::btbtnGravarClick()
 {
-    SaidaCampos::Protegido([this] {
+    dlg::Protegido([this] {
         const QString doc = DocumentoDigitado(ui->mskedtCnpjCpf->text());
         const QStringList textos = {ui->edtNome->text().trimmed(), ui->edtNumeroAgencia->text().trimmed(),
                                     ui->edtNumeroConta->text().trimmed(), ui->mskedtDocumento->text().trimmed()};
@@ -485,7 +485,7 @@ void TfrmFactoringExterno::dbgrddadosKeyDown()
             m_itemAlterado = -1;
         else if (m_itemAlterado > r)
             --m_itemAlterado;
-        SaidaCampos::Protegido([this] { Recalcula(); });
+        dlg::Protegido([this] { Recalcula(); });
         AtualizaGrade(qMin(r, int(m_calculo.Itens.size()) - 1));
     }
     ui->mskedtCnpjCpf->setFocus();
@@ -515,12 +515,12 @@ void TfrmFactoringExterno::btbtnGravarBorderoClick()
     PreencheCabecalho();
     try {
         GravaCalculo(banco(), m_calculo);
-    } catch (const FalhaCalculo &f) {
+    } catch (const Falha &f) {
         dlg::Stop(f.mensagem());
         return;
     }
     const QString numero = QString::number(m_calculo.NUM_BORDERO);
-    SaidaCampos::Protegido([&] {
+    dlg::Protegido([&] {
         ExecutaLayout(this, frmReportCalculoBordero, [&](TfrmReportCalculoBordero &r) { r.GeraRelatorio(numero); });
     });
     btbtnCancelarClick();
@@ -573,7 +573,7 @@ void TfrmFactoringExterno::btbtnExcluirClick()
         return;
     try {
         ExcluiCalculo(banco(), m_calculo.NUM_BORDERO);
-    } catch (const FalhaCalculo &f) {
+    } catch (const Falha &f) {
         dlg::Stop(f.mensagem());
         return;
     }

@@ -6,6 +6,7 @@
 #include "core/untPesquisaRapidaPadrao.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Channel.h"
+#include "platform/sql/EmTransacao.h"
 #include "platform/widgets/EnterAsTabFilter.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
@@ -171,16 +172,8 @@ bool TfrmCadastroPadrao::TomaContador(int &Numero)
 {
     // One statement reads and raises the counter, committed at once: two workstations never
     // take the same number, and a record that then fails to save leaves a gap.
-    const QString col = m_def.ColunaContador;
     try {
-        sql::Statement st(Dados->Conexao, QStringLiteral("UPDATE CONTADOR SET ") + col +
-                                              QStringLiteral(" = COALESCE(") + col +
-                                              QStringLiteral(", 0) + 1 RETURNING ") + col);
-        st.execute();
-        if (!st.fetch())
-            throw sql::Error(QStringLiteral("CONTADOR sem registro"));
-        Numero = st.value(0).toInt();
-        st.close();
+        Numero = sql::TomaContador(Dados->Conexao, m_def.ColunaContador);
         return true;
     } catch (const sql::Error &e) {
         bool grave = true;

@@ -1,5 +1,7 @@
 #include "platform/dialogs/Dialogs.h"
 
+#include "kernel/Falha.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -221,5 +223,22 @@ bool Confirm(const QString &text, Button defaultButton)
 }
 
 void ShowMessage(const QString &text) { current().showMessage(text); }
+
+bool Protegido(const std::function<void()> &f, const std::function<void(const Falha &)> &mostraFalha)
+{
+    try {
+        f();
+        return true;
+    } catch (const Falha &e) {
+        if (mostraFalha)
+            mostraFalha(e);
+        else
+            Stop(e.mensagem());
+    } catch (const std::exception &e) {
+        // The database layer's errors carry their whole text in what(), as UTF-8.
+        Stop(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
 
 } // namespace dlg

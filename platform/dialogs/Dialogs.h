@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class Falha;
 class QWidget;
 
 namespace dlg {
@@ -52,5 +55,11 @@ void Stop(const QString &text, const QString &caption = {});      // stop icon
 Button Question(const QString &text, Button defaultButton = Button::No, const QString &caption = {});
 bool Confirm(const QString &text, Button defaultButton = Button::No); // Question(...) == Yes
 void ShowMessage(const QString &text);
+
+// The guard of a screen's actions: runs `f` and shows what stopped it in a stop box, a service's
+// refusal (Falha) by its message, a database error or any other failure by its text; false when
+// `f` stopped. `mostraFalha`, when given, shows a Falha instead of the plain box: the screens that
+// close, or mark the data module, on a grave one.
+bool Protegido(const std::function<void()> &f, const std::function<void(const Falha &)> &mostraFalha = {});
 
 } // namespace dlg

@@ -55,6 +55,11 @@ bool Error::isUpdateConflict() const
     return hasAny(m_gdsCodes, {isc_update_conflict, isc_deadlock, isc_lock_conflict, isc_no_cur_rec});
 }
 
+bool Error::isLockTimeout() const
+{
+    return hasAny(m_gdsCodes, {isc_lock_timeout});
+}
+
 bool Error::isNotNull() const
 {
     return hasAny(m_gdsCodes, {isc_not_valid, isc_not_valid_for, isc_not_valid_for_var});

@@ -38,6 +38,7 @@ public:
     bool isForeignKey() const;       // isc_foreign_key
     bool isUpdateConflict() const;   // isc_update_conflict / isc_deadlock / lock conflict / a row
                                      // lost under a searched update (isc_no_cur_rec)
+    bool isLockTimeout() const;      // isc_lock_timeout: a wait on a locked row ran out of time
     bool isNotNull() const;          // isc_not_valid (a NOT NULL column left empty)
     bool isConnectionFailure() const;// the database could not be opened or the server reached
 

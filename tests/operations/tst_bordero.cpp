@@ -301,7 +301,7 @@ void TestBordero::falhaNoMeioNadaGrava()
     bool falhou = false;
     try {
         GravaBordero(db(), b);
-    } catch (const FalhaBordero &f) {
+    } catch (const Falha &f) {
         falhou = true;
         QVERIFY2(f.mensagem().startsWith(MsgDados::ErroInesperado), qPrintable(f.mensagem()));
     }
@@ -344,7 +344,7 @@ void TestBordero::alteradoPorOutraEstacao()
     bool falhou = false;
     try {
         GravaBordero(db(), *b);
-    } catch (const FalhaBordero &f) {
+    } catch (const Falha &f) {
         falhou = true;
         QCOMPARE(f.mensagem(), MsgDados::AlteradoOutroUsuario);
     }

@@ -103,7 +103,7 @@ void TestBorderoServidor::duasEstacoesMesmoCliente()
             Bordero b = borderoDe(e + 1, n);
             try {
                 totais[e] += GravaBordero(d, b).Totais.TotalReceber;
-            } catch (const FalhaBordero &f) {
+            } catch (const Falha &f) {
                 falhas[e] << f.mensagem();
             } catch (const sql::Error &err) {
                 falhas[e] << err.text();
@@ -191,7 +191,7 @@ void TestBorderoServidor::oitoEstacoesEDoisCadastros()
                     tempos << t.elapsed();
                     maisTentativas = std::max(maisTentativas, tentativa);
                     break;
-                } catch (const FalhaBordero &f) {
+                } catch (const Falha &f) {
                     {
                         std::lock_guard<std::mutex> g(trava);
                         tempos << t.elapsed();

@@ -184,7 +184,7 @@ void TestCaixa::lancamentosManuais()
     try {
         AlteraLancamento(db(), id, l);
         QFAIL("changed a row that is gone");
-    } catch (const FalhaCaixa &e) {
+    } catch (const Falha &e) {
         QCOMPARE(e.mensagem(), MsgDados::AlteradoOutroUsuario);
     }
     QVERIFY(!ExcluiLancamento(db(), id));

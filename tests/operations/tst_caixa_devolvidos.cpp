@@ -154,7 +154,7 @@ void TestCaixaDevolvidos::recebimentoRecusado()
         try {
             RecebeDevolvido(db(), c.id, D("18/03/2024"), 600, 6);
             QFAIL("receipt accepted");
-        } catch (const FalhaDevolvido &e) {
+        } catch (const Falha &e) {
             QCOMPARE(e.mensagem(), c.mensagem);
         }
     }
@@ -281,7 +281,7 @@ void TestCaixaDevolvidos::recebimentoSemValor()
         try {
             RecebeDevolvido(db(), antigo, D("10/03/2024"), v, 0);
             QFAIL("receipt of nothing accepted");
-        } catch (const FalhaDevolvido &e) {
+        } catch (const Falha &e) {
             QCOMPARE(e.mensagem(), MsgValorRecebimento);
         }
     }

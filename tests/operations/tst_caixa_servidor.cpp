@@ -74,7 +74,7 @@ void TestCaixaServidor::recebimentosSimultaneos()
                 RecebeDevolvido(d, id, QDate(2024, 3, 31), 100 + e + 1, 3);
                 // A manual entry of the same workstation between receipts.
                 IncluiLancamento(d, {QStringLiteral("SAIDA"), QStringLiteral("DESPESA"), QDate(2024, 3, 31), 1, QStringLiteral("X")});
-            } catch (const FalhaDevolvido &f) {
+            } catch (const Falha &f) {
                 falhas[e] << f.mensagem();
             } catch (const std::exception &x) {
                 falhas[e] << QString::fromUtf8(x.what());
@@ -126,7 +126,7 @@ void TestCaixaServidor::mesmoChequeEmDuasEstacoes()
             try {
                 RecebeDevolvido(d, id, QDate(2024, 3, 16), 515 + e, 6);
                 ++ok;
-            } catch (const FalhaDevolvido &f) {
+            } catch (const Falha &f) {
                 ++recusados;
             } catch (const std::exception &x) {
                 outros << QString::fromUtf8(x.what());

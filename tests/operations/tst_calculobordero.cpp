@@ -198,7 +198,7 @@ void TestCalculoBordero::itemRecusadoNaoDeixaCabecalho()
     c.COD_CLIENTE = 5;
     // The second document's number does not fit its column: the database refuses it.
     c.Itens = {item("11/03/2023", 100), item("11/03/2023", 100, false, QStringLiteral("1234567890123456"))};
-    QVERIFY_THROWS_EXCEPTION(FalhaCalculo, GravaCalculo(db(), c));
+    QVERIFY_THROWS_EXCEPTION(Falha, GravaCalculo(db(), c));
     QCOMPARE(conta("select count(*) from CALCBORDERO"), 0);
     QCOMPARE(conta("select count(*) from ITEM_CALCBORDERO"), 0);
     QVERIFY(c.Novo);

@@ -161,7 +161,7 @@ void TestComissao::pagamentoNumaTransacao()
     try {
         PagaComissoes(db(), {m_c.at(2), m_c.at(0)});
         QFAIL("paid twice");
-    } catch (const FalhaTitulo &e) {
+    } catch (const Falha &e) {
         QCOMPARE(e.mensagem(), MsgDados::AlteradoOutroUsuario);
     }
     QCOMPARE(pago(m_c.at(2)), QStringLiteral("N"));

@@ -149,7 +149,7 @@ void TestContasServidor::contaComOPapelDoPrograma()
         }
         try {
             QCOMPARE(GravaBordero(db, b).Numero, 1);
-        } catch (const FalhaBordero &f) {
+        } catch (const Falha &f) {
             QFAIL(qPrintable(f.mensagem()));
         }
 
@@ -160,7 +160,7 @@ void TestContasServidor::contaComOPapelDoPrograma()
         QCOMPARE(abertos.size(), 2);
         try {
             QVERIFY(BaixaTitulo(db, abertos.first(), QStringLiteral("100")));
-        } catch (const FalhaTitulo &f) {
+        } catch (const Falha &f) {
             QFAIL(qPrintable(f.mensagem()));
         }
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from ITEM_BORDERO where BAIXADO = 'S'")).toInt(), 1);

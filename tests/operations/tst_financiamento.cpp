@@ -287,7 +287,7 @@ void TestFinanciamento::falhaNaoGravaNada()
     try {
         GravaFinanciamento(db(), c);
         QFAIL("the store reported success");
-    } catch (const FalhaBordero &f) {
+    } catch (const Falha &f) {
         QVERIFY(!f.mensagem().isEmpty());
     }
     QCOMPARE(conta(QStringLiteral("select count(*) from BORDERO")), 0);

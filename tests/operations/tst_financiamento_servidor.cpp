@@ -143,7 +143,7 @@ void TestFinanciamentoServidor::duasEstacoesMesmaParcela()
             try {
                 const ResultadoBaixa r = BaixaParcela(d, 1, item, QDate(2023, 4, 1).addMonths(item - 1), 1113.27 + e);
                 ++(r == ResultadoBaixa::Feita ? feitas[e] : avisadas[e]);
-            } catch (const FalhaBordero &f) {
+            } catch (const Falha &f) {
                 falhas[e] << f.mensagem();
             }
         }

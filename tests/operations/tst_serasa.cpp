@@ -198,7 +198,7 @@ void TestSerasa::falhaNaoTocaArquivosAnteriores()
     // The trailer's temporary name is taken by a folder: the export fails part way.
     QVERIFY(QDir(o.Pasta).mkdir(QStringLiteral("trailler.txt.tmp")));
     o.Normal = false;
-    QVERIFY_THROWS_EXCEPTION(FalhaSerasa, GeraArquivosSerasa(db(), o));
+    QVERIFY_THROWS_EXCEPTION(Falha, GeraArquivosSerasa(db(), o));
     QCOMPARE(le(o.Pasta, "header.txt"), antes);
     QVERIFY(!QFile::exists(QDir(o.Pasta).filePath(QStringLiteral("header.txt.tmp"))));
 }
@@ -222,7 +222,7 @@ void TestSerasa::cnpjDaEmpresaVazio()
     try {
         GeraArquivosSerasa(db(), o);
         QFAIL("exported without the company CNPJ");
-    } catch (const FalhaSerasa &f) {
+    } catch (const Falha &f) {
         QVERIFY2(f.mensagem().contains(QStringLiteral("Dados da Empresa")), qPrintable(f.mensagem()));
     }
     QCOMPARE(le(o.Pasta, "header.txt"), antes);

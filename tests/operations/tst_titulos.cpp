@@ -147,7 +147,7 @@ void TestTitulos::loteBaixaOsMarcadosEGravaCaixa()
     try {
         BaixaLote(db(), {le(t2, "N")}, QStringLiteral(" "), QDate(2024, 5, 31));
         QFAIL("settled without an account");
-    } catch (const FalhaTitulo &e) {
+    } catch (const Falha &e) {
         QCOMPARE(e.mensagem(), MsgTitulos::ContaDeposito);
     }
     QCOMPARE(f->baixado(t2), QStringLiteral("N"));
@@ -388,7 +388,7 @@ void TestTitulos::recebimentoInvalidoNadaGrava()
     try {
         RecebeTitulo(db(), le(t, "D"), Currency::fromDouble(valor), Currency::fromDouble(1000), conta);
         QFAIL("receipt accepted");
-    } catch (const FalhaTitulo &e) {
+    } catch (const Falha &e) {
         QCOMPARE(e.mensagem(), mensagem);
     }
     QCOMPARE(campo("select ADIANTAMENTO from ITEM_BORDERO where CONTROLE = :C", t).toDouble(), 0.0);

@@ -70,7 +70,7 @@ void TestTitulosServidor::duasEstacoesMesmosTitulos()
                 std::this_thread::yield();
             sozinho[e] = BaixaTitulo(d, ts.takeFirst(), QStringLiteral("100"));
             lotes[e] = BaixaLote(d, ts, QStringLiteral("100"), QDate(2024, 5, 31));
-        } catch (const FalhaTitulo &f) {
+        } catch (const Falha &f) {
             erros[e] << f.mensagem();
         } catch (const sql::Error &err) {
             erros[e] << err.text();
