@@ -5,6 +5,7 @@
 #include "core/mensagens/MensagensDados.h"
 #include "kernel/ArredondamentoCaixa.h"
 #include "operations/Concorrencia.h"
+#include "operations/LinhasBordero.h"
 #include "platform/sql/Sql.h"
 
 #include <algorithm>
@@ -14,10 +15,9 @@ namespace {
 
 const QString kNumero = QStringLiteral("N");
 
-// A time of day stored in a TIMESTAMP column goes with the date a pure time value has (30/12/1899).
-const QDate kDataHora(1899, 12, 30);
+using linhas::Conflito;
+using linhas::DataOuNulo;
 
-QVariant dataOuNulo(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
 QVariant textoOuNulo(const QString &s) { return s.isNull() ? QVariant() : QVariant(s); }
 QVariant moeda(Currency c) { return QVariant(c.toDouble()); }
 QVariant moeda(double v) { return QVariant(ToCurrency(v)); }
@@ -28,47 +28,30 @@ double flutuante(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toDo
 QString texto(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toString().trimmed() : QString(); }
 Currency comoMoeda(const QVariant &v) { return Currency::fromDouble(flutuante(v)); }
 
-Falha alteradoPorOutro()
-{
-    return Falha(MsgDados::AlteradoOutroUsuario, true);
-}
-
 // Another workstation held or kept changing the rows every store updates (the counter, the
 // client's credit) for longer than the store waits: nothing was stored and the user tries again.
-Falha ocupadoPorOutro(bool novo)
+const QString &ocupadoPorOutro(bool novo)
 {
-    return Falha(novo ? MsgBordero::NovoNaoGravadoConcorrencia : MsgBordero::NaoGravadoConcorrencia, false);
+    return novo ? MsgBordero::NovoNaoGravadoConcorrencia : MsgBordero::NaoGravadoConcorrencia;
 }
 
-// A write that found its row changed or removed by another workstation.
-struct Conflito {};
-
 // The columns an item row gets from the bordero screen (the settlement's columns are left alone).
-const char *const kColunasItem[] = {
+const QStringList kColunasItem = linhas::Nomes({
     "NUM_BORDERO", "ITEM_BORDERO", "PARCELA", "NUM_BANCO", "NUM_AGENCIA", "NUM_CONTA",
     "NUM_DOCUMENTO", "DOC_CLIENTE", "NOM_CLIENTE", "TEL_CLIENTE", "CHEQUE_FORA", "DATA_LANCAMENTO",
     "DATA_VENCIMENTO", "DATA_COMPENSA", "DIAS", "VALOR_CHEQUE", "VALOR_LIQUIDO", "FATOR",
-    "TAXA_IOF", "TAXA_CPMF", "TAXA_ISS", "ADVALOREM", "BAIXADO", "BAIXAR"};
+    "TAXA_IOF", "TAXA_CPMF", "TAXA_ISS", "ADVALOREM", "BAIXADO", "BAIXAR"});
 
 void ligaItem(sql::Statement &s, const ItemBordero &i)
 {
     s.bind(QStringLiteral("NUM_BORDERO"), i.NUM_BORDERO);
     s.bind(QStringLiteral("ITEM_BORDERO"), i.ITEM_BORDERO);
     s.bind(QStringLiteral("PARCELA"), i.PARCELA ? QVariant(*i.PARCELA) : QVariant());
-    s.bind(QStringLiteral("NUM_BANCO"), i.NUM_BANCO);
-    s.bind(QStringLiteral("NUM_AGENCIA"), i.NUM_AGENCIA);
-    s.bind(QStringLiteral("NUM_CONTA"), i.NUM_CONTA);
+    linhas::LigaDocumento(s, i);
     s.bind(QStringLiteral("NUM_DOCUMENTO"), textoOuNulo(i.NUM_DOCUMENTO));
-    s.bind(QStringLiteral("DOC_CLIENTE"), i.DOC_CLIENTE);
-    s.bind(QStringLiteral("NOM_CLIENTE"), i.NOM_CLIENTE);
     s.bind(QStringLiteral("TEL_CLIENTE"), textoOuNulo(i.TEL_CLIENTE));
-    s.bind(QStringLiteral("CHEQUE_FORA"), i.CHEQUE_FORA);
-    s.bind(QStringLiteral("DATA_LANCAMENTO"), dataOuNulo(i.DATA_LANCAMENTO));
-    s.bind(QStringLiteral("DATA_VENCIMENTO"), dataOuNulo(i.DATA_VENCIMENTO));
-    s.bind(QStringLiteral("DATA_COMPENSA"), dataOuNulo(i.DATA_COMPENSA));
+    s.bind(QStringLiteral("DATA_LANCAMENTO"), DataOuNulo(i.DATA_LANCAMENTO));
     s.bind(QStringLiteral("DIAS"), i.DIAS);
-    s.bind(QStringLiteral("VALOR_CHEQUE"), moeda(i.VALOR_CHEQUE));
-    s.bind(QStringLiteral("VALOR_LIQUIDO"), moeda(i.VALOR_LIQUIDO));
     s.bind(QStringLiteral("FATOR"), i.FATOR ? QVariant(*i.FATOR) : QVariant());
     s.bind(QStringLiteral("TAXA_IOF"), moeda(i.TAXA_IOF));
     s.bind(QStringLiteral("TAXA_CPMF"), moeda(i.TAXA_CPMF));
@@ -78,32 +61,9 @@ void ligaItem(sql::Statement &s, const ItemBordero &i)
     s.bind(QStringLiteral("BAIXAR"), i.BAIXAR);
 }
 
-QString sqlInsereItem()
-{
-    QStringList cols, vals;
-    for (const char *c : kColunasItem) {
-        cols << QLatin1String(c);
-        vals << QStringLiteral(":") + QLatin1String(c);
-    }
-    return QStringLiteral("INSERT INTO ITEM_BORDERO (%1) VALUES (%2)").arg(cols.join(u','), vals.join(u','));
-}
-
-QString sqlAlteraItem()
-{
-    QStringList sets;
-    for (const char *c : kColunasItem)
-        sets << QStringLiteral("%1 = :%1").arg(QLatin1String(c));
-    return QStringLiteral("UPDATE ITEM_BORDERO SET %1 WHERE CONTROLE = :CONTROLE "
-                          "AND BAIXADO IS NOT DISTINCT FROM CAST(:BAIXADO_LIDO AS CHAR(1))")
-        .arg(sets.join(u','));
-}
-
 void ligaCabecalho(sql::Statement &s, const CabecalhoBordero &c, const TotaisBordero &t)
 {
-    s.bind(QStringLiteral("NUM_BORDERO"), c.NUM_BORDERO);
-    s.bind(QStringLiteral("DATA_BORDERO"), dataOuNulo(c.DATA_BORDERO));
-    s.bind(QStringLiteral("HORA_BORDERO"),
-           c.HORA_BORDERO.isValid() ? QVariant(QDateTime(kDataHora, c.HORA_BORDERO)) : QVariant());
+    linhas::LigaCabecalho(s, c, t.Quantidade, t.TotalReceber, t.Liquido);
     s.bind(QStringLiteral("TIPO_JURO_FACTORING"), c.Composto ? QStringLiteral("1") : QStringLiteral("0"));
     s.bind(QStringLiteral("TIPO_FACTORING"), TipoFactoring(c.Tipo));
     s.bind(QStringLiteral("IOF_BORDERO"), marca(c.Iof));
@@ -113,24 +73,16 @@ void ligaCabecalho(sql::Statement &s, const CabecalhoBordero &c, const TotaisBor
     s.bind(QStringLiteral("ISS_BORDERO"), marca(c.Iss));
     s.bind(QStringLiteral("TAXA_CHEQUE"), marca(c.TaxaCheque));
     s.bind(QStringLiteral("TAC_BORDERO"), marca(c.Tac));
-    s.bind(QStringLiteral("COD_CLIENTE"), c.COD_CLIENTE);
-    s.bind(QStringLiteral("QTD_DOCUMENTO"), t.Quantidade);
-    s.bind(QStringLiteral("TOTAL_BORDERO"), moeda(t.TotalReceber));
-    s.bind(QStringLiteral("PAGO_BORDERO"), moeda(t.Liquido));
-    s.bind(QStringLiteral("TAXA"), c.TAXA);
     s.bind(QStringLiteral("ARREDONDA"), moeda(c.ARREDONDA));
-    s.bind(QStringLiteral("DESPESA_BANCARIA"), moeda(c.DESPESA_BANCARIA));
-    s.bind(QStringLiteral("OUTRA_DESPESA"), moeda(c.OUTRA_DESPESA));
     s.bind(QStringLiteral("TAXA_ABERTURA"), moeda(c.TAXA_ABERTURA));
     s.bind(QStringLiteral("ADVALOREM"), moeda(t.Encargos));
-    s.bind(QStringLiteral("COD_ATENDENTE"), c.COD_ATENDENTE ? QVariant(*c.COD_ATENDENTE) : QVariant());
 }
 
-const QString kColunasCabecalho = QStringLiteral(
-    "DATA_BORDERO, HORA_BORDERO, TIPO_JURO_FACTORING, TIPO_FACTORING, IOF_BORDERO, TOTAL_IOF, "
-    "CPMF_BORDERO, ADVALOREM_BORDERO, ISS_BORDERO, TAXA_CHEQUE, TAC_BORDERO, COD_CLIENTE, "
-    "QTD_DOCUMENTO, TOTAL_BORDERO, PAGO_BORDERO, TAXA, ARREDONDA, DESPESA_BANCARIA, OUTRA_DESPESA, "
-    "TAXA_ABERTURA, ADVALOREM");
+const QStringList kColunasCabecalho = linhas::Nomes({
+    "DATA_BORDERO", "HORA_BORDERO", "TIPO_JURO_FACTORING", "TIPO_FACTORING", "IOF_BORDERO", "TOTAL_IOF",
+    "CPMF_BORDERO", "ADVALOREM_BORDERO", "ISS_BORDERO", "TAXA_CHEQUE", "TAC_BORDERO", "COD_CLIENTE",
+    "QTD_DOCUMENTO", "TOTAL_BORDERO", "PAGO_BORDERO", "TAXA", "ARREDONDA", "DESPESA_BANCARIA", "OUTRA_DESPESA",
+    "TAXA_ABERTURA", "ADVALOREM"});
 
 // One attempt of the store inside `tr`.
 void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const TotaisBordero &t,
@@ -140,26 +92,14 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const
 
     // Header.
     if (b.Novo()) {
-        sql::Statement s(db,
-                         QStringLiteral("INSERT INTO BORDERO (NUM_BORDERO, %1, COD_ATENDENTE, COD_DIGITADO) "
-                                        "VALUES (:NUM_BORDERO, :%2, :COD_ATENDENTE, :COD_ATENDENTE)")
-                             .arg(kColunasCabecalho, QString(kColunasCabecalho).replace(QStringLiteral(", "),
-                                                                                        QStringLiteral(", :"))),
-                         &tr);
+        sql::Statement s(db, linhas::SqlCabecalho(true, kColunasCabecalho), &tr);
         ligaCabecalho(s, c, t);
         Passo(sql::UpdateKind::Insert, [&] { s.execute(); });
     } else {
-        QStringList sets;
-        for (const QString &col : kColunasCabecalho.split(QStringLiteral(", ")))
-            sets << QStringLiteral("%1 = :%1").arg(col);
         sql::Statement s(db,
-                         QStringLiteral("UPDATE BORDERO SET %1, DATA_ALTERADO = :DATA_ALTERADO, "
-                                        "COD_ATENDENTE = COALESCE(CAST(:COD_ATENDENTE AS INTEGER), COD_ATENDENTE), "
-                                        "COD_DIGITADO = COALESCE(CAST(:COD_ATENDENTE AS INTEGER), COD_DIGITADO) "
-                                        "WHERE NUM_BORDERO = :NUM_BORDERO "
-                                        "RETURNING OLD.NUM_BORDERO, OLD.COD_CLIENTE, OLD.TOTAL_BORDERO, "
-                                        "OLD.DATA_ALTERADO")
-                             .arg(sets.join(QStringLiteral(", "))),
+                         linhas::SqlCabecalho(false, kColunasCabecalho, QStringLiteral("DATA_ALTERADO = :DATA_ALTERADO"),
+                                              QStringLiteral("RETURNING OLD.NUM_BORDERO, OLD.COD_CLIENTE, "
+                                                             "OLD.TOTAL_BORDERO, OLD.DATA_ALTERADO")),
                          &tr);
         ligaCabecalho(s, c, t);
         s.bind(QStringLiteral("DATA_ALTERADO"), agora);
@@ -181,37 +121,15 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const
 
     // Items: removed, changed, new.
     Passo(sql::UpdateKind::Insert, [&] {
-        if (!b.Excluidos.isEmpty()) {
-            sql::Statement del(db,
-                               QStringLiteral("DELETE FROM ITEM_BORDERO WHERE CONTROLE = :C AND NUM_BORDERO = :N"),
-                               &tr);
-            for (int controle : b.Excluidos) {
-                del.bind(QStringLiteral("C"), controle);
-                del.bind(kNumero, c.NUM_BORDERO);
-                del.execute();
-                if (del.rowsAffected() != 1)
-                    throw Conflito{};
-            }
-        }
-        std::unique_ptr<sql::Statement> ins, upd;
+        if (!linhas::ApagaItens(db, tr, c.NUM_BORDERO, b.Excluidos))
+            throw Conflito{};
+        linhas::EscritaItens escrita(db, tr, kColunasItem, kColunasItem);
         for (ItemBordero &i : b.Itens) {
             if (i.CONTROLE) {
-                if (!upd)
-                    upd = std::make_unique<sql::Statement>(db, sqlAlteraItem(), &tr);
-                ligaItem(*upd, i);
-                upd->bind(QStringLiteral("CONTROLE"), *i.CONTROLE);
-                upd->bind(QStringLiteral("BAIXADO_LIDO"),
-                          i.BaixadoLido ? QVariant(*i.BaixadoLido) : QVariant());
-                upd->execute();
-                if (upd->rowsAffected() != 1)
+                if (!escrita.Altera(*i.CONTROLE, i.BaixadoLido, [&](sql::Statement &s) { ligaItem(s, i); }))
                     throw Conflito{};
             } else {
-                if (!ins)
-                    ins = std::make_unique<sql::Statement>(db, sqlInsereItem() + QStringLiteral(" RETURNING CONTROLE"), &tr);
-                ligaItem(*ins, i);
-                ins->execute();
-                if (ins->fetch())
-                    i.CONTROLE = ins->value(0).toInt();
+                i.CONTROLE = escrita.Insere([&](sql::Statement &s) { ligaItem(s, i); });
             }
             i.BaixadoLido = i.BAIXADO;
         }
@@ -257,7 +175,7 @@ void GravaCaixaBordero(sql::Database &db, sql::Transaction &tr, int numero, cons
     auto linha = [&](const QString &entSai, const QString &tipo, double valor) {
         caixa.bind(QStringLiteral("ENT_SAI"), entSai);
         caixa.bind(QStringLiteral("TIPO"), tipo);
-        caixa.bind(QStringLiteral("DATA"), dataOuNulo(data));
+        caixa.bind(QStringLiteral("DATA"), DataOuNulo(data));
         caixa.bind(QStringLiteral("VALOR"), moeda(valor));
         caixa.bind(QStringLiteral("JUSTIFICATIVA"), justificativa);
         caixa.bind(QStringLiteral("NUM_BORDERO"), numero);
@@ -343,16 +261,12 @@ std::optional<Bordero> CarregaBordero(sql::Database &db, int numero)
 {
     sql::Transaction tr(db);
     sql::Statement cab(db, QStringLiteral("Select * from BORDERO where NUM_BORDERO = :N"), &tr);
-    cab.bind(kNumero, numero);
-    cab.execute();
-    if (!cab.fetch())
+    if (!linhas::AchaPorNumero(cab, numero))
         return std::nullopt;
 
     Bordero b;
     CabecalhoBordero &c = b.Cabecalho;
-    c.NUM_BORDERO = numero;
-    c.DATA_BORDERO = cab.value(QStringLiteral("DATA_BORDERO")).toDate();
-    c.HORA_BORDERO = cab.value(QStringLiteral("HORA_BORDERO")).toDateTime().time();
+    linhas::LeCabecalho(cab, c, numero);
     c.Tipo = TipoDeFactoring(texto(cab.value(QStringLiteral("TIPO_FACTORING"))));
     c.Composto = texto(cab.value(QStringLiteral("TIPO_JURO_FACTORING"))) != QLatin1String("0");
     auto marcado = [&](const char *col) { return texto(cab.value(QLatin1String(col))) == QLatin1String("1"); };
@@ -362,15 +276,8 @@ std::optional<Bordero> CarregaBordero(sql::Database &db, int numero)
     c.Iss = marcado("ISS_BORDERO");
     c.TaxaCheque = marcado("TAXA_CHEQUE");
     c.Tac = marcado("TAC_BORDERO");
-    c.COD_CLIENTE = inteiro(cab.value(QStringLiteral("COD_CLIENTE")));
-    c.TAXA = flutuante(cab.value(QStringLiteral("TAXA")));
     c.ARREDONDA = flutuante(cab.value(QStringLiteral("ARREDONDA")));
-    c.DESPESA_BANCARIA = flutuante(cab.value(QStringLiteral("DESPESA_BANCARIA")));
-    c.OUTRA_DESPESA = flutuante(cab.value(QStringLiteral("OUTRA_DESPESA")));
     c.TAXA_ABERTURA = flutuante(cab.value(QStringLiteral("TAXA_ABERTURA")));
-    const QVariant atendente = cab.value(QStringLiteral("COD_ATENDENTE"));
-    if (atendente.isValid() && !atendente.isNull())
-        c.COD_ATENDENTE = atendente.toInt();
     BorderoLido lido;
     lido.COD_CLIENTE = c.COD_CLIENTE;
     lido.TOTAL_BORDERO = flutuante(cab.value(QStringLiteral("TOTAL_BORDERO")));
@@ -389,25 +296,16 @@ std::optional<Bordero> CarregaBordero(sql::Database &db, int numero)
         const QVariant parcela = its.value(QStringLiteral("PARCELA"));
         if (parcela.isValid() && !parcela.isNull())
             i.PARCELA = parcela.toInt();
-        i.DOC_CLIENTE = texto(its.value(QStringLiteral("DOC_CLIENTE")));
-        i.NOM_CLIENTE = texto(its.value(QStringLiteral("NOM_CLIENTE")));
-        i.NUM_BANCO = inteiro(its.value(QStringLiteral("NUM_BANCO")));
-        i.NUM_AGENCIA = texto(its.value(QStringLiteral("NUM_AGENCIA")));
-        i.NUM_CONTA = texto(its.value(QStringLiteral("NUM_CONTA")));
+        linhas::LeDocumento(its, i);
         // " " marks an instalment's document: kept as stored.
         const QVariant doc = its.value(QStringLiteral("NUM_DOCUMENTO"));
         i.NUM_DOCUMENTO = doc.isNull() ? QString() : doc.toString();
         i.TEL_CLIENTE = texto(its.value(QStringLiteral("TEL_CLIENTE")));
-        i.CHEQUE_FORA = texto(its.value(QStringLiteral("CHEQUE_FORA")));
         i.BAIXADO = texto(its.value(QStringLiteral("BAIXADO")));
         i.BAIXAR = texto(its.value(QStringLiteral("BAIXAR")));
         i.DATA_LANCAMENTO = its.value(QStringLiteral("DATA_LANCAMENTO")).toDate();
-        i.DATA_VENCIMENTO = its.value(QStringLiteral("DATA_VENCIMENTO")).toDate();
-        i.DATA_COMPENSA = its.value(QStringLiteral("DATA_COMPENSA")).toDate();
         i.DATA_BAIXA = its.value(QStringLiteral("DATA_BAIXA")).toDate();
         i.DIAS = inteiro(its.value(QStringLiteral("DIAS")));
-        i.VALOR_CHEQUE = comoMoeda(its.value(QStringLiteral("VALOR_CHEQUE")));
-        i.VALOR_LIQUIDO = comoMoeda(its.value(QStringLiteral("VALOR_LIQUIDO")));
         const QVariant fator = its.value(QStringLiteral("FATOR"));
         if (fator.isValid() && !fator.isNull())
             i.FATOR = fator.toDouble();
@@ -430,14 +328,11 @@ ResultadoGravacao GravaBordero(sql::Database &db, Bordero &b)
     const TotaisBordero t = SomaBordero(b);
 
     const bool novo = b.Novo();
-    auto recusa = [&](const sql::Error &e) {
-        return e.isUpdateConflict() ? ocupadoPorOutro(novo) : FalhaDoBanco(e, sql::UpdateKind::Modify);
-    };
     if (novo) {
         try {
             c.NUM_BORDERO = TomaNumeroBordero(db);
         } catch (const sql::Error &e) {
-            throw recusa(e);
+            throw linhas::Recusa(e, sql::UpdateKind::Modify, ocupadoPorOutro(novo));
         }
     }
 
@@ -453,20 +348,12 @@ ResultadoGravacao GravaBordero(sql::Database &db, Bordero &b)
     // Another workstation moving the same client's credit at the same moment makes the server
     // refuse one of the two updates; the store then starts again from the top after a pause. A
     // row held longer than the lock timeout ends the store: the user is told and tries again.
-    Bordero gravado;
-    try {
-        gravado = sql::EmTransacao(db, sql::kPoliticaPadrao, [&](sql::Transaction &tr) {
-            Bordero copia = base;
-            GravaNaTransacao(db, tr, copia, t, agora);
-            return copia;
-        });
-    } catch (const Conflito &) {
-        throw alteradoPorOutro();
-    } catch (const sql::Error &e) {
-        throw recusa(e);
-    }
+    b = linhas::GravaComRetentativa(db, sql::UpdateKind::Modify, ocupadoPorOutro(novo), [&](sql::Transaction &tr) {
+        Bordero gravado = base;
+        GravaNaTransacao(db, tr, gravado, t, agora);
+        return gravado;
+    });
     // The bordero in memory is now the stored one: storing it again changes it.
-    b = gravado;
     BorderoLido lido;
     lido.COD_CLIENTE = b.Cabecalho.COD_CLIENTE;
     lido.TOTAL_BORDERO = ToCurrency(t.TotalReceber);
@@ -483,38 +370,22 @@ ResultadoExclusao ExcluiBordero(sql::Database &db, int numero)
 {
     try {
         return sql::EmTransacao(db, kPoliticaExclusao, [&](sql::Transaction &tr) {
-            sql::Statement baixados(db,
-                                    QStringLiteral("Select count(*) from ITEM_BORDERO where NUM_BORDERO = :N "
-                                                   "and BAIXADO = 'S'"),
-                                    &tr);
-            baixados.bind(kNumero, numero);
-            baixados.execute();
-            const bool temBaixados = baixados.fetch() && baixados.value(0).toInt() > 0;
-            baixados.close();
-            if (temBaixados) {
+            if (linhas::TemItemBaixado(db, tr, numero)) {
                 tr.rollback();
                 return ResultadoExclusao::ComBaixados;
             }
-
-            sql::Statement itens(db, QStringLiteral("Delete from ITEM_BORDERO where NUM_BORDERO = :N"), &tr);
-            itens.bind(kNumero, numero);
-            itens.execute();
+            linhas::ApagaItensECaixa(db, tr, numero);
             sql::Statement cab(db,
                                QStringLiteral("Delete from BORDERO where NUM_BORDERO = :N "
                                               "RETURNING NUM_BORDERO, COD_CLIENTE, TOTAL_BORDERO"),
                                &tr);
-            cab.bind(kNumero, numero);
-            cab.execute();
-            if (!cab.fetch() || cab.value(0).isNull()) {
+            if (!linhas::AchaPorNumero(cab, numero) || cab.value(0).isNull()) {
                 tr.rollback();
                 return ResultadoExclusao::NaoEncontrado;
             }
             const int cliente = inteiro(cab.value(1));
             const double total = flutuante(cab.value(2));
             cab.close();
-            sql::Statement caixa(db, QStringLiteral("Delete from CAIXA where NUM_BORDERO = :P1"), &tr);
-            caixa.bind(QStringLiteral("P1"), numero);
-            caixa.execute();
             MoveCreditoCliente(db, tr, cliente, -total);
             return ResultadoExclusao::Excluido;
         });

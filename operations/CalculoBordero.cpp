@@ -5,6 +5,7 @@
 #include "kernel/Rounding.h"
 #include "platform/sql/Channel.h"
 #include "operations/Concorrencia.h"
+#include "operations/LinhasBordero.h"
 #include "platform/sql/Sql.h"
 
 namespace {
@@ -26,18 +27,9 @@ int diasFlutuantes(bool fora, const ParametrosPrecificacao &p)
 
 void ligaItem(sql::Statement &s, int numero, const ItemCalculo &i)
 {
+    linhas::LigaDocumento(s, i);
     s.bind(QStringLiteral("NUM_BORDERO"), numero);
-    s.bind(QStringLiteral("DOC_CLIENTE"), i.DOC_CLIENTE);
-    s.bind(QStringLiteral("NOM_CLIENTE"), i.NOM_CLIENTE);
-    s.bind(QStringLiteral("NUM_BANCO"), i.NUM_BANCO);
-    s.bind(QStringLiteral("NUM_AGENCIA"), i.NUM_AGENCIA);
-    s.bind(QStringLiteral("NUM_CONTA"), i.NUM_CONTA);
     s.bind(QStringLiteral("NUM_DOCUMENTO"), i.NUM_DOCUMENTO);
-    s.bind(QStringLiteral("DATA_VENCIMENTO"), dataOuNulo(i.DATA_VENCIMENTO));
-    s.bind(QStringLiteral("VALOR_CHEQUE"), i.VALOR_CHEQUE.toDouble());
-    s.bind(QStringLiteral("VALOR_LIQUIDO"), i.VALOR_LIQUIDO.toDouble());
-    s.bind(QStringLiteral("CHEQUE_FORA"), i.CHEQUE_FORA);
-    s.bind(QStringLiteral("DATA_COMPENSA"), dataOuNulo(i.DATA_COMPENSA));
 }
 
 const QString kColunasItem = QStringLiteral(
@@ -236,17 +228,8 @@ std::optional<CalculoBordero> CarregaCalculo(sql::Database &db, int numero)
     while (s.fetch()) {
         ItemCalculo i;
         i.CONTROLE = s.value(QStringLiteral("CONTROLE")).toInt();
-        i.DOC_CLIENTE = texto(s.value(QStringLiteral("DOC_CLIENTE")));
-        i.NOM_CLIENTE = texto(s.value(QStringLiteral("NOM_CLIENTE")));
-        i.NUM_BANCO = s.value(QStringLiteral("NUM_BANCO")).toInt();
-        i.NUM_AGENCIA = texto(s.value(QStringLiteral("NUM_AGENCIA")));
-        i.NUM_CONTA = texto(s.value(QStringLiteral("NUM_CONTA")));
+        linhas::LeDocumento(s, i);
         i.NUM_DOCUMENTO = texto(s.value(QStringLiteral("NUM_DOCUMENTO")));
-        i.DATA_VENCIMENTO = s.value(QStringLiteral("DATA_VENCIMENTO")).toDate();
-        i.VALOR_CHEQUE = Currency::fromDouble(s.value(QStringLiteral("VALOR_CHEQUE")).toDouble());
-        i.VALOR_LIQUIDO = Currency::fromDouble(s.value(QStringLiteral("VALOR_LIQUIDO")).toDouble());
-        i.CHEQUE_FORA = texto(s.value(QStringLiteral("CHEQUE_FORA")));
-        i.DATA_COMPENSA = s.value(QStringLiteral("DATA_COMPENSA")).toDate();
         c.Itens.append(i);
     }
     s.close();

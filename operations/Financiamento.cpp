@@ -4,6 +4,7 @@
 #include "core/mensagens/MensagensDados.h"
 #include "kernel/ArredondamentoCaixa.h"
 #include "operations/Concorrencia.h"
+#include "operations/LinhasBordero.h"
 #include "platform/sql/Sql.h"
 
 #include <cmath>
@@ -22,90 +23,40 @@ const QString MsgOcupadoPorOutro = QStringLiteral(
 namespace {
 
 const QString kN = QStringLiteral("N");
-const QDate kDataHora(1899, 12, 30);   // the date a pure time value carries in a TIMESTAMP column
 
-QVariant dataOuNulo(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
-QVariant moeda(Currency c) { return QVariant(c.toDouble()); }
 int inteiro(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toInt() : 0; }
 double flutuante(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toDouble() : 0.0; }
 QString texto(const QVariant &v) { return v.isValid() && !v.isNull() ? v.toString().trimmed() : QString(); }
 
-struct Conflito {};   // a row changed or removed by another workstation meanwhile
+using linhas::Conflito;
 
 // What one instalment holds of the client's credit: its principal share in cents, as the boxes
 // show it, so that the contract, each receipt and each cancellation move the same amount.
 long double ParteDoCredito(double valorCheque) { return ArredondaCaixa(valorCheque); }
 
-// Runs `f` in one transaction, again after a pause when another workstation's update of the same
-// rows made the server refuse it; a refusal becomes the system's message, and rows that stayed
-// busy the contention message (not grave: the screen keeps what it shows).
-template <class F>
-auto NaTransacao(sql::Database &db, sql::UpdateKind tipo, F &&f)
-{
-    try {
-        return sql::EmTransacao(db, sql::kPoliticaPadrao, f);
-    } catch (const Conflito &) {
-        throw Falha(MsgDados::AlteradoOutroUsuario, true);
-    } catch (const sql::Error &e) {
-        if (e.isUpdateConflict())
-            throw Falha(MsgOcupadoPorOutro, false);
-        throw FalhaDoBanco(e, tipo);
-    }
-}
-
-const char *const kColunasParcela[] = {
+const QStringList kColunasParcela = linhas::Nomes({
     "NUM_BORDERO", "ITEM_BORDERO", "NUM_BANCO", "NUM_AGENCIA", "NUM_CONTA", "NUM_DOCUMENTO", "DOC_CLIENTE",
     "NOM_CLIENTE", "CHEQUE_FORA", "DATA_VENCIMENTO", "DATA_COMPENSA", "DIAS", "VALOR_CHEQUE", "VALOR_LIQUIDO",
-    "SALDO_INICIAL", "JUROS", "SALDO_ATUALIZADO", "AMORTIZACAO", "SALDO_DEVEDOR", "BAIXADO", "BAIXAR"};
+    "SALDO_INICIAL", "JUROS", "SALDO_ATUALIZADO", "AMORTIZACAO", "SALDO_DEVEDOR", "BAIXADO", "BAIXAR"});
 
 void ligaParcela(sql::Statement &s, const ParcelaFinanciamento &p, bool comBaixado)
 {
     s.bind(QStringLiteral("NUM_BORDERO"), p.NUM_BORDERO);
     s.bind(QStringLiteral("ITEM_BORDERO"), p.ITEM_BORDERO);
-    s.bind(QStringLiteral("NUM_BANCO"), p.NUM_BANCO);
-    s.bind(QStringLiteral("NUM_AGENCIA"), p.NUM_AGENCIA);
-    s.bind(QStringLiteral("NUM_CONTA"), p.NUM_CONTA);
+    linhas::LigaDocumento(s, p);
     s.bind(QStringLiteral("NUM_DOCUMENTO"), p.NUM_DOCUMENTO);
-    s.bind(QStringLiteral("DOC_CLIENTE"), p.DOC_CLIENTE);
-    s.bind(QStringLiteral("NOM_CLIENTE"), p.NOM_CLIENTE);
-    s.bind(QStringLiteral("CHEQUE_FORA"), p.CHEQUE_FORA);
-    s.bind(QStringLiteral("DATA_VENCIMENTO"), dataOuNulo(p.DATA_VENCIMENTO));
-    s.bind(QStringLiteral("DATA_COMPENSA"), dataOuNulo(p.DATA_COMPENSA));
     s.bind(QStringLiteral("DIAS"), p.DIAS);
-    s.bind(QStringLiteral("VALOR_CHEQUE"), moeda(p.VALOR_CHEQUE));
-    s.bind(QStringLiteral("VALOR_LIQUIDO"), moeda(p.VALOR_LIQUIDO));
-    s.bind(QStringLiteral("SALDO_INICIAL"), p.SALDO_INICIAL);
-    s.bind(QStringLiteral("JUROS"), p.JUROS);
-    s.bind(QStringLiteral("SALDO_ATUALIZADO"), p.SALDO_ATUALIZADO);
-    s.bind(QStringLiteral("AMORTIZACAO"), p.AMORTIZACAO);
-    s.bind(QStringLiteral("SALDO_DEVEDOR"), p.SALDO_DEVEDOR);
+    // The plan's figures of the instalment.
+    const std::pair<const char *, double> plano[] = {{"SALDO_INICIAL", p.SALDO_INICIAL},
+                                                     {"JUROS", p.JUROS},
+                                                     {"SALDO_ATUALIZADO", p.SALDO_ATUALIZADO},
+                                                     {"AMORTIZACAO", p.AMORTIZACAO},
+                                                     {"SALDO_DEVEDOR", p.SALDO_DEVEDOR}};
+    for (const auto &[coluna, valor] : plano)
+        s.bind(QLatin1String(coluna), valor);
     if (comBaixado)
         s.bind(QStringLiteral("BAIXADO"), p.BAIXADO);
     s.bind(QStringLiteral("BAIXAR"), p.BAIXAR);
-}
-
-QString sqlInsereParcela()
-{
-    QStringList cols, vals;
-    for (const char *c : kColunasParcela) {
-        cols << QLatin1String(c);
-        vals << QStringLiteral(":") + QLatin1String(c);
-    }
-    return QStringLiteral("INSERT INTO ITEM_BORDERO (%1) VALUES (%2) RETURNING CONTROLE")
-        .arg(cols.join(u','), vals.join(u','));
-}
-
-// A stored row is rewritten with what the screen edits; the receipt's columns stay as they are,
-// and a row whose state another workstation changed since it was read is not touched.
-QString sqlAlteraParcela()
-{
-    QStringList sets;
-    for (const char *c : kColunasParcela)
-        if (qstrcmp(c, "BAIXADO") != 0)
-            sets << QStringLiteral("%1 = :%1").arg(QLatin1String(c));
-    return QStringLiteral("UPDATE ITEM_BORDERO SET %1 WHERE CONTROLE = :CONTROLE "
-                          "AND BAIXADO IS NOT DISTINCT FROM CAST(:BAIXADO_LIDO AS CHAR(1))")
-        .arg(sets.join(u','));
 }
 
 // What a stored contract holds of its client's credit: its client and the principal shares of its
@@ -120,9 +71,7 @@ CreditoGuardado LeCreditoGuardado(sql::Database &db, sql::Transaction &tr, int n
 {
     CreditoGuardado g;
     sql::Statement s(db, QStringLiteral("Select COD_CLIENTE from BORDERO where NUM_BORDERO = :N and TIPO = 'F'"), &tr);
-    s.bind(kN, numero);
-    s.execute();
-    if (!s.fetch())
+    if (!linhas::AchaPorNumero(s, numero))
         return g;
     g.existe = true;
     g.cliente = inteiro(s.value(0));
@@ -151,82 +100,35 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, ContratoFinanciam
         MoveCreditoCliente(db, tr, g.cliente, -g.credito);
     }
 
-    const QString colunas = QStringLiteral(
-        "TIPO, TIPO_FINANCIAMENTO, DATA_BORDERO, HORA_BORDERO, COD_CLIENTE, QTD_DOCUMENTO, TOTAL_BORDERO, "
-        "PAGO_BORDERO, TAXA, DESPESA_BANCARIA, OUTRA_DESPESA, IOF_BORDERO, CPMF_BORDERO, ADVALOREM_BORDERO, "
-        "ISS_BORDERO, TAC_BORDERO, TAXA_CHEQUE, ARREDONDA, TAXA_ABERTURA");
-    QString sqlCabecalho;
-    if (c.Novo()) {
-        sqlCabecalho = QStringLiteral("INSERT INTO BORDERO (NUM_BORDERO, %1, COD_ATENDENTE, COD_DIGITADO) "
-                                      "VALUES (:NUM_BORDERO, :%2, :COD_ATENDENTE, :COD_ATENDENTE)")
-                           .arg(colunas, QString(colunas).replace(QStringLiteral(", "), QStringLiteral(", :")));
-    } else {
-        QStringList sets;
-        for (const QString &col : colunas.split(QStringLiteral(", ")))
-            sets << QStringLiteral("%1 = :%1").arg(col);
-        sqlCabecalho = QStringLiteral("UPDATE BORDERO SET %1, "
-                                      "COD_ATENDENTE = COALESCE(CAST(:COD_ATENDENTE AS INTEGER), COD_ATENDENTE), "
-                                      "COD_DIGITADO = COALESCE(CAST(:COD_ATENDENTE AS INTEGER), COD_DIGITADO) "
-                                      "WHERE NUM_BORDERO = :NUM_BORDERO")
-                           .arg(sets.join(QStringLiteral(", ")));
-    }
-    sql::Statement cab(db, sqlCabecalho, &tr);
-    cab.bind(QStringLiteral("NUM_BORDERO"), h.NUM_BORDERO);
+    static const QStringList colunas = linhas::Nomes({
+        "TIPO", "TIPO_FINANCIAMENTO", "DATA_BORDERO", "HORA_BORDERO", "COD_CLIENTE", "QTD_DOCUMENTO", "TOTAL_BORDERO",
+        "PAGO_BORDERO", "TAXA", "DESPESA_BANCARIA", "OUTRA_DESPESA", "IOF_BORDERO", "CPMF_BORDERO", "ADVALOREM_BORDERO",
+        "ISS_BORDERO", "TAC_BORDERO", "TAXA_CHEQUE", "ARREDONDA", "TAXA_ABERTURA"});
+    sql::Statement cab(db, linhas::SqlCabecalho(c.Novo(), colunas), &tr);
+    linhas::LigaCabecalho(cab, h, t.Quantidade, t.TotalReceber, t.Liquido);
     cab.bind(QStringLiteral("TIPO"), QStringLiteral("F"));
     cab.bind(QStringLiteral("TIPO_FINANCIAMENTO"), QString::number(int(h.Plano)));
-    cab.bind(QStringLiteral("DATA_BORDERO"), dataOuNulo(h.DATA_BORDERO));
-    cab.bind(QStringLiteral("HORA_BORDERO"),
-             h.HORA_BORDERO.isValid() ? QVariant(QDateTime(kDataHora, h.HORA_BORDERO)) : QVariant());
-    cab.bind(QStringLiteral("COD_CLIENTE"), h.COD_CLIENTE);
-    cab.bind(QStringLiteral("QTD_DOCUMENTO"), t.Quantidade);
-    cab.bind(QStringLiteral("TOTAL_BORDERO"), ToCurrency(t.TotalReceber));
-    cab.bind(QStringLiteral("PAGO_BORDERO"), ToCurrency(t.Liquido));
-    cab.bind(QStringLiteral("TAXA"), h.TAXA);
-    cab.bind(QStringLiteral("DESPESA_BANCARIA"), ToCurrency(h.DESPESA_BANCARIA));
-    cab.bind(QStringLiteral("OUTRA_DESPESA"), ToCurrency(h.OUTRA_DESPESA));
     for (const char *zero : {"IOF_BORDERO", "CPMF_BORDERO", "ADVALOREM_BORDERO", "ISS_BORDERO", "TAC_BORDERO", "TAXA_CHEQUE"})
         cab.bind(QLatin1String(zero), QStringLiteral("0"));
     cab.bind(QStringLiteral("ARREDONDA"), 0.0);
     cab.bind(QStringLiteral("TAXA_ABERTURA"), 0.0);
-    cab.bind(QStringLiteral("COD_ATENDENTE"), h.COD_ATENDENTE ? QVariant(*h.COD_ATENDENTE) : QVariant());
     cab.execute();
     if (!c.Novo() && cab.rowsAffected() != 1)
         throw Conflito{};
 
     // Instalments: removed, changed, new.
-    if (!c.Excluidos.isEmpty()) {
-        sql::Statement del(db,
-                           QStringLiteral("DELETE FROM ITEM_BORDERO WHERE CONTROLE = :C AND NUM_BORDERO = :N "
-                                          "AND BAIXADO IS DISTINCT FROM 'S'"),
-                           &tr);
-        for (int controle : c.Excluidos) {
-            del.bind(QStringLiteral("C"), controle);
-            del.bind(kN, h.NUM_BORDERO);
-            del.execute();
-            if (del.rowsAffected() != 1)
-                throw Conflito{};
-        }
-    }
-    std::unique_ptr<sql::Statement> ins, upd;
+    if (!linhas::ApagaItens(db, tr, h.NUM_BORDERO, c.Excluidos, QStringLiteral(" AND BAIXADO IS DISTINCT FROM 'S'")))
+        throw Conflito{};
+    QStringList alteradas = kColunasParcela;   // the receipt's state stays as it is
+    alteradas.removeAll(QStringLiteral("BAIXADO"));
+    linhas::EscritaItens escrita(db, tr, kColunasParcela, alteradas);
     for (ParcelaContrato &p : c.Parcelas.Linhas) {
         p.Dados.NUM_BORDERO = h.NUM_BORDERO;
         if (p.CONTROLE) {
-            if (!upd)
-                upd = std::make_unique<sql::Statement>(db, sqlAlteraParcela(), &tr);
-            ligaParcela(*upd, p.Dados, false);
-            upd->bind(QStringLiteral("CONTROLE"), *p.CONTROLE);
-            upd->bind(QStringLiteral("BAIXADO_LIDO"), p.BaixadoLido ? QVariant(*p.BaixadoLido) : QVariant());
-            upd->execute();
-            if (upd->rowsAffected() != 1)
+            if (!escrita.Altera(*p.CONTROLE, p.BaixadoLido, [&](sql::Statement &s) { ligaParcela(s, p.Dados, false); }))
                 throw Conflito{};
         } else {
-            if (!ins)
-                ins = std::make_unique<sql::Statement>(db, sqlInsereParcela(), &tr);
-            ligaParcela(*ins, p.Dados, true);
-            ins->execute();
-            if (ins->fetch())
-                p.CONTROLE = ins->value(0).toInt();
-            ins->close();
+            p.CONTROLE = escrita.Insere([&](sql::Statement &s) { ligaParcela(s, p.Dados, true); });
             p.BaixadoLido = p.Dados.BAIXADO;
         }
     }
@@ -242,19 +144,10 @@ ParcelaContrato LeParcela(const sql::Statement &s)
     c.CONTROLE = s.value(QStringLiteral("CONTROLE")).toInt();
     p.NUM_BORDERO = inteiro(s.value(QStringLiteral("NUM_BORDERO")));
     p.ITEM_BORDERO = inteiro(s.value(QStringLiteral("ITEM_BORDERO")));
-    p.VALOR_CHEQUE = Currency::fromDouble(flutuante(s.value(QStringLiteral("VALOR_CHEQUE"))));
-    p.VALOR_LIQUIDO = Currency::fromDouble(flutuante(s.value(QStringLiteral("VALOR_LIQUIDO"))));
-    p.DATA_VENCIMENTO = s.value(QStringLiteral("DATA_VENCIMENTO")).toDate();
-    p.DATA_COMPENSA = s.value(QStringLiteral("DATA_COMPENSA")).toDate();
+    linhas::LeDocumento(s, p);
     p.DIAS = inteiro(s.value(QStringLiteral("DIAS")));
-    p.NUM_BANCO = inteiro(s.value(QStringLiteral("NUM_BANCO")));
-    p.NUM_AGENCIA = texto(s.value(QStringLiteral("NUM_AGENCIA")));
-    p.NUM_CONTA = texto(s.value(QStringLiteral("NUM_CONTA")));
-    p.DOC_CLIENTE = texto(s.value(QStringLiteral("DOC_CLIENTE")));
-    p.NOM_CLIENTE = texto(s.value(QStringLiteral("NOM_CLIENTE")));
     p.BAIXADO = texto(s.value(QStringLiteral("BAIXADO")));
     p.BAIXAR = texto(s.value(QStringLiteral("BAIXAR")));
-    p.CHEQUE_FORA = texto(s.value(QStringLiteral("CHEQUE_FORA")));
     p.NUM_DOCUMENTO = texto(s.value(QStringLiteral("NUM_DOCUMENTO")));
     p.SALDO_INICIAL = flutuante(s.value(QStringLiteral("SALDO_INICIAL")));
     p.JUROS = flutuante(s.value(QStringLiteral("JUROS")));
@@ -326,27 +219,16 @@ void RenumeraParcelas(ListaParcelasContrato &lista)
 
 std::optional<ContratoFinanciamento> CarregaFinanciamento(sql::Database &db, int numero)
 {
+    ContratoFinanciamento c;
     sql::Transaction tr(db);
     sql::Statement cab(db, QStringLiteral("Select * from BORDERO where NUM_BORDERO = :N and TIPO = 'F'"), &tr);
-    cab.bind(kN, numero);
-    cab.execute();
-    if (!cab.fetch())
+    if (!linhas::AchaPorNumero(cab, numero))
         return std::nullopt;
-    ContratoFinanciamento c;
     CabecalhoFinanciamento &h = c.Cabecalho;
-    h.NUM_BORDERO = numero;
-    h.DATA_BORDERO = cab.value(QStringLiteral("DATA_BORDERO")).toDate();
-    h.HORA_BORDERO = cab.value(QStringLiteral("HORA_BORDERO")).toDateTime().time();
+    linhas::LeCabecalho(cab, h, numero);
     const QString plano = texto(cab.value(QStringLiteral("TIPO_FINANCIAMENTO")));
     const int pos = plano.isEmpty() ? 0 : plano.toInt();
     h.Plano = pos >= 0 && pos <= 3 ? PlanoFinanciamento(pos) : PlanoFinanciamento::Simples;
-    h.COD_CLIENTE = inteiro(cab.value(QStringLiteral("COD_CLIENTE")));
-    h.TAXA = flutuante(cab.value(QStringLiteral("TAXA")));
-    h.DESPESA_BANCARIA = flutuante(cab.value(QStringLiteral("DESPESA_BANCARIA")));
-    h.OUTRA_DESPESA = flutuante(cab.value(QStringLiteral("OUTRA_DESPESA")));
-    const QVariant atendente = cab.value(QStringLiteral("COD_ATENDENTE"));
-    if (!atendente.isNull())
-        h.COD_ATENDENTE = atendente.toInt();
     FinanciamentoLido lido;
     lido.TOTAL_BORDERO = flutuante(cab.value(QStringLiteral("TOTAL_BORDERO")));
     lido.PAGO_BORDERO = flutuante(cab.value(QStringLiteral("PAGO_BORDERO")));
@@ -374,7 +256,7 @@ TotaisContrato GravaFinanciamento(sql::Database &db, ContratoFinanciamento &c)
             throw Falha(MsgParcelaSemValor, false);
     }
     const TotaisContrato t = SomaFinanciamento(c);
-    ContratoFinanciamento gravado = NaTransacao(db, sql::UpdateKind::Modify, [&](sql::Transaction &tr) {
+    ContratoFinanciamento gravado = linhas::GravaComRetentativa(db, sql::UpdateKind::Modify, MsgOcupadoPorOutro, [&](sql::Transaction &tr) {
         ContratoFinanciamento copia = c;
         GravaNaTransacao(db, tr, copia, t);
         return copia;
@@ -391,28 +273,16 @@ TotaisContrato GravaFinanciamento(sql::Database &db, ContratoFinanciamento &c)
 
 ResultadoExclusao ExcluiFinanciamento(sql::Database &db, int numero)
 {
-    return NaTransacao(db, sql::UpdateKind::Delete, [&](sql::Transaction &tr) {
-        sql::Statement baixados(db,
-                                QStringLiteral("Select count(*) from ITEM_BORDERO where NUM_BORDERO = :N and BAIXADO = 'S'"),
-                                &tr);
-        baixados.bind(kN, numero);
-        baixados.execute();
-        const bool temBaixados = baixados.fetch() && baixados.value(0).toInt() > 0;
-        baixados.close();
-        if (temBaixados)
+    return linhas::GravaComRetentativa(db, sql::UpdateKind::Delete, MsgOcupadoPorOutro, [&](sql::Transaction &tr) {
+        if (linhas::TemItemBaixado(db, tr, numero))
             return ResultadoExclusao::ComBaixados;
         const CreditoGuardado g = LeCreditoGuardado(db, tr, numero);
         if (!g.existe)
             return ResultadoExclusao::NaoEncontrado;
-        sql::Statement itens(db, QStringLiteral("Delete from ITEM_BORDERO where NUM_BORDERO = :N"), &tr);
-        itens.bind(kN, numero);
-        itens.execute();
+        linhas::ApagaItensECaixa(db, tr, numero);
         sql::Statement cab(db, QStringLiteral("Delete from BORDERO where NUM_BORDERO = :N"), &tr);
         cab.bind(kN, numero);
         cab.execute();
-        sql::Statement caixa(db, QStringLiteral("Delete from CAIXA where NUM_BORDERO = :P1"), &tr);
-        caixa.bind(QStringLiteral("P1"), numero);
-        caixa.execute();
         MoveCreditoCliente(db, tr, g.cliente, -g.credito);
         return ResultadoExclusao::Excluido;
     });
@@ -493,7 +363,7 @@ namespace {
 // between the contract's client and the contract.
 ResultadoBaixa MudaParcela(sql::Database &db, int numero, int item, bool receber, const QDate &data, double valor)
 {
-    return NaTransacao(db, sql::UpdateKind::Modify, [&](sql::Transaction &tr) {
+    return linhas::GravaComRetentativa(db, sql::UpdateKind::Modify, MsgOcupadoPorOutro, [&](sql::Transaction &tr) {
         const QString sqlText =
             receber ? QStringLiteral("UPDATE ITEM_BORDERO SET DATA_BAIXA = :D, DATA_RECEBIDO = :D, "
                                      "VALOR_RECEBIDO = :V, BAIXADO = 'S' "

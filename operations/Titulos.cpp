@@ -3,6 +3,7 @@
 #include "kernel/Clock.h"
 #include "core/mensagens/MensagensDados.h"
 #include "operations/Concorrencia.h"
+#include "operations/LinhasBordero.h"
 #include "platform/sql/Sql.h"
 
 #include <map>
@@ -462,19 +463,10 @@ void leTitulo(const sql::Statement &s, Titulo &t)
     t.CONTROLE = inteiro(s.value(QStringLiteral("CONTROLE")));
     t.NUM_BORDERO = inteiro(s.value(QStringLiteral("NUM_BORDERO")));
     t.ITEM_BORDERO = inteiro(s.value(QStringLiteral("ITEM_BORDERO")));
-    t.DOC_CLIENTE = texto(s.value(QStringLiteral("DOC_CLIENTE")));
-    t.NOM_CLIENTE = texto(s.value(QStringLiteral("NOM_CLIENTE")));
-    t.NUM_BANCO = inteiro(s.value(QStringLiteral("NUM_BANCO")));
-    t.NUM_AGENCIA = texto(s.value(QStringLiteral("NUM_AGENCIA")));
-    t.NUM_CONTA = texto(s.value(QStringLiteral("NUM_CONTA")));
+    linhas::LeDocumento(s, t);
     t.NUM_DOCUMENTO = texto(s.value(QStringLiteral("NUM_DOCUMENTO")));
-    t.CHEQUE_FORA = texto(s.value(QStringLiteral("CHEQUE_FORA")));
     t.BAIXADO = texto(s.value(QStringLiteral("BAIXADO")));
-    t.DATA_VENCIMENTO = s.value(QStringLiteral("DATA_VENCIMENTO")).toDate();
-    t.DATA_COMPENSA = s.value(QStringLiteral("DATA_COMPENSA")).toDate();
     t.DATA_BAIXA = s.value(QStringLiteral("DATA_BAIXA")).toDate();
-    t.VALOR_CHEQUE = moeda(s.value(QStringLiteral("VALOR_CHEQUE")));
-    t.VALOR_LIQUIDO = moeda(s.value(QStringLiteral("VALOR_LIQUIDO")));
     t.ADIANTAMENTO = moeda(s.value(QStringLiteral("ADIANTAMENTO")));
     t.DATA_BORDERO = s.value(QStringLiteral("DATA_BORDERO")).toDate();
     t.CODIGO = inteiro(s.value(QStringLiteral("CODIGO")));
