@@ -4,11 +4,36 @@
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <QTableView>
 
-ListagemTitulos::ListagemTitulos(const Caixas &caixas, QList<ModeloTitulos::Coluna> colunas, QObject *dono)
-    : m_caixas(caixas), m_modelo(new ModeloTitulos(std::move(colunas), dono))
+namespace {
+
+QList<ModeloTitulos::Coluna> colunas(const QStringList &campos, const QList<int> &larguras)
+{
+    static const QHash<QString, QString> titulos{
+        {QStringLiteral("NUM_BORDERO"), QStringLiteral("N.º Documento")},
+        {QStringLiteral("NOM_CLIENTE"), QStringLiteral("Nome do sacado")},
+        {QStringLiteral("DOC_CLIENTE"), QStringLiteral("Doc. Cliente")},
+        {QStringLiteral("NUM_DOCUMENTO"), QStringLiteral("N.º Cheque")},
+        {QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento")},
+        {QStringLiteral("VALOR_CHEQUE"), QStringLiteral("Valor")},
+        {QStringLiteral("ADIANTAMENTO"), QStringLiteral("Adiantamento")},
+        {QStringLiteral("NUM_CONTA"), QStringLiteral("N.º Conta")},
+        {QStringLiteral("NUM_AGENCIA"), QStringLiteral("Agência")},
+        {QStringLiteral("NUM_BANCO"), QStringLiteral("Banco")},
+        {QStringLiteral("NOM_CLI"), QStringLiteral("Nome do Cliente")}};
+    QList<ModeloTitulos::Coluna> r;
+    for (int i = 0; i < campos.size(); ++i)
+        r.append({campos.at(i), titulos.value(campos.at(i)), larguras.value(i)});
+    return r;
+}
+
+} // namespace
+
+ListagemTitulos::ListagemTitulos(const Caixas &caixas, const QStringList &campos, const QList<int> &larguras, QObject *dono)
+    : m_caixas(caixas), m_modelo(new ModeloTitulos(colunas(campos, larguras), dono))
 {
     ConfiguraGrade(m_caixas.grade, m_modelo);
 }

@@ -19,7 +19,16 @@ public:
         TDateEdit *vencimento, *emissao;
         TMoneyEdit *valor;
     };
-    ListagemTitulos(const Caixas &caixas, QList<ModeloTitulos::Coluna> colunas, QObject *dono);
+    // The boxes of a form that names them as both screens do.
+    template <class Form>
+    static Caixas caixasDe(const Form &f)
+    {
+        return {f.dbgrdDados,     f.edtPesquisa,          f.mskedtDataIni,     f.mskedtDataFim, f.edtNomeEmpresa,
+                f.edtNumBordero, f.mskedtDataVencimento, f.mskedtDataEmissao, f.crrncedtValor};
+    }
+    // The grid shows `campos` (fields of the title, see ModeloTitulos::Coluna) in that order, each
+    // under the title both screens give it, `larguras` wide (0: the grid's default).
+    ListagemTitulos(const Caixas &caixas, const QStringList &campos, const QList<int> &larguras, QObject *dono);
 
     ModeloTitulos *modelo() const { return m_modelo; }
 

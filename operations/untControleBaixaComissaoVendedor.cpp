@@ -80,7 +80,7 @@ const QString kCaption = QStringLiteral("NorvaskSoftware");
 } // namespace
 
 TfrmControleBaixaComissaoVendedor::TfrmControleBaixaComissaoVendedor(QWidget *owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TfrmControleBaixaComissaoVendedor>())
+    : TelaOperacao(owner), ui(std::make_unique<Ui::TfrmControleBaixaComissaoVendedor>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -128,15 +128,6 @@ const QList<LinhaComissao> &TfrmControleBaixaComissaoVendedor::Linhas() const
     return m_modelo->linhas;
 }
 
-void TfrmControleBaixaComissaoVendedor::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
 void TfrmControleBaixaComissaoVendedor::FormShow()
 {
     btbtnCancelarClick();
@@ -157,11 +148,6 @@ void TfrmControleBaixaComissaoVendedor::btbtnCancelarClick()
     ui->mskedtDataFim->clear();
     CarregaVendedores();
     ui->mskedtDataIni->setFocus();
-}
-
-void TfrmControleBaixaComissaoVendedor::btbtnFecharClick()
-{
-    close();
 }
 
 void TfrmControleBaixaComissaoVendedor::CarregaVendedores()
@@ -300,14 +286,4 @@ bool TfrmControleBaixaComissaoVendedor::BaixaComissoesMarcadas()
         }
     }
     return true;
-}
-
-void TfrmControleBaixaComissaoVendedor::keyPressEvent(QKeyEvent *e)
-{
-    // Esc would throw away what is typed or marked: the screen closes by Fechar only.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

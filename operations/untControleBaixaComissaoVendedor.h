@@ -4,14 +4,15 @@
 // marks the ticked rows paid in one transaction and offers the closing report.
 #include "operations/Comissoes.h"
 
-#include <QDialog>
+#include "operations/TelaOperacao.h"
+
 #include <memory>
 
 namespace Ui { class TfrmControleBaixaComissaoVendedor; }
 class QMenu;
 class ModeloComissoes;
 
-class TfrmControleBaixaComissaoVendedor : public QDialog {
+class TfrmControleBaixaComissaoVendedor : public TelaOperacao {
     Q_OBJECT
 public:
     explicit TfrmControleBaixaComissaoVendedor(QWidget *owner = nullptr);
@@ -26,18 +27,13 @@ public:
     QMenu *pppmnMenu() const { return m_menu; }
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void btbtnExibirClick();
     void btbtnGravarClick();
     void btbtnCancelarClick();
-    void btbtnFecharClick();
     void dbgrddadosCellClick(const QModelIndex &i);
     void Marcartodas1Click();
     void Desmarcartodas1Click();
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;   // Esc does not close the screen
-    void showEvent(QShowEvent *e) override;
 
 private:
     std::unique_ptr<Ui::TfrmControleBaixaComissaoVendedor> ui;
@@ -45,7 +41,6 @@ private:
     ModeloComissoes *m_modelo;
     Vendedor m_vendedor;
     TotaisComissao m_totais;
-    bool m_mostrado = false;
 };
 
 extern TfrmControleBaixaComissaoVendedor *frmControleBaixaComissaoVendedor;

@@ -44,7 +44,7 @@ std::optional<QString> nomeDoCodigo(const QString &codigo, const QString &sql, c
 } // namespace
 
 TfrmControleBaixaGeral::TfrmControleBaixaGeral(QWidget *owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TfrmControleBaixaGeral>())
+    : TelaOperacao(owner), ui(std::make_unique<Ui::TfrmControleBaixaGeral>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -117,15 +117,6 @@ TfrmControleBaixaGeral::~TfrmControleBaixaGeral()
         frmControleBaixaGeral = nullptr;
 }
 
-void TfrmControleBaixaGeral::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
 void TfrmControleBaixaGeral::FormShow()
 {
     btbtnCancelarClick();
@@ -155,11 +146,6 @@ void TfrmControleBaixaGeral::btbtnCancelarClick()
     m_empresaRecusada.clear();
     m_bancoRecusado.clear();
     ui->mskedtDataIni->setFocus();
-}
-
-void TfrmControleBaixaGeral::btbtnFecharClick()
-{
-    close();
 }
 
 void TfrmControleBaixaGeral::recalculaTotais()
@@ -446,14 +432,4 @@ void TfrmControleBaixaGeral::Enviarparacobrana1Click()
 {
     umTitulo(QStringLiteral("Confirma o envio deste documento para cobrança?"),
              [](const Titulo &t) { return EnviaCobranca(Dados->Conexao, t); });
-}
-
-void TfrmControleBaixaGeral::keyPressEvent(QKeyEvent *e)
-{
-    // Esc would throw away what is typed or marked: the screen closes by Fechar only.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

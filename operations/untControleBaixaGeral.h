@@ -5,7 +5,8 @@
 // settles one title at once or sends it to collection. The work is done by operations/Titulos.
 #include "operations/Titulos.h"
 
-#include <QDialog>
+#include "operations/TelaOperacao.h"
+
 
 #include <functional>
 #include <memory>
@@ -17,7 +18,7 @@ class QMenu;
 class ModeloTitulos;
 class FocoCampos;
 
-class TfrmControleBaixaGeral : public QDialog {
+class TfrmControleBaixaGeral : public TelaOperacao {
     Q_OBJECT
 public:
     explicit TfrmControleBaixaGeral(QWidget *owner = nullptr);
@@ -33,11 +34,10 @@ public:
     Currency TotalBaixar() const { return m_totalBaixar; }
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void btbtnExibirClick();
     void btbtnGravarClick();
     void btbtnCancelarClick();
-    void btbtnFecharClick();
     void dbgrddadosCellClick(const QModelIndex &i);
     void cmbbxCodigoEmpresaButtonClick();
     bool cmbbxCodigoEmpresaExit();
@@ -47,10 +47,6 @@ public slots:
     void pppmnOpcoesPopup();
     void Baixardocumento1Click();
     void Enviarparacobrana1Click();
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;   // Esc does not close the screen
-    void showEvent(QShowEvent *e) override;
 
 private:
     FocoCampos *m_foco = nullptr;
@@ -69,7 +65,6 @@ private:
     QAction *m_baixar, *m_cobranca;
     ModeloTitulos *m_modelo;
     Currency m_totalGeral, m_totalBaixar;
-    bool m_mostrado = false;
     std::optional<int> m_bancoAgencias;        // the bank whose branches the branch box holds
     QString m_empresaRecusada, m_bancoRecusado; // codes that leaving their box reported unknown
 };

@@ -21,24 +21,17 @@ const QString kNadaEncontrado = QStringLiteral("Nada encontrado! Tecle <ENTER>."
 } // namespace
 
 TfrmControleCancelamentoBaixa::TfrmControleCancelamentoBaixa(QWidget *owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TfrmControleCancelamentoBaixa>())
+    : TelaOperacao(owner), ui(std::make_unique<Ui::TfrmControleCancelamentoBaixa>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     m_lista = std::make_unique<ListagemTitulos>(
-        ListagemTitulos::Caixas{ui->dbgrdDados, ui->edtPesquisa, ui->mskedtDataIni, ui->mskedtDataFim, ui->edtNomeEmpresa,
-                                ui->edtNumBordero, ui->mskedtDataVencimento, ui->mskedtDataEmissao, ui->crrncedtValor},
-        QList<ModeloTitulos::Coluna>{{QStringLiteral("NUM_BORDERO"), QStringLiteral("N.º Documento"), 80},
-                                     {QStringLiteral("NOM_CLIENTE"), QStringLiteral("Nome do sacado"), 250},
-                                     {QStringLiteral("DOC_CLIENTE"), QStringLiteral("Doc. Cliente"), 0},
-                                     {QStringLiteral("NUM_DOCUMENTO"), QStringLiteral("N.º Cheque"), 0},
-                                     {QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), 65},
-                                     {QStringLiteral("VALOR_CHEQUE"), QStringLiteral("Valor"), 70},
-                                     {QStringLiteral("NUM_CONTA"), QStringLiteral("N.º Conta"), 80},
-                                     {QStringLiteral("NUM_AGENCIA"), QStringLiteral("Agência"), 45},
-                                     {QStringLiteral("NUM_BANCO"), QStringLiteral("Banco"), 40},
-                                     {QStringLiteral("NOM_CLI"), QStringLiteral("Nome do Cliente"), 240}},
-        this);
+        ListagemTitulos::caixasDe(*ui),
+        QStringList{QStringLiteral("NUM_BORDERO"), QStringLiteral("NOM_CLIENTE"), QStringLiteral("DOC_CLIENTE"),
+                    QStringLiteral("NUM_DOCUMENTO"), QStringLiteral("DATA_VENCIMENTO"),
+                    QStringLiteral("VALOR_CHEQUE"), QStringLiteral("NUM_CONTA"), QStringLiteral("NUM_AGENCIA"),
+                    QStringLiteral("NUM_BANCO"), QStringLiteral("NOM_CLI")},
+        QList<int>{80, 250, 0, 0, 65, 70, 80, 45, 40, 240}, this);
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
@@ -67,11 +60,6 @@ TfrmControleCancelamentoBaixa::~TfrmControleCancelamentoBaixa()
 ModeloTitulos *TfrmControleCancelamentoBaixa::modelo() const
 {
     return m_lista->modelo();
-}
-
-void TfrmControleCancelamentoBaixa::btbtnFecharClick()
-{
-    close();
 }
 
 bool TfrmControleCancelamentoBaixa::ExibeBaixas()
@@ -152,14 +140,4 @@ void TfrmControleCancelamentoBaixa::Cancelartodososdocumentos1Click()
         dlg::MessageBox(QStringLiteral("Nenhuma baixa foi cancelada:\n") + f.mensagem(), dlg::Icon::Stop);
     }
     btbtnExibirDadosClick();
-}
-
-void TfrmControleCancelamentoBaixa::keyPressEvent(QKeyEvent *e)
-{
-    // Esc would throw away what is typed or marked: the screen closes by Fechar only.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

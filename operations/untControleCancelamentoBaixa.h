@@ -5,7 +5,8 @@
 // commission row deleted.
 #include "operations/Titulos.h"
 
-#include <QDialog>
+#include "operations/TelaOperacao.h"
+
 #include <memory>
 
 namespace Ui { class TfrmControleCancelamentoBaixa; }
@@ -14,7 +15,7 @@ class QMenu;
 class ListagemTitulos;
 class ModeloTitulos;
 
-class TfrmControleCancelamentoBaixa : public QDialog {
+class TfrmControleCancelamentoBaixa : public TelaOperacao {
     Q_OBJECT
 public:
     explicit TfrmControleCancelamentoBaixa(QWidget *owner = nullptr);
@@ -28,14 +29,10 @@ public:
 
 public slots:
     void btbtnExibirDadosClick();
-    void btbtnFecharClick();
     void dbgrdDadosDblClick();
     void edtPesquisaChange();
     void spdbttnCancelaDevedorClick();
     void Cancelartodososdocumentos1Click();
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;   // Esc does not close the screen
 
 private:
     std::unique_ptr<Ui::TfrmControleCancelamentoBaixa> ui;

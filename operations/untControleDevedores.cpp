@@ -26,25 +26,17 @@ const QString kCaption = QStringLiteral("NorvaskSoftware");
 } // namespace
 
 TfrmControleDevedores::TfrmControleDevedores(QWidget *owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TfrmControleDevedores>())
+    : TelaOperacao(owner), ui(std::make_unique<Ui::TfrmControleDevedores>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     m_lista = std::make_unique<ListagemTitulos>(
-        ListagemTitulos::Caixas{ui->dbgrdDados, ui->edtPesquisa, ui->mskedtDataIni, ui->mskedtDataFim, ui->edtNomeEmpresa,
-                                ui->edtNumBordero, ui->mskedtDataVencimento, ui->mskedtDataEmissao, ui->crrncedtValor},
-        QList<ModeloTitulos::Coluna>{{QStringLiteral("NUM_BORDERO"), QStringLiteral("N.º Documento"), 80},
-                                     {QStringLiteral("NOM_CLIENTE"), QStringLiteral("Nome do sacado"), 285},
-                                     {QStringLiteral("DOC_CLIENTE"), QStringLiteral("Doc. Cliente"), 0},
-                                     {QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), 65},
-                                     {QStringLiteral("VALOR_CHEQUE"), QStringLiteral("Valor"), 70},
-                                     {QStringLiteral("ADIANTAMENTO"), QStringLiteral("Adiantamento"), 70},
-                                     {QStringLiteral("NUM_DOCUMENTO"), QStringLiteral("N.º Cheque"), 0},
-                                     {QStringLiteral("NUM_CONTA"), QStringLiteral("N.º Conta"), 80},
-                                     {QStringLiteral("NUM_AGENCIA"), QStringLiteral("Agência"), 45},
-                                     {QStringLiteral("NUM_BANCO"), QStringLiteral("Banco"), 40},
-                                     {QStringLiteral("NOM_CLI"), QStringLiteral("Nome do Cliente"), 0}},
-        this);
+        ListagemTitulos::caixasDe(*ui),
+        QStringList{QStringLiteral("NUM_BORDERO"), QStringLiteral("NOM_CLIENTE"), QStringLiteral("DOC_CLIENTE"),
+                    QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("VALOR_CHEQUE"), QStringLiteral("ADIANTAMENTO"),
+                    QStringLiteral("NUM_DOCUMENTO"), QStringLiteral("NUM_CONTA"), QStringLiteral("NUM_AGENCIA"),
+                    QStringLiteral("NUM_BANCO"), QStringLiteral("NOM_CLI")},
+        QList<int>{80, 285, 0, 65, 70, 70, 0, 80, 45, 40, 0}, this);
 
     connect(ui->btbtnExibirDevedores, &QPushButton::clicked, this, &TfrmControleDevedores::btbtnExibirDevedoresClick);
     connect(ui->btbtnFechar, &QPushButton::clicked, this, &TfrmControleDevedores::btbtnFecharClick);
@@ -76,15 +68,6 @@ ModeloTitulos *TfrmControleDevedores::modelo() const
     return m_lista->modelo();
 }
 
-void TfrmControleDevedores::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
 bool TfrmControleDevedores::eventFilter(QObject *obj, QEvent *e)
 {
     if (obj == ui->crrncedtAdiantamento) {
@@ -112,11 +95,6 @@ void TfrmControleDevedores::FormShow()
     ui->mskedtDataFim->setDate(Clock::today());
     ui->btbtnGravar->setEnabled(false);
     ui->spdbttnCancelaDevedor->setEnabled(false);
-}
-
-void TfrmControleDevedores::btbtnFecharClick()
-{
-    close();
 }
 
 void TfrmControleDevedores::ExibeDevedores()
@@ -240,14 +218,4 @@ void TfrmControleDevedores::spdbttnCancelaDevedorClick()
         dlg::MessageBox(f.mensagem(), dlg::Icon::Stop);
     }
     fimDaOperacao();
-}
-
-void TfrmControleDevedores::keyPressEvent(QKeyEvent *e)
-{
-    // Esc would throw away what is typed or marked: the screen closes by Fechar only.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

@@ -5,7 +5,8 @@
 // "Cancelar devedor" writes the debt off. Receipts and write-offs act on the title opened.
 #include "operations/Titulos.h"
 
-#include <QDialog>
+#include "operations/TelaOperacao.h"
+
 #include <memory>
 #include <optional>
 
@@ -14,7 +15,7 @@ class ListagemTitulos;
 class ModeloTitulos;
 class FocoCampos;
 
-class TfrmControleDevedores : public QDialog {
+class TfrmControleDevedores : public TelaOperacao {
     Q_OBJECT
 public:
     explicit TfrmControleDevedores(QWidget *owner = nullptr);
@@ -28,9 +29,8 @@ public:
     const std::optional<Titulo> &TituloAberto() const { return m_aberto; }
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void btbtnExibirDevedoresClick();
-    void btbtnFecharClick();
     void edtPesquisaChange();
     void dbgrdDadosDblClick();
     void crrncedtAdiantamentoExit();
@@ -39,8 +39,6 @@ public slots:
     void spdbttnCancelaDevedorClick();
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;   // Esc does not close the screen
-    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *obj, QEvent *e) override;
 
 private:
@@ -50,7 +48,6 @@ private:
     std::unique_ptr<Ui::TfrmControleDevedores> ui;
     std::unique_ptr<ListagemTitulos> m_lista;
     std::optional<Titulo> m_aberto;
-    bool m_mostrado = false;
 };
 
 extern TfrmControleDevedores *frmControleDevedores;
