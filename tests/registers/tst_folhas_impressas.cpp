@@ -202,10 +202,16 @@ struct Dono {
 };
 
 using Monta = std::function<rpt::Report &(Dono &)>;
+// Labels the code fills before the preview, with the widest text it puts there.
+using Rotulos = QList<QPair<QString, QString>>;
+
+// The widest amount as the code formats it into a label.
+const QString Quantia = QStringLiteral("99.999.999.999.999,00");
 
 } // namespace
 
 Q_DECLARE_METATYPE(Monta)
+Q_DECLARE_METATYPE(Rotulos)
 
 class TstFolhasImpressas : public QObject {
     Q_OBJECT
@@ -219,10 +225,14 @@ private slots:
     void cabemNasCaixas_data()
     {
         QTest::addColumn<Monta>("monta");
-#define FORMA(nome, classe, membro) \
-    QTest::newRow(nome) << Monta([](Dono &d) -> rpt::Report & { return d.de(&classe::membro); })
-#define LAYOUT(nome, def) QTest::newRow(nome) << Monta([](Dono &d) -> rpt::Report & { return d.de(def); })
-#define MODELO(arquivo) QTest::newRow(arquivo) << Monta([](Dono &d) -> rpt::Report & { return d.modelo(arquivo); })
+        QTest::addColumn<Rotulos>("rotulos");
+#define FORMA(nome, classe, membro, ...) \
+    QTest::newRow(nome) << Monta([](Dono &d) -> rpt::Report & { return d.de(&classe::membro); }) << Rotulos{__VA_ARGS__}
+#define LAYOUT(nome, def, ...) \
+    QTest::newRow(nome) << Monta([](Dono &d) -> rpt::Report & { return d.de(def); }) << Rotulos{__VA_ARGS__}
+#define MODELO(arquivo) \
+    QTest::newRow(arquivo) << Monta([](Dono &d) -> rpt::Report & { return d.modelo(arquivo); }) << Rotulos{}
+        const QString reais = QStringLiteral("R$ ") + Quantia, total = QStringLiteral("Total : ") + Quantia;
         FORMA("Movimentações", TfrmReportMovimento, QuickRep1);
         FORMA("Vencimentos por banco", TfrmReportVencimento, QuickRep1);
         FORMA("Vencimentos", TfrmReportVencimento, QuickRep2);
@@ -250,23 +260,35 @@ private slots:
         FORMA("Relação de clientes", TfrmReportRelacaoCliente, qckrpRelatorio);
         FORMA("Rentabilidade", TfrmReportRentabilidade, QuickRep1);
         FORMA("Lucratividade", TfrmReportLucratividade, QuickRep1);
-        FORMA("Comissão de vendedores", TfrmReportComissaoVendedor, QuickRep1);
-        FORMA("Fechamento de comissão", TfrmReportFechamentoComissao, QuickRep1);
-        LAYOUT("Bordero definitivo", TfrmReportBorderoDefinitivo::LayoutCompleto());
-        LAYOUT("Bordero definitivo simples", TfrmReportBorderoDefinitivo::LayoutSimples());
-        LAYOUT("Prévia do bordero", TfrmReportBorderoPrevia::Layout());
+        FORMA("Comissão de vendedores", TfrmReportComissaoVendedor, QuickRep1, {"qrlblComissaoPaga", reais},
+              {"qrlblComissaoAberta", reais});
+        FORMA("Fechamento de comissão", TfrmReportFechamentoComissao, QuickRep1, {"QRLabel5", reais});
+        LAYOUT("Bordero definitivo", TfrmReportBorderoDefinitivo::LayoutCompleto(), {"qrlblIOF", "Valor da IOF : " + Quantia},
+               {"qrlblAceitos", "Documentos aceitos : 999999"}, {"qrlblTotalAceitos", total},
+               {"qrlblRecusados", "Documentos recusados : 999999"}, {"qrlblTotalRecusados", total});
+        LAYOUT("Bordero definitivo simples", TfrmReportBorderoDefinitivo::LayoutSimples(),
+               {"qrlblAceitos", "Documentos aceitos : 999999"}, {"qrlblTotalAceitos", total});
+        LAYOUT("Prévia do bordero", TfrmReportBorderoPrevia::Layout(), {"qrlblIOF", "Valor da IOF : " + Quantia},
+               {"qrlblISS", "Valor do ISS : " + Quantia});
         LAYOUT("Cálculo de bordero", TfrmReportCalculoBordero::Layout());
         LAYOUT("Prévia das parcelas", TfrmReportFinanciamentoPrevia::LayoutParcelas());
-        LAYOUT("Parcelas do financiamento", TfrmReportFinancimamentoDefinitivo::LayoutParcelas());
+        LAYOUT("Parcelas do financiamento", TfrmReportFinancimamentoDefinitivo::LayoutParcelas(),
+               {"rllblTotalAceitoSAC", "Documentos aceitos : 999999"}, {"rllblValorTotalAceitoSAC", total});
         LAYOUT("Nota promissória interna", TfrmReportDuplicataBordero::LayoutPadrao());
         LAYOUT("Histórico interno", TfrmCadastroHistoricoCheque::LayoutPadrao());
         LAYOUT("Caixa interno", RelatorioCaixa::LayoutExtrato());
-        LAYOUT("Bordero de parcelamento", TfrmReportBorderoParcelamento::Layout());
-        LAYOUT("Cálculo do bordero", TfrmReportCalculaBordero::Layout());
-        LAYOUT("Extrato bancário", TfrmReportExtratoBancario::Layout());
+        LAYOUT("Bordero de parcelamento", TfrmReportBorderoParcelamento::Layout(),
+               {"qrlblAceitos", "Documentos aceitos : 999999"}, {"qrlblTotalBruto", "Total Bruto : " + Quantia},
+               {"qrlblTotalLiquido", "Total Líquido : " + Quantia});
+        LAYOUT("Cálculo do bordero", TfrmReportCalculaBordero::Layout(), {"qrlblData", "28/12/2026"},
+               {"qrlblTotalDocumentos", reais}, {"qrlblTotalLiquido", reais});
+        LAYOUT("Extrato bancário", TfrmReportExtratoBancario::Layout(), {"qrlblCredito", "Crédito : R$ " + Quantia},
+               {"qrlbldebito", "Débito : R$ " + Quantia}, {"qrlblSaldo", "Saldo : R$ -" + Quantia});
         LAYOUT("Prévia do financiamento", TfrmReportFinanciamentoPrevia::LayoutLista());
-        LAYOUT("Financiamento definitivo", TfrmReportFinancimamentoDefinitivo::LayoutCompleto());
-        LAYOUT("Financiamento definitivo simples", TfrmReportFinancimamentoDefinitivo::LayoutSimples());
+        LAYOUT("Financiamento definitivo", TfrmReportFinancimamentoDefinitivo::LayoutCompleto(),
+               {"rllblTotalAceito", "Documentos aceitos : 999999"}, {"rllblValorTotalAceito", total});
+        LAYOUT("Financiamento definitivo simples", TfrmReportFinancimamentoDefinitivo::LayoutSimples(),
+               {"rllblTotalAceito1", "Documentos aceitos : 999999"}, {"rllblValorTotalAceito1", total});
         LAYOUT("Capa do contrato", TfrmReportContrato::CapaPadrao());
         LAYOUT("Contábil interno", TfrmRelatorioContabil::LayoutPadrao());
         LAYOUT("Aditivo interno", Aditivo::LayoutPadrao());
@@ -283,8 +305,13 @@ private slots:
     void cabemNasCaixas()
     {
         QFETCH(Monta, monta);
+        QFETCH(Rotulos, rotulos);
         Dono dono;
         rpt::Report &r = monta(dono);
+        for (const auto &[nome, texto] : rotulos) {
+            r.setText(nome, texto);
+            r.setVisible(nome, true);
+        }
         const rpt::Document doc = Preenche(r);
         QVERIFY(!doc.isEmpty());
 
@@ -306,6 +333,8 @@ private slots:
 
         // The captions of the layout (one-line texts it holds itself) print whole.
         QSet<QString> legendas;
+        for (const auto &rotulo : rotulos)
+            legendas.insert(rotulo.second);
         r.def().forEachBand([&](const rpt::Band &b) {
             for (const rpt::Element &e : b.elements)
                 if (e.type == rpt::ElementType::Text && !e.wordWrap && e.visible && !e.text.trimmed().isEmpty())
