@@ -83,8 +83,8 @@ TfrmReportComissaoVendedor::TfrmReportComissaoVendedor(QObject *owner) : TfrmRep
     rpt::Band &s = d.addSummary(QStringLiteral("Sumario"), 14);
     s.addLine(0, 0.5, w, 0);
     // Each amount as wide as its widest value, "R$ 99.999.999.999.999,00".
-    s.addText(QStringLiteral("Resumo"), 0, 1.5, 30, 4.5).bold();
-    s.addText(QStringLiteral("Movimentos"), 30, 1.5, 20, 4.5).bold().right();
+    s.addText(QStringLiteral("Resumo"), 0, 1.5, 28, 4.5).bold();
+    s.addText(QStringLiteral("Movimentos"), 28, 1.5, 22, 4.5).bold().right();
     s.addText(QStringLiteral("Valor total"), 52, 1.5, 40, 4.5).bold().right();
     s.addText(QStringLiteral("Total de Comissões pagas"), 94, 1.5, 48, 4.5).bold().right();
     s.addText(QStringLiteral("Total de Comissões aberta"), 144, 1.5, w - 144, 4.5).bold().right();

@@ -123,9 +123,10 @@ rpt::ReportDef TfrmReportDuplicataBordero::LayoutPadrao()
     n.addMemo(QStringLiteral("Vence em [DIA] de [MES] de [ANO]"), 4, 12.5, 82, 5);
     n.addMemo(QStringLiteral("Documento : [NUM_DOCUMENTO]"), 88, 12.5, 44, 5).size(9);
     n.addBox(132, 10, 54, 9).filled(QColor(0xee, 0xee, 0xee));
+    // (in a size that holds R$ 99.999.999.999.999,00)
     n.addField(QStringLiteral("'R$ ' + FORMATFLOAT('#,0.00', VALOR_LIQUIDO)"), 133.5, 10, 51, 9)
         .bold()
-        .size(13)
+        .size(11.5)
         .right()
         .middle();
     n.addMemo(QStringLiteral("No [DIA_EXTENSO], pagarei(emos) por esta única via de NOTA PROMISSÓRIA a [RAZAO], "

@@ -37,6 +37,8 @@
 #include "tests/platform/report/ReportTestUtil.h"
 
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -351,7 +353,21 @@ private slots:
             QFile::copy(pdf, copia + QStringLiteral("/%1.pdf").arg(QString::fromUtf8(QTest::currentDataTag())));
         const QStringList paginas = reporttest::pdfPages(pdf);
         QCOMPARE(paginas.size(), doc.pageCount());
-        // (as often as the page holds it: a cut total is not made whole by the rows above it)
+        // Each of them has the room it needs in its box (measured as the PDF prints it) ...
+        QImage medida(1, 1, QImage::Format_RGB32);
+        medida.setDotsPerMeterX(qRound(1200 / 0.0254));
+        medida.setDotsPerMeterY(qRound(1200 / 0.0254));
+        for (const rpt::Page &p : doc.pages)
+            for (const rpt::Item &it : p.items)
+                if (it.kind == rpt::Item::Text && !it.wordWrap && !it.text.isEmpty()
+                    && (Valor(it.value, it.text) || legendas.contains(it.text))) {
+                    const double largura = QFontMetricsF(doc.qfont(it.font), &medida).horizontalAdvance(it.text) * 25.4 / 1200;
+                    QVERIFY2(largura <= it.rect.width() + 0.01,
+                             qPrintable(QStringLiteral("página %1: %2 cortado (%3 mm em %4 mm)")
+                                            .arg(p.number).arg(it.text).arg(largura).arg(it.rect.width())));
+                }
+        // ... and reaches the page as often as the layout prints it (a cut total is not made whole
+        // by the rows above it).
         for (const rpt::Page &p : doc.pages) {
             QHash<QString, int> vezes;
             for (const rpt::Item &it : p.items)
