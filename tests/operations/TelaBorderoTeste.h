@@ -26,6 +26,7 @@
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TesteDeTela.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,11 +113,10 @@ inline void boletoGuardado(const QString &telefone)
     GravaBordero(db(), b);
 }
 
-class TelaBorderoTeste {
+class TelaBorderoTeste : protected apoio::TesteDeTela<TfrmControleFactoring> {
 protected:
     void inicia();   // init() of the test
     void encerra();  // cleanup() of the test
-    void abre();
     void localiza(int numero);
     void novo();
     QModelIndex linha(int r, int coluna = 0);
@@ -124,10 +124,6 @@ protected:
     void digitaCheque(const QString &doc, const QString &numero, const QString &vencimento, const QString &valor,
                       const QString &bancoNum = QStringLiteral("1"));
 
-    std::unique_ptr<TestDatabase> m_tdb;
-    std::unique_ptr<apoio::Respostas> m_respostas;
-    std::unique_ptr<TfrmControleFactoring> m_f;
-    std::unique_ptr<ScriptedDialogs> m_dlg;
     int m_respostaMensagem = 0;
     double m_limiteNaMensagem = -1;   // "Limite disponível" as the print choice is asked
     QStringList m_mensagens;
@@ -136,9 +132,8 @@ protected:
 
 inline void TelaBorderoTeste::inicia()
 {
-    m_respostas = std::make_unique<apoio::Respostas>();
-    m_tdb = std::make_unique<TestDatabase>();
-    REQUIRE_TEST_DATABASE(*m_tdb);
+    if (!comeca())
+        return;
     Clock::set(QDateTime(D("01/03/2023"), QTime(10, 0)));
     Sessao().Autorizado = false;
     cliente(1, QStringLiteral("CLIENTE UM"), QStringLiteral("11222333000181"), QStringLiteral("A"), 50000);
@@ -166,18 +161,7 @@ inline void TelaBorderoTeste::inicia()
 
 inline void TelaBorderoTeste::encerra()
 {
-    m_f.reset();
-    m_dlg.reset();
-    m_respostas.reset();
-    m_tdb.reset();
-    Clock::reset();
-}
-
-inline void TelaBorderoTeste::abre()
-{
-    m_f = std::make_unique<TfrmControleFactoring>();
-    m_f->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_f.get()));
+    termina();
 }
 
 inline void TelaBorderoTeste::novo()

@@ -9,6 +9,7 @@
 #include "platform/widgets/TMoneyEdit.h"
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TesteDeTela.h"
 #include "tests/support/TitulosFixture.h"
 
 #include <QApplication>
@@ -29,12 +30,9 @@ sql::Database &db() { return Dados->Conexao; }
 
 using namespace apoio;
 
-class TestBaixaCancelamento : public QObject {
+class TestBaixaCancelamento : public QObject, protected apoio::TesteDeTela<TfrmControleCancelamentoBaixa> {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_tdb;
     std::unique_ptr<titulos::Fixture> f;
-    std::unique_ptr<TfrmControleCancelamentoBaixa> m_f;
-    std::unique_ptr<ScriptedDialogs> m_dlg;
     int m_a = 0, m_b = 0;
 
     QTableView *grade() { return filho<QTableView>(m_f.get(), "dbgrdDados"); }
@@ -56,8 +54,8 @@ private slots:
 void TestBaixaCancelamento::init()
 {
     Clock::set(QDateTime(kHoje, QTime(10, 0)));
-    m_tdb = std::make_unique<TestDatabase>();
-    REQUIRE_TEST_DATABASE(*m_tdb);
+    if (!comeca())
+        return;
     f = std::make_unique<titulos::Fixture>(db());
     f->vendedor(7, QStringLiteral("VENDEDOR"));
     f->cliente(1, QStringLiteral("CLIENTE UM"), 7, QDate(2024, 1, 1));
@@ -80,11 +78,8 @@ void TestBaixaCancelamento::init()
 
 void TestBaixaCancelamento::cleanup()
 {
-    m_f.reset();
-    m_dlg.reset();
     f.reset();
-    m_tdb.reset();
-    Clock::reset();
+    termina();
 }
 
 void TestBaixaCancelamento::cancelaUmEDepoisTodos()

@@ -18,6 +18,7 @@
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TesteDeTela.h"
 #include "tests/support/TitulosFixture.h"
 
 #include <QAbstractItemView>
@@ -47,16 +48,11 @@ QAction *acao(QMenu *m, const char *nome)
 
 using namespace apoio;
 
-class TestBaixaGeral : public QObject {
+class TestBaixaGeral : public QObject, protected apoio::TesteDeTela<TfrmControleBaixaGeral> {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_tdb;
-    std::unique_ptr<apoio::Respostas> m_respostas;
     std::unique_ptr<titulos::Fixture> f;
-    std::unique_ptr<TfrmControleBaixaGeral> m_f;
-    std::unique_ptr<ScriptedDialogs> m_dlg;
     int m_t[3] = {0, 0, 0};
 
-    void abre();
     void exibe(const QString &inicio = QStringLiteral("01052024"), const QString &fim = QStringLiteral("31052024"));
     QTableView *grade() { return filho<QTableView>(m_f.get(), "dbgrddados"); }
     double valor(const char *nome) { return filho<TMoneyEdit>(m_f.get(), nome)->value(); }
@@ -80,10 +76,9 @@ private slots:
 
 void TestBaixaGeral::init()
 {
-    m_respostas = std::make_unique<apoio::Respostas>();
     Clock::set(QDateTime(kHoje, QTime(10, 0)));
-    m_tdb = std::make_unique<TestDatabase>();
-    REQUIRE_TEST_DATABASE(*m_tdb);
+    if (!comeca())
+        return;
     f = std::make_unique<titulos::Fixture>(db());
     f->vendedor(7, QStringLiteral("VENDEDOR"));
     f->cliente(1, QStringLiteral("CLIENTE UM"), 7, QDate(2024, 1, 1));
@@ -101,19 +96,8 @@ void TestBaixaGeral::init()
 
 void TestBaixaGeral::cleanup()
 {
-    m_f.reset();
-    m_dlg.reset();
-    m_respostas.reset();
     f.reset();
-    m_tdb.reset();
-    Clock::reset();
-}
-
-void TestBaixaGeral::abre()
-{
-    m_f = std::make_unique<TfrmControleBaixaGeral>();
-    m_f->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_f.get()));
+    termina();
 }
 
 void TestBaixaGeral::exibe(const QString &inicio, const QString &fim)

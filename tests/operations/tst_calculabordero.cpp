@@ -17,6 +17,7 @@
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TesteDeTela.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,7 +35,7 @@ sql::Database &db() { return Dados->Conexao; }
 
 } // namespace
 
-class TestCalculaBordero : public QObject {
+class TestCalculaBordero : public QObject, protected apoio::TesteDeTela<TfrmCalculaBordero> {
     Q_OBJECT
 private slots:
     void init();
@@ -47,20 +48,13 @@ private slots:
     void saidaGuardaDocumentos();
 
 private:
-    void abre();
     void documento(const QString &venc, const QString &valor, bool fora = false);
-
-    std::unique_ptr<TestDatabase> m_tdb;
-    std::unique_ptr<apoio::Respostas> m_respostas;
-    std::unique_ptr<TfrmCalculaBordero> m_f;
-    std::unique_ptr<ScriptedDialogs> m_dlg;
 };
 
 void TestCalculaBordero::init()
 {
-    m_respostas = std::make_unique<apoio::Respostas>();
-    m_tdb = std::make_unique<TestDatabase>();
-    REQUIRE_TEST_DATABASE(*m_tdb);
+    if (!comeca())
+        return;
     Clock::set(QDateTime(D("01/03/2023"), QTime(10, 0)));
     db().execute(QStringLiteral("update TAXAS set VALOR = 3 where CODIGO = 'A'"));
     apoio::NovoCliente(db(), 1)
@@ -80,19 +74,8 @@ void TestCalculaBordero::init()
 
 void TestCalculaBordero::cleanup()
 {
-    m_f.reset();
-    m_dlg.reset();
-    m_respostas.reset();
-    m_tdb.reset();
-    Clock::reset();
+    termina();
     Telas::Limpa();
-}
-
-void TestCalculaBordero::abre()
-{
-    m_f = std::make_unique<TfrmCalculaBordero>();
-    m_f->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_f.get()));
 }
 
 void TestCalculaBordero::documento(const QString &venc, const QString &valor, bool fora)

@@ -26,6 +26,7 @@
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TesteDeTela.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -81,7 +82,7 @@ int guardado(PlanoFinanciamento plano, double valor, int parcelas, double despes
 
 } // namespace
 
-class TestControleFinanciamento : public QObject {
+class TestControleFinanciamento : public QObject, protected apoio::TesteDeTela<TfrmControleFinanciamento> {
     Q_OBJECT
 private slots:
     void init();
@@ -105,23 +106,17 @@ private slots:
     void cancelarPerguntaComParcelas();
 
 private:
-    void abre();
     void localiza(int numero);
     void linha(const QString &documento, const QString &vencimento, const QString &valor, const QString &parcelas);
 
-    std::unique_ptr<TestDatabase> m_tdb;
-    std::unique_ptr<apoio::Respostas> m_respostas;
-    std::unique_ptr<TfrmControleFinanciamento> m_f;
-    std::unique_ptr<ScriptedDialogs> m_dlg;
     int m_respostaMensagem = 0;
     QStringList m_mensagens;
 };
 
 void TestControleFinanciamento::init()
 {
-    m_respostas = std::make_unique<apoio::Respostas>();
-    m_tdb = std::make_unique<TestDatabase>();
-    REQUIRE_TEST_DATABASE(*m_tdb);
+    if (!comeca())
+        return;
     Clock::set(QDateTime(kHoje, QTime(10, 0)));
     Sessao().Autorizado = false;
     apoio::NovoCliente(db(), 1)
@@ -147,18 +142,7 @@ void TestControleFinanciamento::init()
 
 void TestControleFinanciamento::cleanup()
 {
-    m_f.reset();
-    m_dlg.reset();
-    m_respostas.reset();
-    m_tdb.reset();
-    Clock::reset();
-}
-
-void TestControleFinanciamento::abre()
-{
-    m_f = std::make_unique<TfrmControleFinanciamento>();
-    m_f->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_f.get()));
+    termina();
 }
 
 void TestControleFinanciamento::localiza(int numero)

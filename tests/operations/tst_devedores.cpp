@@ -10,6 +10,7 @@
 #include "platform/widgets/TMoneyEdit.h"
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TesteDeTela.h"
 #include "tests/support/TitulosFixture.h"
 
 #include <QApplication>
@@ -28,12 +29,9 @@ sql::Database &db() { return Dados->Conexao; }
 
 using namespace apoio;
 
-class TestDevedores : public QObject {
+class TestDevedores : public QObject, protected apoio::TesteDeTela<TfrmControleDevedores> {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_tdb;
     std::unique_ptr<titulos::Fixture> f;
-    std::unique_ptr<TfrmControleDevedores> m_f;
-    std::unique_ptr<ScriptedDialogs> m_dlg;
     int m_a = 0, m_b = 0;
 
     void abre();
@@ -60,8 +58,8 @@ private slots:
 void TestDevedores::init()
 {
     Clock::set(QDateTime(kHoje, QTime(10, 0)));
-    m_tdb = std::make_unique<TestDatabase>();
-    REQUIRE_TEST_DATABASE(*m_tdb);
+    if (!comeca())
+        return;
     f = std::make_unique<titulos::Fixture>(db());
     f->vendedor(7, QStringLiteral("VENDEDOR"));
     f->cliente(1, QStringLiteral("CLIENTE UM"), 7, QDate(2024, 1, 1));
@@ -75,11 +73,8 @@ void TestDevedores::init()
 
 void TestDevedores::cleanup()
 {
-    m_f.reset();
-    m_dlg.reset();
     f.reset();
-    m_tdb.reset();
-    Clock::reset();
+    termina();
 }
 
 void TestDevedores::abre()

@@ -22,6 +22,7 @@
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TesteDeTela.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +44,7 @@ int conta(const char *sqlText) { return db().scalar(QString::fromLatin1(sqlText)
 
 } // namespace
 
-class TestFactoringExterno : public QObject {
+class TestFactoringExterno : public QObject, protected apoio::TesteDeTela<TfrmFactoringExterno> {
     Q_OBJECT
 private slots:
     void init();
@@ -57,21 +58,14 @@ private slots:
     void telaRegistrada();
 
 private:
-    void abre();
     void documento(const QString &doc, const QString &numDoc, const QString &venc, const QString &valor, bool fora);
     void cliente();
-
-    std::unique_ptr<TestDatabase> m_tdb;
-    std::unique_ptr<apoio::Respostas> m_respostas;
-    std::unique_ptr<TfrmFactoringExterno> m_f;
-    std::unique_ptr<ScriptedDialogs> m_dlg;
 };
 
 void TestFactoringExterno::init()
 {
-    m_respostas = std::make_unique<apoio::Respostas>();
-    m_tdb = std::make_unique<TestDatabase>();
-    REQUIRE_TEST_DATABASE(*m_tdb);
+    if (!comeca())
+        return;
     Clock::set(QDateTime(D("01/03/2023"), QTime(10, 0)));
     db().execute(QStringLiteral("update TAXAS set VALOR = 3 where CODIGO = 'A'"));
     apoio::NovoCliente(db(), 1)
@@ -101,19 +95,8 @@ void TestFactoringExterno::init()
 
 void TestFactoringExterno::cleanup()
 {
-    m_f.reset();
-    m_dlg.reset();
-    m_respostas.reset();
-    m_tdb.reset();
-    Clock::reset();
+    termina();
     Telas::Limpa();
-}
-
-void TestFactoringExterno::abre()
-{
-    m_f = std::make_unique<TfrmFactoringExterno>();
-    m_f->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_f.get()));
 }
 
 void TestFactoringExterno::cliente()
