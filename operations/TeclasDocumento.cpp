@@ -32,9 +32,9 @@ void BotoesDocumento::Habilita(bool idle) const
     liga(Cancelar, actCancelar, !idle);
 }
 
-void HabilitaPaineis(FocoCampos *foco, std::initializer_list<QWidget *> paineis, bool on)
+void BotoesDocumento::HabilitaPaineis(bool on) const
 {
-    FocoCampos::Silencio s(*foco);
-    for (QWidget *p : paineis)
+    FocoCampos::Silencio s(*Foco);
+    for (QWidget *p : Paineis)
         p->setEnabled(on);
 }

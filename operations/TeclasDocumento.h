@@ -3,10 +3,10 @@
 // F6 Excluir, F9 Localizar and F12 Cancelar act through actions of the form that are enabled with
 // their buttons, so a key whose button is disabled does nothing. Idle (no document open) Incluir,
 // Localizar and Fechar are on; with a document, Gravar, Excluir and Cancelar.
+#include <QList>
 #include <QString>
 
 #include <functional>
-#include <initializer_list>
 
 class FocoCampos;
 class QAction;
@@ -16,10 +16,14 @@ class QWidget;
 QAction *AcaoTecla(QWidget *form, const QString &nome, int tecla, std::function<void()> f);
 
 struct BotoesDocumento {
-    QPushButton *Incluir, *Localizar, *Fechar, *Gravar, *Excluir, *Cancelar;
-    QAction *actIncluir, *actLocalizar, *actGravar, *actExcluir, *actCancelar;
-    void Habilita(bool idle) const;
-};
+    QPushButton *Incluir = nullptr, *Localizar = nullptr, *Fechar = nullptr, *Gravar = nullptr, *Excluir = nullptr,
+                *Cancelar = nullptr;
+    QAction *actIncluir = nullptr, *actLocalizar = nullptr, *actGravar = nullptr, *actExcluir = nullptr,
+            *actCancelar = nullptr;
+    QList<QWidget *> Paineis;   // the document's boxes
+    FocoCampos *Foco = nullptr;
 
-// The document's panels on or off, no Exit handler running meanwhile.
-void HabilitaPaineis(FocoCampos *foco, std::initializer_list<QWidget *> paineis, bool on);
+    void Habilita(bool idle) const;
+    // The document's panels on or off, no Exit handler running meanwhile.
+    void HabilitaPaineis(bool on) const;
+};

@@ -206,6 +206,9 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
     m_actExcluir = acao(QStringLiteral("actExcluir"), Qt::Key_F6, &TfrmControleFactoring::btbtnExcluirClick);
     m_actLocalizar = acao(QStringLiteral("actLocalizar"), Qt::Key_F9, &TfrmControleFactoring::btbtnLocalizarClick);
     m_actCancelar = acao(QStringLiteral("actCancelar"), Qt::Key_F12, &TfrmControleFactoring::cancelaPeloUsuario);
+    m_botoes = {ui->btbtnIncluir, ui->btbtnLocalizar, ui->btbtnFechar, ui->btbtnGravarBordero, ui->btbtnExcluir,
+                ui->btbtnCancelar, m_actIncluir, m_actLocalizar, m_actGravar, m_actExcluir, m_actCancelar,
+                {ui->pnlCabecalho, ui->pnlCheque, ui->pnlDados}, nullptr};
 
     connect(ui->btbtnIncluir, &QPushButton::clicked, this, &TfrmControleFactoring::btbtnIncluirClick);
     connect(ui->btbtnGravarBordero, &QPushButton::clicked, this, &TfrmControleFactoring::btbtnGravarBorderoClick);
@@ -250,6 +253,7 @@ TfrmControleFactoring::TfrmControleFactoring(QWidget *owner)
 
     // Enter and Exit handlers of the boxes.
     m_foco = new FocoCampos(this, [](const std::function<void()> &f) { dlg::Protegido(f); });
+    m_botoes.Foco = m_foco;
     m_cabecalho = new CabecalhoCliente(this, {ui->cmbbxCodigoEmpresa, ui->edtNomeEmpresa, ui->crrncedtTaxa,
                                               ui->crrncedtLimiteConcedido, ui->crrncedtLimiteDisponivel}, m_foco);
     registraFoco(ui->cmbbxCodigoEmpresa, {}, [this] { cmbbxCodigoEmpresaExit(); });
@@ -381,18 +385,6 @@ void TfrmControleFactoring::keyPressEvent(QKeyEvent *e)
 // ---------------------------------------------------------------------------------------------
 // States
 
-void TfrmControleFactoring::habilitaBotoes(bool idle)
-{
-    BotoesDocumento{ui->btbtnIncluir, ui->btbtnLocalizar, ui->btbtnFechar, ui->btbtnGravarBordero, ui->btbtnExcluir,
-                    ui->btbtnCancelar, m_actIncluir, m_actLocalizar, m_actGravar, m_actExcluir, m_actCancelar}
-        .Habilita(idle);
-}
-
-void TfrmControleFactoring::habilitaPaineis(bool on)
-{
-    HabilitaPaineis(m_foco, {ui->pnlCabecalho, ui->pnlCheque, ui->pnlDados}, on);
-}
-
 void TfrmControleFactoring::FormShow()
 {
     Dados->ClienteSecundario->close();
@@ -518,8 +510,8 @@ void TfrmControleFactoring::FinalizaOperacao()
     m_bordero = Bordero();
     atualizaGrade();
     ui->pgcntrlDados->setCurrentWidget(ui->tbshtCheque);
-    habilitaBotoes(true);
-    habilitaPaineis(false);
+    m_botoes.Habilita(true);
+    m_botoes.HabilitaPaineis(false);
     ui->btbtnIncluir->setFocus();
 }
 
@@ -531,11 +523,11 @@ void TfrmControleFactoring::btbtnIncluirClick()
         Silencio s(this);
         m_novoBordero = true;
         m_bordero = Bordero();
-        habilitaPaineis(true);
+        m_botoes.HabilitaPaineis(true);
         LimpaCampos();
         ui->mskedtData->setDate(Clock::today());
         ui->mskedtHora->setText(Locale::TimeToStr(Clock::time()));
-        habilitaBotoes(false);
+        m_botoes.Habilita(false);
         // A new bordero starts with the charges the parameters ask for.
         marcaEncargosDosParametros();
         m_numeroProposto = ProximoNumeroProposto(banco());
@@ -579,8 +571,8 @@ void TfrmControleFactoring::CarregaBordero(int numero)
         LimpaCampos();
         m_numeroProposto = numero;
         m_novoBordero = false;
-        habilitaBotoes(false);
-        habilitaPaineis(true);
+        m_botoes.Habilita(false);
+        m_botoes.HabilitaPaineis(true);
         m_bordero = *lido;
         const CabecalhoBordero &c = m_bordero.Cabecalho;
         ui->edtNumBordero->setText(QString::number(numero));

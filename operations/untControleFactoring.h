@@ -9,6 +9,7 @@
 // the screen's actions, so a key whose button is disabled does nothing.
 #include "operations/Bordero.h"
 #include "operations/Precificacao.h"
+#include "operations/TeclasDocumento.h"
 
 #include <QDialog>
 #include <QHash>
@@ -142,8 +143,6 @@ private:
     void DirecionaFoco(QWidget *w);
     struct Silencio;          // Exit handlers off while the screen clears or disables its boxes
 
-    void habilitaBotoes(bool idle);
-    void habilitaPaineis(bool on);
     void carregaParametros();
     void marcaEncargosDosParametros();
     void carregaAtendentes();
@@ -181,6 +180,7 @@ private:
     QAction *m_mnitmCancela = nullptr, *m_mnitmLibera = nullptr;
 
     FocoCampos *m_foco = nullptr;
+    BotoesDocumento m_botoes;   // buttons, keys and panels of the document
     CabecalhoCliente *m_cabecalho = nullptr;
 
     // bordero state

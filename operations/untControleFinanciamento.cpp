@@ -267,6 +267,9 @@ TfrmControleFinanciamento::TfrmControleFinanciamento(QWidget *owner)
     m_actExcluir = acao(QStringLiteral("actExcluir"), Qt::Key_F6, &TfrmControleFinanciamento::btbtnExcluirClick);
     m_actLocalizar = acao(QStringLiteral("actLocalizar"), Qt::Key_F9, &TfrmControleFinanciamento::btbtnLocalizarClick);
     m_actCancelar = acao(QStringLiteral("actCancelar"), Qt::Key_F12, &TfrmControleFinanciamento::btbtnCancelarClick);
+    m_botoes = {ui->btbtnIncluir, ui->btbtnLocalizar, ui->btbtnFechar, ui->btbtnGravarBordero, ui->btbtnExcluir,
+                ui->btbtnCancelar, m_actIncluir, m_actLocalizar, m_actGravar, m_actExcluir, m_actCancelar,
+                {ui->pnlCabecalho, ui->pnlCheque, ui->pnlDados}, nullptr};
 
     // Every button first takes a cell edit still open in the grid.
     auto botao = [this](QPushButton *b, void (TfrmControleFinanciamento::*slot)()) {
@@ -291,6 +294,7 @@ TfrmControleFinanciamento::TfrmControleFinanciamento(QWidget *owner)
     ui->crrncedtTaxa->setMinValue(0);
 
     m_foco = new FocoCampos(this, [this](const std::function<void()> &f) { dlg::Protegido(f, m_aoFalhar); });
+    m_botoes.Foco = m_foco;
     m_foco->Saida(ui->cmbbxCodigoEmpresa, [this] { cmbbxCodigoEmpresaExit(); });
     m_foco->Registra(ui->crrncedtTaxa, [this] { crrncedtTaxaEnter(); }, [this] { crrncedtTaxaExit(); });
     m_foco->Saida(ui->crrncedtDespesaBancaria, [this] { crrncedtDespesaBancariaExit(); });
@@ -356,18 +360,6 @@ PlanoFinanciamento TfrmControleFinanciamento::Plano() const
 // ---------------------------------------------------------------------------------------------
 // States
 
-void TfrmControleFinanciamento::habilitaBotoes(bool idle)
-{
-    BotoesDocumento{ui->btbtnIncluir, ui->btbtnLocalizar, ui->btbtnFechar, ui->btbtnGravarBordero, ui->btbtnExcluir,
-                    ui->btbtnCancelar, m_actIncluir, m_actLocalizar, m_actGravar, m_actExcluir, m_actCancelar}
-        .Habilita(idle);
-}
-
-void TfrmControleFinanciamento::habilitaPaineis(bool on)
-{
-    HabilitaPaineis(m_foco, {ui->pnlCabecalho, ui->pnlCheque, ui->pnlDados}, on);
-}
-
 void TfrmControleFinanciamento::FormShow()
 {
     const QVariant termo = banco().scalar(QStringLiteral("Select TERMO_SIMPLES from PARAMETROS"));
@@ -409,8 +401,8 @@ void TfrmControleFinanciamento::InicializaTela()
     m_novo = false;
     m_parcelasAlteradas = false;
     atualizaGrade();
-    habilitaBotoes(true);
-    habilitaPaineis(false);
+    m_botoes.Habilita(true);
+    m_botoes.HabilitaPaineis(false);
     ui->btbtnIncluir->setFocus();
 }
 
@@ -447,7 +439,7 @@ void TfrmControleFinanciamento::btbtnIncluirClick()
         m_novo = true;
         m_contrato = ContratoFinanciamento();
         m_contrato.Cabecalho.NUM_BORDERO = numero;
-        habilitaPaineis(true);
+        m_botoes.HabilitaPaineis(true);
         LimpaCampos();
         ui->mskedtData->setDate(Clock::today());
         ui->mskedtHora->setText(Locale::TimeToStr(Clock::time()));
@@ -455,7 +447,7 @@ void TfrmControleFinanciamento::btbtnIncluirClick()
         m_despesaBancariaConta = ui->crrncedtDespesaBancaria->value();
         m_outraDespesaConta = ui->crrncedtOutraDespesa->value();
         ui->crrncedtLiquido->setValue(caixa(-(long double)m_despesaBancariaConta - m_outraDespesaConta));
-        habilitaBotoes(false);
+        m_botoes.Habilita(false);
         ui->edtNumBordero->setText(QString::number(numero));
         ui->edtQtdDocumento->setText(QStringLiteral("0"));
         atualizaGrade();
@@ -493,8 +485,8 @@ void TfrmControleFinanciamento::CarregaFinanciamento()
     Silencio s(this);
     LimpaCampos();
     m_novo = false;
-    habilitaBotoes(false);
-    habilitaPaineis(true);
+    m_botoes.Habilita(false);
+    m_botoes.HabilitaPaineis(true);
     m_contrato = *lido;
     const CabecalhoFinanciamento &h = m_contrato.Cabecalho;
     ui->edtNumBordero->setText(QString::number(h.NUM_BORDERO));

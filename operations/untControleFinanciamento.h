@@ -10,6 +10,7 @@
 // operations/PlanosFinanciamento.h. F4, F5, F6, F9 and F12 act through the screen's actions, so a
 // key whose button is disabled does nothing.
 #include "operations/Financiamento.h"
+#include "operations/TeclasDocumento.h"
 
 #include <QDialog>
 #include <functional>
@@ -76,8 +77,6 @@ protected:
 
 private:
     struct Silencio;
-    void habilitaBotoes(bool idle);
-    void habilitaPaineis(bool on);
     bool leCliente(bool testaCancelado, bool taxaDoCliente);
     void selecionaAtendente(int codigo);
     int codigoAtendente() const;
@@ -94,6 +93,7 @@ private:
     QAction *m_actIncluir = nullptr, *m_actGravar = nullptr, *m_actExcluir = nullptr,
             *m_actLocalizar = nullptr, *m_actCancelar = nullptr;
     FocoCampos *m_foco = nullptr;
+    BotoesDocumento m_botoes;   // buttons, keys and panels of the document
     CabecalhoCliente *m_cabecalho = nullptr;
 
     ContratoFinanciamento m_contrato;
