@@ -1,5 +1,6 @@
 #pragma once
 // Pieces of the Firebird layer shared by its own units (statements, channel); not for callers.
+#include "kernel/Currency.h"
 #include "platform/sql/Sql.h"
 
 #include <ibase.h>
@@ -42,13 +43,108 @@ bool parseDate(const QString &text, QDate &d);
 bool parseDateTime(const QString &text, QDateTime &dt);
 bool parseTime(const QString &text, QTime &t);
 
+// Powers of ten of a scaled integer (NUMERIC and DECIMAL keep up to 18 decimals).
+inline constexpr qint64 kPow10[] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL,
+                                    100000000LL, 1000000000LL, 10000000000LL, 100000000000LL,
+                                    1000000000000LL, 10000000000000LL, 100000000000000LL,
+                                    1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
+                                    1000000000000000000LL};
+
 // A double rounded to `decimals` places through its shortest decimal text, halves away
 // from zero, as a scaled integer; false on overflow.
 bool doubleToScaled(double v, int decimals, qint64 &out);
 
+// Nearest double to a float's shortest decimal text (what the user typed into a FLOAT column).
+double floatToDouble(float f);
+// The shortest text that reads back as the same double.
+QString plainNumber(double v);
+
 // Bytes of a text in the connection's character set (ISO8859_1 refuses what it cannot hold).
-QByteArray encodeText(const QString &text, bool utf8);
-QString decodeText(const char *data, int len, bool utf8);
+inline QByteArray encodeText(const QString &text, bool utf8)
+{
+    return utf8 ? text.toUtf8() : toLatin1Checked(text);
+}
+inline QString decodeText(const char *data, int len, bool utf8)
+{
+    return utf8 ? QString::fromUtf8(data, len) : QString::fromLatin1(data, len);
+}
+
+// What a bound value is, for its conversion to the parameter's type.
+enum class VKind { Null, Bool, Int, Double, Currency, String, Date, Time, DateTime, Bytes, Other };
+
+inline bool isCurrency(const QVariant &v)
+{
+    return v.metaType() == QMetaType::fromType<Currency>();
+}
+
+inline VKind kindOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return VKind::Null;
+    if (isCurrency(v))
+        return VKind::Currency;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return VKind::Bool;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return VKind::Int;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return VKind::Double;
+    case QMetaType::QString:
+    case QMetaType::QChar:
+        return VKind::String;
+    case QMetaType::QDate:
+        return VKind::Date;
+    case QMetaType::QTime:
+        return VKind::Time;
+    case QMetaType::QDateTime:
+        return VKind::DateTime;
+    case QMetaType::QByteArray:
+        return VKind::Bytes;
+    default:
+        return VKind::Other;
+    }
+}
+
+// A value as the text the server reads for a parameter of another type.
+QString variantToText(const QVariant &v, VKind k);
+
+// Dates and times as the wire carries them.
+inline ISC_DATE encodeDate(const QDate &d)
+{
+    return ISC_DATE(d.toJulianDay() - 2400001);
+}
+
+inline QDate decodeDate(ISC_DATE v)
+{
+    return QDate::fromJulianDay(qint64(v) + 2400001);
+}
+
+inline ISC_TIME encodeTime(const QTime &t)
+{
+    return ISC_TIME(t.msecsSinceStartOfDay()) * 10;
+}
+
+inline QTime decodeTime(ISC_TIME v)
+{
+    return QTime::fromMSecsSinceStartOfDay(int(v / 10));
+}
+
+// A local QDateTime from its fields. QDateTime(date, time) asks the C library for the zone
+// offset through mktime(), which looks at the zone file again on every call; here the offset
+// of the previous value is tried first and checked through the epoch-to-local conversion.
+QDateTime localDateTime(const QDate &d, const QTime &t);
 
 } // namespace sql::detail
 
