@@ -3,27 +3,20 @@
 // contracts) with their clients, sorts them by a column, jumps to a row by typing, shows the
 // documents of the highlighted row, colours the rows by kind and prints the preview sheet of the
 // highlighted row. The caller sets Tipo, runs it modally and reads Retorno (empty: no choice).
-#include <QDialog>
-#include <QString>
+#include "operations/PesquisaDocumentos.h"
 
 #include <functional>
 #include <memory>
 
 namespace Ui { class TfrmPesquisaBordero; }
-namespace sql { class Channel; class ChannelModel; }
-class QComboBox;
-class QPushButton;
-class QTableView;
-class TMaskEdit;
 
-class TfrmPesquisaBordero : public QDialog {
+class TfrmPesquisaBordero : public PesquisaDocumentos {
     Q_OBJECT
 public:
     explicit TfrmPesquisaBordero(QWidget *owner = nullptr);
     ~TfrmPesquisaBordero() override;
 
     QString Tipo = QStringLiteral("B");
-    QString Retorno;
 
     // The whole caller protocol: creates the search owned by `owner` with Tipo `tipo`, runs it and
     // returns Retorno.
@@ -34,11 +27,7 @@ public:
     using Respondedor = std::function<QString(const QString &Tipo)>;
     static Respondedor InstalaRespondedor(Respondedor r);
 
-    int exec() override;
-
-    QString Ordem() const { return m_ordem; }
-    int LinhaAtual() const;
-    sql::Channel *ClienteBorderos() const { return m_lista; }
+    sql::Channel *ClienteBorderos() const { return Lista(); }
     sql::Channel *ClienteDetalhes() const { return m_detalhes; }
 
     QComboBox *cmbbxCampo() const;
@@ -50,29 +39,17 @@ public:
     QPushButton *btbtnBorderoPrevio() const;
 
 public slots:
-    void FormShow();
-    void btbtnPesquisarClick();
-    void cmbbxCampoChange();
-    void edtTextoPesquisaChange();
     void dbgrdBorderosTitleClick(int coluna);
-    void btbtnSelecionarClick();
-    void btbtnFecharClick();
     void btbtnBorderoPrevioClick();
     void AtualizaDetalhes();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;     // Esc steps back one control
-    bool eventFilter(QObject *obj, QEvent *e) override;
+    void Parametros(sql::Channel &lista) override;
+    void LinhaMudou() override { AtualizaDetalhes(); }
+    std::optional<QString> Resposta() override;
 
 private:
-    void Consulta();
-    void IrPara(int linha);
-
     std::unique_ptr<Ui::TfrmPesquisaBordero> ui;
-    sql::Channel *m_lista = nullptr;
     sql::Channel *m_detalhes = nullptr;
-    sql::ChannelModel *m_modeloLista = nullptr;
     sql::ChannelModel *m_modeloDetalhes = nullptr;
-    QString m_ordem = QStringLiteral(" ORDER BY DATA_BORDERO DESC");
 };
