@@ -7,15 +7,13 @@
 #include "kernel/Locale.h"
 #include "operations/ModeloLista.h"
 #include "operations/SaidaCampos.h"
-#include "platform/widgets/FocoCampos.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/EnterAsTabFilter.h"
+#include "platform/widgets/FocoCampos.h"
 #include "reports/untReportCalculaBordero.h"
 
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QShowEvent>
 
 TfrmCalculaBordero *frmCalculaBordero = nullptr;
 
@@ -28,7 +26,7 @@ QString dinheiro(Currency c) { return Locale::FormatFloat(QStringLiteral("R$ ,0.
 } // namespace
 
 TfrmCalculaBordero::TfrmCalculaBordero(QWidget *owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TfrmCalculaBordero>())
+    : TelaCalculo(owner), ui(std::make_unique<Ui::TfrmCalculaBordero>())
 {
     ui->setupUi(this);
     using Col = ModeloLista<LinhaSimulacao>::Coluna;
@@ -42,18 +40,11 @@ TfrmCalculaBordero::TfrmCalculaBordero(QWidget *owner)
          Col{QStringLiteral("D.F."), [](const LinhaSimulacao &l) { return l.CHEQUE_FORA; }, Qt::AlignCenter}},
         this);
     ui->dbgrddados->setModel(m_modelo);
-    ui->dbgrddados->verticalHeader()->setVisible(false);
-    ui->dbgrddados->verticalHeader()->setDefaultSectionSize(22);
-    ui->dbgrddados->horizontalHeader()->setStretchLastSection(true);
     for (int c = 0; c < 4; ++c)
         ui->dbgrddados->setColumnWidth(c, 140);
-
-    m_saidas = new FocoCampos(this, [](const std::function<void()> &f) { dlg::Protegido(f); });
-    m_saidas->Saida(ui->cmbbxCodigoEmpresa, [this] { cmbbxCodigoEmpresaExit(); });
-    m_saidas->Saida(ui->crrncedtTaxa, [this] { crrncedtTaxaExit(); });
-    m_saidas->Saida(ui->mskedtVencimento, [this] { mskedtVencimentoExit(); });
-    m_saidas->Saida(ui->crrncedtValor, [this] { crrncedtValorExit(); });
-    m_saidas->Saida(ui->chckbxFora, [this] { crrncedtValorExit(); });
+    Configura(CaixasDe(*ui),
+              {QStringLiteral("Informe a data do bordero corretamente."),
+               QStringLiteral("A data de vencimento deve ser maior que a data do bordero.")});
 
     connect(ui->btnPesquisaEmpresa, &QToolButton::clicked, this, &TfrmCalculaBordero::cmbbxCodigoEmpresaButtonClick);
     connect(ui->btbtnGravar, &QPushButton::clicked, this, &TfrmCalculaBordero::btbtnGravarClick);
@@ -62,124 +53,41 @@ TfrmCalculaBordero::TfrmCalculaBordero(QWidget *owner)
     connect(ui->btbtnImprimir, &QPushButton::clicked, this, &TfrmCalculaBordero::btbtnImprimirClick);
     connect(ui->btbtnFechar, &QPushButton::clicked, this, &TfrmCalculaBordero::btbtnFecharClick);
     connect(ui->dbgrddados, &QAbstractItemView::doubleClicked, this, &TfrmCalculaBordero::dbgrddadosDblClick);
-    ui->cmbbxCodigoEmpresa->installEventFilter(this);
-    ui->dbgrddados->installEventFilter(this);
-    EnterAsTabFilter::exclude(ui->cmbbxCodigoEmpresa);
     EnterAsTabFilter::install(this);
 }
 
 TfrmCalculaBordero::~TfrmCalculaBordero()
 {
-    delete m_saidas;   // the child controls go after this body; their focus changes must not reach it
     if (frmCalculaBordero == this)
         frmCalculaBordero = nullptr;
 }
 
-void TfrmCalculaBordero::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        dlg::Protegido([this] { FormShow(); });
-}
-
 void TfrmCalculaBordero::FormShow()
 {
-    m_mudaDiaUtil = banco().scalar(QStringLiteral("Select MUDA_DIA_UTIL from PARAMETROS")).toString().trimmed();
-    FocoCampos::Silencio s(*m_saidas);
+    LeParametros();
+    FocoCampos::Silencio s(Saidas());
     ui->mskedtData->setDate(Clock::today());
     ui->mskedtData->setFocus();
 }
 
 bool TfrmCalculaBordero::eventFilter(QObject *obj, QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (obj == ui->cmbbxCodigoEmpresa && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            if (ui->cmbbxCodigoEmpresa->text().trimmed().isEmpty())
-                cmbbxCodigoEmpresaButtonClick();
-            else
-                focusNextChild();
-            return true;
-        }
-        if (obj == ui->dbgrddados && k->key() == Qt::Key_Delete) {
-            dbgrddadosKeyDown();
-            return true;
-        }
+    if (e->type() == QEvent::KeyPress && obj == ui->dbgrddados
+        && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Delete) {
+        dbgrddadosKeyDown();
+        return true;
     }
-    return QDialog::eventFilter(obj, e);
+    return TelaCalculo::eventFilter(obj, e);
 }
 
-void TfrmCalculaBordero::cmbbxCodigoEmpresaButtonClick()
+bool TfrmCalculaBordero::NovoDocumento() const
 {
-    const QString r = PesquisaClienteCalculo(this);
-    if (!r.isEmpty())
-        ui->cmbbxCodigoEmpresa->setText(r);
-    ui->cmbbxCodigoEmpresa->setFocus();
+    return m_modelo->Alterada() < 0;
 }
 
 void TfrmCalculaBordero::cmbbxCodigoEmpresaExit()
 {
-    const QString codigo = ui->cmbbxCodigoEmpresa->text().trimmed();
-    if (codigo.isEmpty())
-        return;
-    const std::optional<ClienteCalculo> c = LeClienteCalculo(banco(), codigo);
-    if (!c) {
-        dlg::ShowMessage(QStringLiteral("Empresa não encontrada! Verifique."));
-        m_saidas->Direciona(ui->cmbbxCodigoEmpresa);
-        return;
-    }
-    ui->edtNomeEmpresa->setText(c->NOM_CLI);
-    ui->crrncedtTaxa->setValue(c->Taxa);
-    m_taxa = ui->crrncedtTaxa->value();
-}
-
-void TfrmCalculaBordero::crrncedtTaxaExit()
-{
-    m_taxa = ui->crrncedtTaxa->value();
-}
-
-void TfrmCalculaBordero::mskedtVencimentoExit()
-{
-    if (ui->mskedtVencimento->isEmpty())
-        return;
-    const QDate v = ui->mskedtVencimento->date();
-    const QDate d = ui->mskedtData->date();
-    QString erro;
-    if (!v.isValid())
-        erro = QStringLiteral("Data inválida! Verifique.");
-    else if (!d.isValid())
-        erro = QStringLiteral("Informe a data do bordero corretamente.");
-    else if (v <= d)
-        erro = QStringLiteral("A data de vencimento deve ser maior que a data do bordero.");
-    if (erro.isEmpty())
-        return;
-    dlg::ShowMessage(erro);
-    FocoCampos::Silencio s(*m_saidas);
-    ui->mskedtVencimento->clear();
-    m_saidas->Direciona(ui->mskedtVencimento);
-}
-
-std::optional<Currency> TfrmCalculaBordero::PrecificaLinha()
-{
-    DocumentoCalculo doc;
-    doc.DataBordero = ui->mskedtData->date();
-    doc.Vencimento = ui->mskedtVencimento->date();
-    doc.Taxa = m_taxa;
-    doc.Valor = Currency::fromDouble(ui->crrncedtValor->value());
-    doc.Fora = ui->chckbxFora->isChecked();
-    doc.Iof = ui->chckbxIof->isChecked();
-    doc.Cpmf = ui->chckbxCpmf->isChecked();
-    doc.AdValorem = ui->chckbxAdValorem->isChecked();
-    doc.Iss = ui->chckbxISS->isChecked();
-    return PrecificaLinhaCalculo(banco(), doc, ui->cmbbxCodigoEmpresa->text(), m_mudaDiaUtil);
-}
-
-void TfrmCalculaBordero::crrncedtValorExit()
-{
-    if (ui->mskedtVencimento->isEmpty())
-        return;
-    if (const std::optional<Currency> l = PrecificaLinha())
-        ui->crrncedtValorLiquido->setValue(l->toDouble());
+    LeCliente();
 }
 
 void TfrmCalculaBordero::MostraTotal()
@@ -189,8 +97,7 @@ void TfrmCalculaBordero::MostraTotal()
 
 int TfrmCalculaBordero::LinhaAtual() const
 {
-    const QModelIndex i = ui->dbgrddados->currentIndex();
-    return i.isValid() && i.row() < m_linhas.size() ? i.row() : -1;
+    return m_modelo->Linha(ui->dbgrddados->currentIndex());
 }
 
 void TfrmCalculaBordero::btbtnGravarClick()
@@ -214,17 +121,11 @@ void TfrmCalculaBordero::btbtnGravarClick()
         FeriadosBanco feriados(banco());
         l.DATA_COMPENSA = DataCompensacaoSimulacao(fora, l.DATA_VENCIMENTO, CarregaParametros(banco()), feriados);
 
-        int linha;
-        if (m_linhaAlterada >= 0 && m_linhaAlterada < m_linhas.size()) {
-            linha = m_linhaAlterada;
-            m_total = m_total - m_linhas[linha].VALOR_LIQUIDO + l.VALOR_LIQUIDO;
-            m_linhas[linha] = l;
-        } else {
-            // A new row goes in at the highlighted position.
-            linha = qMax(0, LinhaAtual());
-            m_linhas.insert(linha, l);
+        if (const LinhaSimulacao *antes = m_modelo->EmAlteracao())
+            m_total = m_total - antes->VALOR_LIQUIDO + l.VALOR_LIQUIDO;
+        else
             m_total += l.VALOR_LIQUIDO;
-        }
+        const int linha = m_modelo->Grava(l, LinhaAtual());
         m_modelo->recarrega();
         ui->dbgrddados->setCurrentIndex(m_modelo->index(linha, 0));
         MostraTotal();
@@ -234,12 +135,12 @@ void TfrmCalculaBordero::btbtnGravarClick()
 
 void TfrmCalculaBordero::btbtnCancelaItemClick()
 {
-    FocoCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(Saidas());
     ui->mskedtVencimento->clear();
     ui->crrncedtValor->clear();
     ui->crrncedtValorLiquido->clear();
     ui->chckbxFora->setChecked(false);
-    m_linhaAlterada = -1;
+    m_modelo->Novo();
     ui->mskedtVencimento->setFocus();
 }
 
@@ -248,13 +149,13 @@ void TfrmCalculaBordero::dbgrddadosDblClick()
     const int r = LinhaAtual();
     if (r < 0)
         return;
-    FocoCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(Saidas());
     const LinhaSimulacao &l = m_linhas[r];
     ui->mskedtVencimento->setDate(l.DATA_VENCIMENTO);
     ui->crrncedtValor->setValue(l.VALOR_DOCUMENTO.toDouble());
     ui->crrncedtValorLiquido->setValue(l.VALOR_LIQUIDO.toDouble());
     ui->chckbxFora->setChecked(l.CHEQUE_FORA == QLatin1String("S"));
-    m_linhaAlterada = r;
+    m_modelo->Altera(r);
 }
 
 void TfrmCalculaBordero::dbgrddadosKeyDown()
@@ -265,12 +166,9 @@ void TfrmCalculaBordero::dbgrddadosKeyDown()
     if (r < 0)
         return;
     m_total -= m_linhas[r].VALOR_LIQUIDO;
-    m_linhas.removeAt(r);
-    // A row in change that moved or went away is no longer the one in the document line.
-    if (m_linhaAlterada == r)
+    // The row in change that went away is no longer the one in the document line.
+    if (m_modelo->Remove(r))
         btbtnCancelaItemClick();
-    else if (m_linhaAlterada > r)
-        --m_linhaAlterada;
     m_modelo->recarrega();
     if (!m_linhas.isEmpty())
         ui->dbgrddados->setCurrentIndex(m_modelo->index(qMin(r, int(m_linhas.size()) - 1), 0));
@@ -279,7 +177,7 @@ void TfrmCalculaBordero::dbgrddadosKeyDown()
 
 void TfrmCalculaBordero::btbtnCancelarClick()
 {
-    FocoCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(Saidas());
     m_linhas.clear();
     m_modelo->recarrega();
     m_total = Currency();
@@ -317,14 +215,4 @@ void TfrmCalculaBordero::btbtnFecharClick()
                          dlg::Button::No))
         return;
     close();
-}
-
-void TfrmCalculaBordero::keyPressEvent(QKeyEvent *e)
-{
-    // Esc would throw away what is typed or marked: the screen closes by Fechar only.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

@@ -9,17 +9,15 @@
 #include "kernel/Sessao.h"
 #include "operations/ModeloLista.h"
 #include "operations/SaidaCampos.h"
-#include "platform/widgets/FocoCampos.h"
 #include "operations/untPesquisaCalculoBordero.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sql/Sql.h"
 #include "platform/widgets/EnterAsTabFilter.h"
+#include "platform/widgets/FocoCampos.h"
 #include "reports/untReportCalculoBordero.h"
 
 #include <QAction>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QShowEvent>
 
 TfrmFactoringExterno *frmFactoringExterno = nullptr;
 
@@ -54,7 +52,7 @@ bool latin1(const QString &t)
 } // namespace
 
 TfrmFactoringExterno::TfrmFactoringExterno(QWidget *owner)
-    : QDialog(owner), ui(std::make_unique<Ui::TfrmFactoringExterno>())
+    : TelaCalculo(owner), ui(std::make_unique<Ui::TfrmFactoringExterno>())
 {
     ui->setupUi(this);
     using Col = ModeloLista<ItemCalculo>::Coluna;
@@ -70,9 +68,6 @@ TfrmFactoringExterno::TfrmFactoringExterno(QWidget *owner)
          Col{QStringLiteral("D.F."), [](const ItemCalculo &i) { return i.CHEQUE_FORA; }, Qt::AlignCenter}},
         this);
     ui->dbgrddados->setModel(m_modelo);
-    ui->dbgrddados->verticalHeader()->setVisible(false);
-    ui->dbgrddados->verticalHeader()->setDefaultSectionSize(22);
-    ui->dbgrddados->horizontalHeader()->setStretchLastSection(true);
     const int larguras[] = {130, 200, 120, 86, 100, 100};
     for (int c = 0; c < 6; ++c)
         ui->dbgrddados->setColumnWidth(c, larguras[c]);
@@ -96,24 +91,18 @@ TfrmFactoringExterno::TfrmFactoringExterno(QWidget *owner)
     m_actLocalizar = acao(ui->btbtnLocalizar, Qt::Key_F9, &TfrmFactoringExterno::btbtnLocalizarClick, "actLocalizar");
     m_actCancelar = acao(ui->btbtnCancelar, Qt::Key_F12, &TfrmFactoringExterno::btbtnCancelarClick, "actCancelar");
 
-    m_saidas = new FocoCampos(this, [](const std::function<void()> &f) { dlg::Protegido(f); });
-    m_saidas->Saida(ui->cmbbxCodigoEmpresa, [this] { cmbbxCodigoEmpresaExit(); });
-    m_saidas->Saida(ui->crrncedtTaxa, [this] { crrncedtTaxaExit(); });
-    m_saidas->Saida(ui->mskedtCnpjCpf, [this] { mskedtCnpjCpfExit(); });
-    m_saidas->Saida(ui->mskedtVencimento, [this] { mskedtVencimentoExit(); });
-    m_saidas->Saida(ui->crrncedtValor, [this] { crrncedtValorExit(); });
-    m_saidas->Saida(ui->chckbxFora, [this] { crrncedtValorExit(); });
+    Configura(CaixasDe(*ui),
+              {QStringLiteral("Informe a data do calculo do bordero corretamente."),
+               QStringLiteral("A data de vencimento deve ser maior que a data do calculo do bordero.")});
+    Saidas().Saida(ui->mskedtCnpjCpf, [this] { mskedtCnpjCpfExit(); });
 
     connect(ui->btnPesquisaEmpresa, &QToolButton::clicked, this, &TfrmFactoringExterno::cmbbxCodigoEmpresaButtonClick);
     connect(ui->btbtnGravar, &QPushButton::clicked, this, &TfrmFactoringExterno::btbtnGravarClick);
     connect(ui->btbtnCancelaItem, &QPushButton::clicked, this, &TfrmFactoringExterno::btbtnCancelaItemClick);
     connect(ui->btbtnFechar, &QPushButton::clicked, this, &TfrmFactoringExterno::btbtnFecharClick);
     connect(ui->dbgrddados, &QAbstractItemView::doubleClicked, this, &TfrmFactoringExterno::dbgrddadosDblClick);
-    ui->cmbbxCodigoEmpresa->installEventFilter(this);
     ui->mskedtCnpjCpf->installEventFilter(this);
-    ui->dbgrddados->installEventFilter(this);
     // Enter moves on from every box but the client code (its own rule) and the Ad Valorem and ISS boxes.
-    EnterAsTabFilter::exclude(ui->cmbbxCodigoEmpresa);
     EnterAsTabFilter::exclude(ui->chckbxAdValorem);
     EnterAsTabFilter::exclude(ui->chckbxISS);
     EnterAsTabFilter::install(this);
@@ -121,21 +110,13 @@ TfrmFactoringExterno::TfrmFactoringExterno(QWidget *owner)
 
 TfrmFactoringExterno::~TfrmFactoringExterno()
 {
-    delete m_saidas;   // the child controls go after this body; their focus changes must not reach it
     if (frmFactoringExterno == this)
         frmFactoringExterno = nullptr;
 }
 
-void TfrmFactoringExterno::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        dlg::Protegido([this] { FormShow(); });
-}
-
 void TfrmFactoringExterno::FormShow()
 {
-    m_mudaDiaUtil = banco().scalar(QStringLiteral("Select MUDA_DIA_UTIL from PARAMETROS")).toString().trimmed();
+    LeParametros();
     btbtnCancelarClick();
 }
 
@@ -143,13 +124,6 @@ bool TfrmFactoringExterno::eventFilter(QObject *obj, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (obj == ui->cmbbxCodigoEmpresa && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            if (ui->cmbbxCodigoEmpresa->text().trimmed().isEmpty())
-                cmbbxCodigoEmpresaButtonClick();
-            else
-                focusNextChild();
-            return true;
-        }
         if (obj == ui->mskedtCnpjCpf) {
             const QString s = k->text();
             const QChar c = s.size() == 1 ? s.at(0).toUpper() : QChar();
@@ -162,12 +136,17 @@ bool TfrmFactoringExterno::eventFilter(QObject *obj, QEvent *e)
         }
     } else if (e->type() == QEvent::FocusIn && obj == ui->mskedtCnpjCpf) {
         // In the box the document is typed bare, without its mask.
-        FocoCampos::Silencio s(*m_saidas);
+        FocoCampos::Silencio s(Saidas());
         const QString d = DocumentoDigitado(ui->mskedtCnpjCpf->text());
         ui->mskedtCnpjCpf->setEditMask(QString());
         ui->mskedtCnpjCpf->setText(d);
     }
-    return QDialog::eventFilter(obj, e);
+    return TelaCalculo::eventFilter(obj, e);
+}
+
+bool TfrmFactoringExterno::NovoDocumento() const
+{
+    return m_modelo->Alterada() < 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -189,7 +168,7 @@ void TfrmFactoringExterno::Habilita(bool editando, bool carregado)
 
 void TfrmFactoringExterno::LimpaCampos()
 {
-    FocoCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(Saidas());
     ui->edtNumBordero->clear();
     ui->mskedtData->clear();
     ui->cmbbxCodigoEmpresa->clear();
@@ -219,7 +198,7 @@ void TfrmFactoringExterno::btbtnIncluirClick()
     m_calculo = CalculoBordero();
     m_modelo->recarrega();
     Habilita(true, false);
-    FocoCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(Saidas());
     ui->mskedtData->setDate(Clock::today());
     try {
         m_calculo.NUM_BORDERO = TomaNumeroCalculo(banco());
@@ -241,29 +220,12 @@ void TfrmFactoringExterno::btbtnFecharClick()
 // ---------------------------------------------------------------------------------------------
 // Header
 
-void TfrmFactoringExterno::cmbbxCodigoEmpresaButtonClick()
-{
-    const QString r = PesquisaClienteCalculo(this);
-    if (!r.isEmpty())
-        ui->cmbbxCodigoEmpresa->setText(r);
-    ui->cmbbxCodigoEmpresa->setFocus();
-}
-
 void TfrmFactoringExterno::cmbbxCodigoEmpresaExit()
 {
-    const QString codigo = ui->cmbbxCodigoEmpresa->text().trimmed();
-    if (codigo.isEmpty() || !m_editando)
+    if (!m_editando)
         return;
-    const std::optional<ClienteCalculo> c = LeClienteCalculo(banco(), codigo);
-    if (!c) {
-        dlg::ShowMessage(QStringLiteral("Empresa não encontrada! Verifique."));
-        m_saidas->Direciona(ui->cmbbxCodigoEmpresa);
-        return;
-    }
-    ui->edtNomeEmpresa->setText(c->NOM_CLI);
-    ui->crrncedtTaxa->setValue(c->Taxa);
-    m_taxa = ui->crrncedtTaxa->value();
-    if (c->CANCELADO == QLatin1String("S")) {
+    const std::optional<ClienteCalculo> c = LeCliente();
+    if (c && c->CANCELADO == QLatin1String("S")) {
         dlg::ShowMessage(QStringLiteral("Cliente cancelado! Verifique o seu cadastro."));
         Sessao().Autorizado = false;
         // Back to the idle state, the client's name and rate still shown.
@@ -274,16 +236,11 @@ void TfrmFactoringExterno::cmbbxCodigoEmpresaExit()
     }
 }
 
-void TfrmFactoringExterno::crrncedtTaxaExit()
-{
-    m_taxa = ui->crrncedtTaxa->value();
-}
-
 void TfrmFactoringExterno::PreencheCabecalho()
 {
     m_calculo.DATA_BORDERO = ui->mskedtData->date();
     m_calculo.COD_CLIENTE = ui->cmbbxCodigoEmpresa->text().trimmed().toInt();
-    m_calculo.TAXA = m_taxa;
+    m_calculo.TAXA = Taxa();
     m_calculo.Iof = ui->chckbxIof->isChecked();
     m_calculo.Cpmf = ui->chckbxCpmf->isChecked();
     m_calculo.AdValorem = ui->chckbxAdValorem->isChecked();
@@ -302,60 +259,16 @@ void TfrmFactoringExterno::mskedtCnpjCpfExit()
     if (cpf ? !ValidaCPF(d) : !ValidaCNPJ(d)) {
         dlg::ShowMessage(cpf ? QStringLiteral("Cpf inválido, verifique! Tecle <ENTER>.")
                              : QStringLiteral("Cnpj inválido, verifique! Tecle <ENTER>."));
-        m_saidas->Direciona(ui->mskedtCnpjCpf);
+        Saidas().Direciona(ui->mskedtCnpjCpf);
         return;
     }
     ui->mskedtCnpjCpf->setEditMask(cpf ? kMascaraCpf : kMascaraCnpj);
     ui->mskedtCnpjCpf->setText(d);
 }
 
-void TfrmFactoringExterno::mskedtVencimentoExit()
-{
-    if (ui->mskedtVencimento->isEmpty())
-        return;
-    const QDate v = ui->mskedtVencimento->date();
-    QString erro;
-    if (!v.isValid())
-        erro = QStringLiteral("Data inválida! Verifique.");
-    else if (!ui->mskedtData->date().isValid())
-        erro = QStringLiteral("Informe a data do calculo do bordero corretamente.");
-    else if (v <= ui->mskedtData->date())
-        erro = QStringLiteral("A data de vencimento deve ser maior que a data do calculo do bordero.");
-    if (erro.isEmpty())
-        return;
-    dlg::ShowMessage(erro);
-    FocoCampos::Silencio s(*m_saidas);
-    ui->mskedtVencimento->clear();
-    m_saidas->Direciona(ui->mskedtVencimento);
-}
-
-std::optional<Currency> TfrmFactoringExterno::PrecificaLinha()
-{
-    DocumentoCalculo doc;
-    doc.DataBordero = ui->mskedtData->date();
-    doc.Vencimento = ui->mskedtVencimento->date();
-    doc.Taxa = m_taxa;
-    doc.Valor = Currency::fromDouble(ui->crrncedtValor->value());
-    doc.Fora = ui->chckbxFora->isChecked();
-    doc.Iof = ui->chckbxIof->isChecked();
-    doc.Cpmf = ui->chckbxCpmf->isChecked();
-    doc.AdValorem = ui->chckbxAdValorem->isChecked();
-    doc.Iss = ui->chckbxISS->isChecked();
-    return PrecificaLinhaCalculo(banco(), doc, ui->cmbbxCodigoEmpresa->text(), m_mudaDiaUtil);
-}
-
-void TfrmFactoringExterno::crrncedtValorExit()
-{
-    if (ui->mskedtVencimento->isEmpty())
-        return;
-    if (const std::optional<Currency> l = PrecificaLinha())
-        ui->crrncedtValorLiquido->setValue(l->toDouble());
-}
-
 int TfrmFactoringExterno::LinhaAtual() const
 {
-    const QModelIndex i = ui->dbgrddados->currentIndex();
-    return i.isValid() && i.row() < m_calculo.Itens.size() ? i.row() : -1;
+    return m_modelo->Linha(ui->dbgrddados->currentIndex());
 }
 
 void TfrmFactoringExterno::AtualizaGrade(int linha)
@@ -396,8 +309,8 @@ void TfrmFactoringExterno::btbtnGravarClick()
             }
         }
         ItemCalculo i;
-        if (m_itemAlterado >= 0 && m_itemAlterado < m_calculo.Itens.size())
-            i.CONTROLE = m_calculo.Itens[m_itemAlterado].CONTROLE;
+        if (const ItemCalculo *antes = m_modelo->EmAlteracao())
+            i.CONTROLE = antes->CONTROLE;
         i.DOC_CLIENTE = doc.left(LarguraItemCalculo::DOC_CLIENTE);
         i.NOM_CLIENTE = textos[0];
         i.NUM_BANCO = ui->edtNumeroBanco->text().trimmed().toInt();
@@ -410,15 +323,7 @@ void TfrmFactoringExterno::btbtnGravarClick()
         const bool fora = ui->chckbxFora->isChecked();
         i.CHEQUE_FORA = fora ? QStringLiteral("S") : QStringLiteral("N");
         i.DATA_COMPENSA = DataCompensacaoCalculo(fora, i.DATA_VENCIMENTO, CarregaParametros(banco()));
-        int linha;
-        if (m_itemAlterado >= 0 && m_itemAlterado < m_calculo.Itens.size()) {
-            linha = m_itemAlterado;
-            m_calculo.Itens[linha] = i;
-        } else {
-            linha = qMax(0, LinhaAtual());
-            m_calculo.Itens.insert(linha, i);
-        }
-        AtualizaGrade(linha);
+        AtualizaGrade(m_modelo->Grava(i, LinhaAtual()));
         MostraTotais();
         btbtnCancelaItemClick();
     });
@@ -426,7 +331,7 @@ void TfrmFactoringExterno::btbtnGravarClick()
 
 void TfrmFactoringExterno::btbtnCancelaItemClick()
 {
-    FocoCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(Saidas());
     ui->mskedtCnpjCpf->setEditMask(QString());
     for (QLineEdit *e : {static_cast<QLineEdit *>(ui->mskedtCnpjCpf), static_cast<QLineEdit *>(ui->edtNome),
                          static_cast<QLineEdit *>(ui->edtNumeroBanco), static_cast<QLineEdit *>(ui->edtNumeroAgencia),
@@ -436,7 +341,7 @@ void TfrmFactoringExterno::btbtnCancelaItemClick()
     ui->crrncedtValor->clear();
     ui->crrncedtValorLiquido->clear();
     ui->chckbxFora->setChecked(false);
-    m_itemAlterado = -1;
+    m_modelo->Novo();
     if (m_editando)
         ui->mskedtCnpjCpf->setFocus();
 }
@@ -446,7 +351,7 @@ void TfrmFactoringExterno::dbgrddadosDblClick()
     const int r = LinhaAtual();
     if (r < 0)
         return;
-    FocoCampos::Silencio s(*m_saidas);
+    FocoCampos::Silencio s(Saidas());
     const ItemCalculo &i = m_calculo.Itens[r];
     ui->mskedtCnpjCpf->setEditMask(QString());
     ui->mskedtCnpjCpf->setText(i.DOC_CLIENTE);
@@ -459,7 +364,7 @@ void TfrmFactoringExterno::dbgrddadosDblClick()
     ui->crrncedtValor->setValue(i.VALOR_CHEQUE.toDouble());
     ui->crrncedtValorLiquido->setValue(i.VALOR_LIQUIDO.toDouble());
     ui->chckbxFora->setChecked(i.CHEQUE_FORA == QLatin1String("S"));
-    m_itemAlterado = r;
+    m_modelo->Altera(r);
 }
 
 void TfrmFactoringExterno::Recalcula()
@@ -467,7 +372,7 @@ void TfrmFactoringExterno::Recalcula()
     PreencheCabecalho();
     FontePrecificacaoBanco fonte(banco());
     FeriadosBanco feriados(banco());
-    RecalculaCalculo(m_calculo, fonte, m_mudaDiaUtil, feriados);
+    RecalculaCalculo(m_calculo, fonte, MudaDiaUtil(), feriados);
     m_modelo->recarrega();
     MostraTotais();
 }
@@ -480,11 +385,7 @@ void TfrmFactoringExterno::dbgrddadosKeyDown()
     if (r >= 0) {
         if (m_calculo.Itens[r].CONTROLE)
             m_calculo.Excluidos << *m_calculo.Itens[r].CONTROLE;
-        m_calculo.Itens.removeAt(r);
-        if (m_itemAlterado == r)
-            m_itemAlterado = -1;
-        else if (m_itemAlterado > r)
-            --m_itemAlterado;
+        m_modelo->Remove(r);
         dlg::Protegido([this] { Recalcula(); });
         AtualizaGrade(qMin(r, int(m_calculo.Itens.size()) - 1));
     }
@@ -547,7 +448,7 @@ void TfrmFactoringExterno::btbtnLocalizarClick()
     m_calculo = *c;
     Habilita(true, true);
     {
-        FocoCampos::Silencio s(*m_saidas);
+        FocoCampos::Silencio s(Saidas());
         ui->edtNumBordero->setText(QString::number(numero));
         ui->mskedtData->setDate(c->DATA_BORDERO);
         ui->chckbxCpmf->setChecked(c->Cpmf);
@@ -556,7 +457,7 @@ void TfrmFactoringExterno::btbtnLocalizarClick()
         ui->chckbxISS->setChecked(c->Iss);
         ui->cmbbxCodigoEmpresa->setText(QString::number(c->COD_CLIENTE));
         ui->crrncedtTaxa->setValue(c->TAXA);
-        m_taxa = c->TAXA;
+        DefineTaxa(c->TAXA);
         if (const std::optional<ClienteCalculo> cli = LeClienteCalculo(banco(), QString::number(c->COD_CLIENTE)))
             ui->edtNomeEmpresa->setText(cli->NOM_CLI);
     }
@@ -578,14 +479,4 @@ void TfrmFactoringExterno::btbtnExcluirClick()
         return;
     }
     btbtnCancelarClick();
-}
-
-void TfrmFactoringExterno::keyPressEvent(QKeyEvent *e)
-{
-    // Esc would throw away what is typed or marked: the screen closes by Fechar only.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
