@@ -10,6 +10,7 @@
 
 class FocoCampos;
 class QAction;
+enum class ResultadoExclusao;
 class QPushButton;
 class QWidget;
 
@@ -27,3 +28,27 @@ struct BotoesDocumento {
     // The document's panels on or off, no Exit handler running meanwhile.
     void HabilitaPaineis(bool on) const;
 };
+
+// The five actions of a document screen, for its callers and the tests.
+class AcoesDocumento {
+public:
+    QAction *actIncluir() const { return m_actIncluir; }
+    QAction *actGravar() const { return m_actGravar; }
+    QAction *actExcluir() const { return m_actExcluir; }
+    QAction *actLocalizar() const { return m_actLocalizar; }
+    QAction *actCancelar() const { return m_actCancelar; }
+
+protected:
+    QAction *m_actIncluir = nullptr, *m_actGravar = nullptr, *m_actExcluir = nullptr, *m_actLocalizar = nullptr,
+            *m_actCancelar = nullptr;
+};
+
+// Excluir of the bordero and financing screens: its button on and the deletion confirmed.
+bool ConfirmaExclusao(const QPushButton *excluir);
+// The outcome of deleting a stored document told to the user. One with settled documents stays on
+// the screen (false); one another user changed or deleted first is told, and the screen is then
+// cleared as after a deletion (true).
+bool AvisaExclusao(ResultadoExclusao r);
+// The print choice after storing, among `opcoes`, asked by the application's message form (or
+// one made for the call when there is none).
+int EscolhaImpressao(QWidget *form, const QList<int> &opcoes);

@@ -25,18 +25,13 @@ class TDateEdit;
 class FocoCampos;
 class CabecalhoCliente;
 
-class TfrmControleFactoring : public QDialog {
+class TfrmControleFactoring : public QDialog, public AcoesDocumento {
     Q_OBJECT
 public:
     explicit TfrmControleFactoring(QWidget *owner = nullptr);
     ~TfrmControleFactoring() override;
 
-    // --- the actions of the function keys (enabled with their buttons)
-    QAction *actIncluir() const { return m_actIncluir; }
-    QAction *actGravar() const { return m_actGravar; }
-    QAction *actExcluir() const { return m_actExcluir; }
-    QAction *actLocalizar() const { return m_actLocalizar; }
-    QAction *actCancelar() const { return m_actCancelar; }
+    // --- the items menu (the function keys' actions, enabled with their buttons, are AcoesDocumento's)
     QMenu *pmnDados() const { return m_menu; }
 
     // --- state, for the callers and the tests
@@ -174,8 +169,6 @@ private:
 
     std::unique_ptr<Ui::TfrmControleFactoring> ui;
     ItensBorderoModelo *m_modelo = nullptr;
-    QAction *m_actIncluir = nullptr, *m_actGravar = nullptr, *m_actExcluir = nullptr,
-            *m_actLocalizar = nullptr, *m_actCancelar = nullptr;
     QMenu *m_menu = nullptr;
     QAction *m_mnitmCancela = nullptr, *m_mnitmLibera = nullptr;
 

@@ -107,14 +107,7 @@ void TfrmControleFactoring::ImprimeBordero()
     const bool parcelamento = ui->chckbxParcelamento->isChecked();
     const TotaisPrecificacao t = TotaisImpostos();
     const double iof = ui->chckbxIof->isChecked() ? double(t.Iof) : 0.0;
-    std::unique_ptr<TfrmMensagens> proprio;
-    TfrmMensagens *mensagens = frmMensagens;
-    if (!mensagens) {
-        proprio.reset(new TfrmMensagens(this));
-        mensagens = proprio.get();
-    }
-    const int escolha = mensagens->Mensagem(QStringLiteral("ESCOLHA UMA OPÇÃO ABAIXO."), 0, QLatin1Char('Q'),
-                                            parcelamento ? QList<int>{1, 2} : QList<int>{0, 1, 2});
+    const int escolha = EscolhaImpressao(this, parcelamento ? QList<int>{1, 2} : QList<int>{0, 1, 2});
     dlg::Protegido([&] {
         if (escolha == 1 && !parcelamento) {
 #ifdef MERIVANE_BORDERO_PREVIA
@@ -156,9 +149,7 @@ void TfrmControleFactoring::ImprimeBordero()
 
 void TfrmControleFactoring::btbtnExcluirClick()
 {
-    if (!ui->btbtnExcluir->isEnabled())
-        return;
-    if (!dlg::Confirm(QStringLiteral("Confirma a exclusão deste bordero?")))
+    if (!ConfirmaExclusao(ui->btbtnExcluir))
         return;
     // A bordero never stored has nothing in the database: only the screen is discarded.
     if (m_novoBordero) {
@@ -176,21 +167,15 @@ void TfrmControleFactoring::btbtnExcluirClick()
             close();
         return;
     }
-    switch (r) {
-    case ResultadoExclusao::ComBaixados:
-        dlg::ShowMessage(QStringLiteral("Não é possível excluir um bordero com documentos baixado! Tecle <ENTER>."));
+    if (!AvisaExclusao(r))
         return;
-    case ResultadoExclusao::NaoEncontrado:
-        dlg::Stop(MsgDados::AlteradoOutroUsuario, dlg::defaultCaption());
-        break;
-    case ResultadoExclusao::Excluido:
+    if (r == ResultadoExclusao::Excluido) {
         try {
             Dados->ExportaCaixa(QStringLiteral("E"), QString::number(numero), QString(), QString(), 0, 0);
         } catch (const sql::Error &e) {
             dlg::Stop(QStringLiteral("O bordero foi excluído, mas o caixa externo não foi atualizado.\n\n") + e.text(),
                       dlg::defaultCaption());
         }
-        break;
     }
     FinalizaOperacao();
 }

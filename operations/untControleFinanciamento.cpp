@@ -862,13 +862,7 @@ void TfrmControleFinanciamento::btbtnGravarBorderoClick()
 void TfrmControleFinanciamento::OpcoesImpressao(const QString &NumBordero)
 {
     const bool sac = Plano() == PlanoFinanciamento::Sac;
-    std::unique_ptr<TfrmMensagens> proprio;
-    TfrmMensagens *mensagens = frmMensagens;
-    if (!mensagens) {
-        proprio.reset(new TfrmMensagens(this));
-        mensagens = proprio.get();
-    }
-    const int escolha = mensagens->Mensagem(QStringLiteral("ESCOLHA UMA OPÇÃO ABAIXO."), 0, QLatin1Char('Q'), {0, 1, 2});
+    const int escolha = EscolhaImpressao(this, {0, 1, 2});
     dlg::Protegido([&] {
         if (escolha == 1) {
             TfrmReportFinanciamentoPrevia f(this);
@@ -891,9 +885,7 @@ void TfrmControleFinanciamento::OpcoesImpressao(const QString &NumBordero)
 
 void TfrmControleFinanciamento::btbtnExcluirClick()
 {
-    if (!ui->btbtnExcluir->isEnabled())
-        return;
-    if (!dlg::Confirm(QStringLiteral("Confirma a exclusão deste bordero?")))
+    if (!ConfirmaExclusao(ui->btbtnExcluir))
         return;
     // A contract never stored holds nothing in the database: only its reserved number is lost.
     if (m_novo) {
@@ -908,15 +900,6 @@ void TfrmControleFinanciamento::btbtnExcluirClick()
         }
         return;
     }
-    switch (r) {
-    case ResultadoExclusao::ComBaixados:
-        dlg::ShowMessage(QStringLiteral("Não é possível excluir um bordero com documentos baixado! Tecle <ENTER>."));
-        return;
-    case ResultadoExclusao::NaoEncontrado:
-        dlg::Stop(MsgDados::AlteradoOutroUsuario, dlg::defaultCaption());
-        break;
-    case ResultadoExclusao::Excluido:
-        break;
-    }
-    InicializaTela();
+    if (AvisaExclusao(r))
+        InicializaTela();
 }

@@ -23,17 +23,11 @@ class ParcelasFinanciamentoModelo;
 class FocoCampos;
 class CabecalhoCliente;
 
-class TfrmControleFinanciamento : public QDialog {
+class TfrmControleFinanciamento : public QDialog, public AcoesDocumento {
     Q_OBJECT
 public:
     explicit TfrmControleFinanciamento(QWidget *owner = nullptr);
     ~TfrmControleFinanciamento() override;
-
-    QAction *actIncluir() const { return m_actIncluir; }
-    QAction *actGravar() const { return m_actGravar; }
-    QAction *actExcluir() const { return m_actExcluir; }
-    QAction *actLocalizar() const { return m_actLocalizar; }
-    QAction *actCancelar() const { return m_actCancelar; }
 
     bool NovoFinanciamento() const { return m_novo; }
     const ContratoFinanciamento &Contrato() const { return m_contrato; }
@@ -90,8 +84,6 @@ private:
     std::unique_ptr<Ui::TfrmControleFinanciamento> ui;
     ParcelasFinanciamentoModelo *m_modelo = nullptr;
     QButtonGroup *m_planos = nullptr;
-    QAction *m_actIncluir = nullptr, *m_actGravar = nullptr, *m_actExcluir = nullptr,
-            *m_actLocalizar = nullptr, *m_actCancelar = nullptr;
     FocoCampos *m_foco = nullptr;
     BotoesDocumento m_botoes;   // buttons, keys and panels of the document
     CabecalhoCliente *m_cabecalho = nullptr;

@@ -4,6 +4,7 @@
 // ITEM_CALCBORDERO without making a bordero, found again, changed, deleted and printed on the
 // calculation sheet. F4, F5, F6, F9 and F12 act through the screen's actions, so a key whose
 // button is disabled does nothing.
+#include "operations/TeclasDocumento.h"
 #include "operations/TelaCalculo.h"
 
 #include <memory>
@@ -12,17 +13,11 @@ namespace Ui { class TfrmFactoringExterno; }
 class QAction;
 template <class T> class ModeloLista;
 
-class TfrmFactoringExterno : public TelaCalculo {
+class TfrmFactoringExterno : public TelaCalculo, public AcoesDocumento {
     Q_OBJECT
 public:
     explicit TfrmFactoringExterno(QWidget *owner = nullptr);
     ~TfrmFactoringExterno() override;
-
-    QAction *actIncluir() const { return m_actIncluir; }
-    QAction *actGravar() const { return m_actGravar; }
-    QAction *actExcluir() const { return m_actExcluir; }
-    QAction *actLocalizar() const { return m_actLocalizar; }
-    QAction *actCancelar() const { return m_actCancelar; }
 
     const CalculoBordero &Calculo() const { return m_calculo; }
     bool Editando() const { return m_editando; }
@@ -57,8 +52,6 @@ private:
 
     std::unique_ptr<Ui::TfrmFactoringExterno> ui;
     ModeloLista<ItemCalculo> *m_modelo = nullptr;
-    QAction *m_actIncluir = nullptr, *m_actGravar = nullptr, *m_actExcluir = nullptr;
-    QAction *m_actLocalizar = nullptr, *m_actCancelar = nullptr;
     CalculoBordero m_calculo;
     bool m_editando = false;
 };
