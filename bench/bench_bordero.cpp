@@ -4,6 +4,7 @@
 // transaction), against the raw client library
 // inserting the same item rows with one prepared statement in one transaction. Prints items per
 // second of each and their ratio.
+#include "bench/DadosBench.h"
 #include "core/untDados.h"
 #include "operations/Bordero.h"
 #include "platform/sql/Sql.h"
@@ -22,35 +23,19 @@ namespace {
 constexpr int kItens = 500;
 constexpr int kRodadas = 7;
 
+// The bordero header with the bank expense the screen fills in.
 CabecalhoBordero cabecalho()
 {
-    CabecalhoBordero c;
-    c.DATA_BORDERO = QDate(2023, 3, 1);
-    c.HORA_BORDERO = QTime(10, 0);
-    c.Iof = true;
-    c.Cpmf = true;
-    c.COD_CLIENTE = 1;
-    c.NomeCliente = QStringLiteral("CLIENTE UM");
-    c.TAXA = 4;
+    CabecalhoBordero c = bench::cabecalho();
     c.DESPESA_BANCARIA = 750;
-    c.COD_ATENDENTE = 1;
     return c;
 }
 
+// A cheque with the issuer's telephone, as typed on the screen.
 ItemBordero cheque(int n)
 {
-    ItemBordero i;
-    i.ITEM_BORDERO = n;
-    i.DOC_CLIENTE = QStringLiteral("111444777%1").arg(n % 100, 2, 10, QLatin1Char('0'));
-    i.NOM_CLIENTE = QStringLiteral("EMITENTE %1").arg(n);
+    ItemBordero i = bench::cheque(n);
     i.TEL_CLIENTE = QStringLiteral("(11)5555-0000");
-    i.NUM_BANCO = 1 + n % 7;
-    i.NUM_AGENCIA = QStringLiteral("%1").arg(1000 + n % 50);
-    i.NUM_CONTA = QStringLiteral("%1").arg(20000 + n);
-    i.NUM_DOCUMENTO = QStringLiteral("CH%1").arg(n, 6, 10, QLatin1Char('0'));
-    i.CHEQUE_FORA = n % 5 == 0 ? QStringLiteral("S") : QStringLiteral("N");
-    i.DATA_VENCIMENTO = QDate(2023, 3, 1).addDays(10 + n % 120);
-    i.VALOR_CHEQUE = Currency::fromDouble(100 + (n * 37) % 5000 + (n % 100) / 100.0);
     return i;
 }
 

@@ -4,6 +4,7 @@
 // Targets: within 1.3x of the query at 1,000,000 clients, under 0.5 s at 100,000.
 //
 //   bench_pesquisa [runs = 5] [largest size = 1000000]
+#include "bench/DadosBench.h"
 #include "core/Telas.h"
 #include "core/untDados.h"
 #include "core/untPesquisaPadrao.h"
@@ -30,22 +31,6 @@ double espalhamento(const std::vector<double> &v)
 {
     const auto [mn, mx] = std::minmax_element(v.begin(), v.end());
     return (*mx - *mn) / mediana(v) * 100.0;
-}
-
-ConfigPesquisa clientes()
-{
-    ConfigPesquisa c;
-    c.Titulo = QStringLiteral("Clientes");
-    c.Tabela = QStringLiteral("CLIENTES");
-    c.Lista = QStringLiteral("Codigo, Nom_Cli as Nome, CgcCpf as Documento, Telefone1 as Telefone, Cancelado");
-    c.Ordem = QStringLiteral(" ORDER BY Nom_Cli ");
-    c.Campos = QStringLiteral("Codigo, Nome, Documento, Telefone");
-    c.Titulos = QStringLiteral("Código, Nome do Cliente, CNPJ / CPF, Telefone");
-    c.NumColunas = 4;
-    c.ChaveTabela = QStringLiteral("CLIENTES");
-    const int larguras[] = {80, 400, 140, 100};
-    std::copy(std::begin(larguras), std::end(larguras), c.Larguras);
-    return c;
 }
 
 // Clients up to `ate`, numbered from `de`, with names in no particular order.
@@ -75,7 +60,7 @@ int main(int argc, char **argv)
         return 1;
     }
     sql::Database &db = Dados->Conexao;
-    const ConfigPesquisa config = clientes();
+    const ConfigPesquisa config = bench::clientes();
     const QString consulta = QStringLiteral("Select ") + config.Lista + QStringLiteral(" from ") + config.Tabela +
                              config.Condicao + config.Ordem;
 

@@ -576,12 +576,15 @@ QList<Titulo> ListaBaixados(sql::Database &db, const QDate &inicio, const QDate 
                  inicio, fim, {}, {}, QStringLiteral("C.NOM_CLI, I.NOM_CLIENTE, I.CONTROLE"));
 }
 
-bool BaixaTitulo(sql::Database &db, const Titulo &t, const QString &conta, bool lote)
+namespace {
+
+// One title through one step (settle or reopen) in a transaction of its own; false when the step
+// finds the title changed by someone else.
+template <class Passo>
+bool UmTitulo(sql::Database &db, Passo &passo, const Titulo &t)
 {
-    exigeConta(conta);
-    Baixa baixa(db, conta, lote);
     sql::Transaction tr(db);
-    if (!baixa(tr, t))
+    if (!passo(tr, t))
         return false;
     try {
         tr.commit();
@@ -590,6 +593,15 @@ bool BaixaTitulo(sql::Database &db, const Titulo &t, const QString &conta, bool 
         throw FalhaDoBanco(e, sql::UpdateKind::Modify);
     }
     return true;
+}
+
+}
+
+bool BaixaTitulo(sql::Database &db, const Titulo &t, const QString &conta, bool lote)
+{
+    exigeConta(conta);
+    Baixa baixa(db, conta, lote);
+    return UmTitulo(db, baixa, t);
 }
 
 ResultadoLote BaixaLote(sql::Database &db, const QList<Titulo> &titulos, const QString &conta, const QDate &dataCaixa,
@@ -680,14 +692,5 @@ bool CancelaDevedor(sql::Database &db, const Titulo &t)
 bool ReabreTitulo(sql::Database &db, const Titulo &t)
 {
     Reabertura reabre(db);
-    sql::Transaction tr(db);
-    if (!reabre(tr, t))
-        return false;
-    try {
-        tr.commit();
-    } catch (const sql::Error &e) {
-        tr.rollback();
-        throw FalhaDoBanco(e, sql::UpdateKind::Modify);
-    }
-    return true;
+    return UmTitulo(db, reabre, t);
 }

@@ -34,19 +34,9 @@ double numberOf(const QVariant &v, bool *ok)
         *ok = true;
     if (isCurrency(v))
         return qvariant_cast<Currency>(v).toDouble();
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Bool:
+    if (isNumeric(v) || v.typeId() == QMetaType::Bool)
         return v.toDouble();
+    switch (v.typeId()) {
     case QMetaType::QString: {
         double d = 0;
         bool good = parseNumber(v.toString(), d);
