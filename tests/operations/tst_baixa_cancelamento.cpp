@@ -53,13 +53,10 @@ private slots:
 
 void TestBaixaCancelamento::init()
 {
-    Clock::set(QDateTime(kHoje, QTime(10, 0)));
-    if (!comeca())
+    if (!comeca(QDateTime(kHoje, QTime(10, 0))))
         return;
     f = std::make_unique<titulos::Fixture>(db());
-    f->vendedor(7, QStringLiteral("VENDEDOR"));
-    f->cliente(1, QStringLiteral("CLIENTE UM"), 7, QDate(2024, 1, 1));
-    f->conta(QStringLiteral("1234-5"), 1, QStringLiteral("BANCO UM"));
+    f->clienteComConta();
     // the same drawer document and cheque number in two borderos, both settled on the 10th
     m_a = f->titulo(f->bordero(1, QDate(2024, 4, 1)), 1, QStringLiteral("31"), 300, QDate(2024, 5, 20), QStringLiteral("N"),
                     QStringLiteral("ANA"));

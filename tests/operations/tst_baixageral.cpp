@@ -76,13 +76,10 @@ private slots:
 
 void TestBaixaGeral::init()
 {
-    Clock::set(QDateTime(kHoje, QTime(10, 0)));
-    if (!comeca())
+    if (!comeca(QDateTime(kHoje, QTime(10, 0))))
         return;
     f = std::make_unique<titulos::Fixture>(db());
-    f->vendedor(7, QStringLiteral("VENDEDOR"));
-    f->cliente(1, QStringLiteral("CLIENTE UM"), 7, QDate(2024, 1, 1));
-    f->conta(QStringLiteral("1234-5"), 1, QStringLiteral("BANCO UM"));
+    f->clienteComConta();
     db().execute(QStringLiteral("insert into AGENCIAS (NUM_AGE, COD_BAN, NOM_AGE) values ('0001', 1, 'CENTRO')"));
     const int b = f->bordero(1, QDate(2024, 4, 1));
     m_t[0] = f->titulo(b, 1, QStringLiteral("11"), 100.00, QDate(2024, 5, 2), QStringLiteral("N"), QStringLiteral("ANA"),
@@ -379,19 +376,7 @@ void TestBaixaGeral::telasRegistradas()
     QFETCH(QString, titulo);
     Telas::Limpa();
     RegistraTelasOperacoes();
-    QString visto;
-    QTimer espera;
-    connect(&espera, &QTimer::timeout, this, [&] {
-        auto *t = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!t)
-            return;
-        espera.stop();
-        visto = t->windowTitle();
-        filho<QPushButton>(t, "btbtnFechar")->click();
-    });
-    espera.start(10);
-    QVERIFY(Telas::Abre(classe, nullptr));
-    espera.stop();
+    const QString visto = tituloDaJanela([&] { QVERIFY(Telas::Abre(classe, nullptr)); });
     QCOMPARE(visto, titulo);
     QVERIFY(!frmControleBaixaGeral && !frmControleDevedores && !frmControleCancelamentoBaixa);
     Telas::Limpa();

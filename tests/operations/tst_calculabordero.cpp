@@ -14,6 +14,8 @@
 #include "platform/sql/Sql.h"
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
+#include "tests/operations/ClienteDoSimulador.h"
+#include "tests/operations/TelaRegistrada.h"
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
@@ -55,14 +57,7 @@ void TestCalculaBordero::init()
 {
     if (!comeca())
         return;
-    Clock::set(QDateTime(D("01/03/2023"), QTime(10, 0)));
-    db().execute(QStringLiteral("update TAXAS set VALOR = 3 where CODIGO = 'A'"));
-    apoio::NovoCliente(db(), 1)
-        .nome(QStringLiteral("CLIENTE UM"))
-        .documento(QStringLiteral("11222333000181"))
-        .taxa(QStringLiteral("A"))
-        .cancelado(false)
-        .grava();
+    apoio::clienteDoSimulador(db()).grava();
     db().execute(QStringLiteral("update PARAMETROS set MUDA_DIA_UTIL = 'N', DIA_MINIMO = 0, DIAS_DOC_DENTRO = 2, "
                                 "DIAS_DOC_FORA = 3, IOF_COBRAR = 0, CPMF_COBRAR = 0"));
     db().execute(QStringLiteral("update EMPRESA set RAZAO = 'FOMENTO MERCANTIL LTDA'"));
@@ -244,19 +239,7 @@ void TestCalculaBordero::avisosDaLinha()
 
 void TestCalculaBordero::telaRegistrada()
 {
-    Telas::Limpa();
-    RegistraTelasOperacoes();
-    QString titulo;
-    const bool abriu = apoio::naJanela<TfrmCalculaBordero>(
-        [] { QVERIFY(Telas::Abre(QStringLiteral("TfrmCalculaBordero"), nullptr)); },
-        [&](TfrmCalculaBordero *t) {
-            titulo = t->windowTitle();
-            QVERIFY(frmCalculaBordero == t);
-            filho<QPushButton>(t, "btbtnFechar")->click();
-        });
-    QVERIFY(abriu);
-    QCOMPARE(titulo, QStringLiteral("Calcula Bordero"));
-    QVERIFY(!frmCalculaBordero);
+    apoio::abreTelaRegistrada(QStringLiteral("TfrmCalculaBordero"), frmCalculaBordero, QStringLiteral("Calcula Bordero"));
 }
 
 // Esc never throws the simulated documents away; Fechar asks first while there are some.

@@ -267,18 +267,8 @@ void TestComissao::telaRegistrada()
 {
     Telas::Limpa();
     RegistraTelasOperacoes();
-    QString visto;
-    QTimer espera;
-    connect(&espera, &QTimer::timeout, this, [&] {
-        auto *t = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!t)
-            return;
-        espera.stop();
-        visto = t->windowTitle();
-        filho<QPushButton>(t, "btbtnFechar")->click();
-    });
-    espera.start(10);
-    QVERIFY(Telas::Abre(QStringLiteral("TfrmControleBaixaComissaoVendedor"), nullptr));
+    const QString visto =
+        tituloDaJanela([] { QVERIFY(Telas::Abre(QStringLiteral("TfrmControleBaixaComissaoVendedor"), nullptr)); });
     QCOMPARE(visto, QStringLiteral("Controle de Comissão de Vendedores"));
     QVERIFY(!frmControleBaixaComissaoVendedor);
     Telas::Limpa();

@@ -14,6 +14,7 @@
 #include "operations/untControleBaixaFinanciamento.h"
 #include "operations/untControleFinanciamento.h"
 #include "operations/untPesquisaBordero.h"
+#include "tests/operations/ContratoGuardado.h"
 #include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Preview.h"
@@ -54,30 +55,8 @@ using apoio::filho;
 // A stored contract of client 1 through the plain service.
 int guardado(PlanoFinanciamento plano, double valor, int parcelas, double despesa = 0)
 {
-    ContratoFinanciamento c;
-    c.Cabecalho.NUM_BORDERO = TomaNumeroBordero(db());
-    c.Cabecalho.DATA_BORDERO = kHoje;
-    c.Cabecalho.Plano = plano;
-    c.Cabecalho.COD_CLIENTE = 1;
-    c.Cabecalho.NomeCliente = QStringLiteral("CLIENTE UM");
-    c.Cabecalho.TAXA = 2;
-    c.Cabecalho.DESPESA_BANCARIA = despesa;
-    c.Cabecalho.COD_ATENDENTE = 1;
-    LinhaParcelas l;
-    l.Plano = plano;
-    l.Valor = valor;
-    l.Quantidade = parcelas;
-    l.Taxa = 2;
-    l.Vencimento = kHoje.addMonths(1);
-    l.Data = kHoje;
-    l.NumBordero = c.Cabecalho.NUM_BORDERO;
-    l.ValorParcela = CalculaValorParcela(plano, valor, parcelas, 2).value_or(0);
-    l.NomCliente = c.Cabecalho.NomeCliente;
-    l.DocCliente = QStringLiteral("11222333000181");
-    TotaisFinanciamento t;
-    IncluiParcelas(l, c.Parcelas, t);
-    GravaFinanciamento(db(), c);
-    return c.Cabecalho.NUM_BORDERO;
+    return apoio::guardaContrato(db(), kHoje, {1, QStringLiteral("CLIENTE UM"), QStringLiteral("11222333000181"), 1}, plano,
+                                 valor, parcelas, despesa);
 }
 
 } // namespace

@@ -57,13 +57,10 @@ private slots:
 
 void TestDevedores::init()
 {
-    Clock::set(QDateTime(kHoje, QTime(10, 0)));
-    if (!comeca())
+    if (!comeca(QDateTime(kHoje, QTime(10, 0))))
         return;
     f = std::make_unique<titulos::Fixture>(db());
-    f->vendedor(7, QStringLiteral("VENDEDOR"));
-    f->cliente(1, QStringLiteral("CLIENTE UM"), 7, QDate(2024, 1, 1));
-    f->conta(QStringLiteral("1234-5"), 1, QStringLiteral("BANCO UM"));
+    f->clienteComConta();
     db().execute(QStringLiteral("update PARAMETROS set JUROS_MORA = 3"));
     const int b = f->bordero(1, QDate(2024, 3, 1));
     m_a = f->titulo(b, 1, QStringLiteral("21"), 1000, kHoje.addDays(-10), QStringLiteral("D"), QStringLiteral("ANA"));

@@ -6,6 +6,7 @@
 
 #include "core/untDados.h"
 #include "operations/Financiamento.h"
+#include "tests/operations/ContratoGuardado.h"
 #include "tests/support/NovoCliente.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "platform/report/Export.h"
@@ -45,29 +46,8 @@ void contratos()
         .com("SALDO_DEVEDOR", 0)
         .grava();
     auto contrato = [](PlanoFinanciamento plano, double valor, int parcelas, double despesa) {
-        ContratoFinanciamento c;
-        c.Cabecalho.NUM_BORDERO = TomaNumeroBordero(db());
-        c.Cabecalho.DATA_BORDERO = kData;
-        c.Cabecalho.Plano = plano;
-        c.Cabecalho.COD_CLIENTE = 10;
-        c.Cabecalho.NomeCliente = QStringLiteral("COMERCIAL ALFA LTDA");
-        c.Cabecalho.TAXA = 2;
-        c.Cabecalho.DESPESA_BANCARIA = despesa;
-        c.Cabecalho.COD_ATENDENTE = 50;
-        LinhaParcelas l;
-        l.Plano = plano;
-        l.Valor = valor;
-        l.Quantidade = parcelas;
-        l.Taxa = 2;
-        l.Vencimento = kData.addMonths(1);
-        l.Data = kData;
-        l.NumBordero = c.Cabecalho.NUM_BORDERO;
-        l.ValorParcela = CalculaValorParcela(plano, valor, parcelas, 2).value_or(0);
-        l.NomCliente = c.Cabecalho.NomeCliente;
-        l.DocCliente = QStringLiteral("04252011000110");
-        TotaisFinanciamento t;
-        IncluiParcelas(l, c.Parcelas, t);
-        GravaFinanciamento(db(), c);
+        apoio::guardaContrato(db(), kData, {10, QStringLiteral("COMERCIAL ALFA LTDA"), QStringLiteral("04252011000110"), 50},
+                              plano, valor, parcelas, despesa);
     };
     contrato(PlanoFinanciamento::Simples, 1000, 3, 10);
     contrato(PlanoFinanciamento::Sac, 1200, 12, 0);

@@ -19,6 +19,8 @@
 #include "platform/widgets/TDateEdit.h"
 #include "platform/widgets/TMaskEdit.h"
 #include "platform/widgets/TMoneyEdit.h"
+#include "tests/operations/ClienteDoSimulador.h"
+#include "tests/operations/TelaRegistrada.h"
 #include "tests/support/ApoioTelas.h"
 #include "tests/support/Respostas.h"
 #include "tests/support/TestDatabase.h"
@@ -66,13 +68,7 @@ void TestFactoringExterno::init()
 {
     if (!comeca())
         return;
-    Clock::set(QDateTime(D("01/03/2023"), QTime(10, 0)));
-    db().execute(QStringLiteral("update TAXAS set VALOR = 3 where CODIGO = 'A'"));
-    apoio::NovoCliente(db(), 1)
-        .nome(QStringLiteral("CLIENTE UM"))
-        .documento(QStringLiteral("11222333000181"))
-        .taxa(QStringLiteral("A"))
-        .cancelado(false)
+    apoio::clienteDoSimulador(db())
         .com("AD_VALOREM", 1.5)
         .endereco(QStringLiteral("RUA A"), QStringLiteral("10"), QStringLiteral("CENTRO"), QStringLiteral("SAO PAULO"),
                   QStringLiteral("SP"))
@@ -336,19 +332,7 @@ void TestFactoringExterno::pesquisaDeCalculos()
 
 void TestFactoringExterno::telaRegistrada()
 {
-    Telas::Limpa();
-    RegistraTelasOperacoes();
-    QString titulo;
-    const bool abriu = apoio::naJanela<TfrmFactoringExterno>(
-        [] { QVERIFY(Telas::Abre(QStringLiteral("TfrmFactoringExterno"), nullptr)); },
-        [&](TfrmFactoringExterno *t) {
-            titulo = t->windowTitle();
-            QVERIFY(frmFactoringExterno == t);
-            filho<QPushButton>(t, "btbtnFechar")->click();
-        });
-    QVERIFY(abriu);
-    QCOMPARE(titulo, QStringLiteral("Calcula Bordero"));
-    QVERIFY(!frmFactoringExterno);
+    apoio::abreTelaRegistrada(QStringLiteral("TfrmFactoringExterno"), frmFactoringExterno, QStringLiteral("Calcula Bordero"));
 }
 
 QTEST_MAIN(TestFactoringExterno)

@@ -5,9 +5,11 @@
 #include "tests/support/Datas.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QObject>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -96,6 +98,17 @@ bool naJanela(const std::function<void()> &abre, const std::function<void(W *)> 
     abre();
     espera.stop();
     return visto;
+}
+
+// The title of the modal window that opens while `abre` runs; its button `fechar` then closes it.
+inline QString tituloDaJanela(const std::function<void()> &abre, const char *fechar = "btbtnFechar")
+{
+    QString titulo;
+    naJanela<QDialog>(abre, [&](QDialog *w) {
+        titulo = w->windowTitle();
+        filho<QPushButton>(w, QString::fromLatin1(fechar))->click();
+    });
+    return titulo;
 }
 
 } // namespace apoio

@@ -32,6 +32,13 @@ protected:
         return true;
     }
 
+    // The same, with the clock stopped at `agora` until termina().
+    bool comeca(const QDateTime &agora)
+    {
+        Clock::set(agora);
+        return comeca();
+    }
+
     // The screen, the dialogs, the answers and the database go, and the clock is the system's again.
     void termina()
     {

@@ -36,6 +36,13 @@ void Fixture::conta(const QString &numero, int banco, const QString &nomeBanco)
                  {{QStringLiteral("C"), numero}, {QStringLiteral("B"), banco}});
 }
 
+void Fixture::clienteComConta()
+{
+    vendedor(7, QStringLiteral("VENDEDOR"));
+    cliente(1, QStringLiteral("CLIENTE UM"), 7, QDate(2024, 1, 1));
+    conta(QStringLiteral("1234-5"), 1, QStringLiteral("BANCO UM"));
+}
+
 int Fixture::bordero(int cliente, const QDate &data)
 {
     const int n = quantos(QStringLiteral("select coalesce(max(NUM_BORDERO), 0) from BORDERO")) + 1;

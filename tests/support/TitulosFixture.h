@@ -34,6 +34,10 @@ public:
                const QString &docCliente = QStringLiteral("11144477735"), int banco = 1,
                const QString &agencia = QStringLiteral("0001"));
 
+    // Seller 7, client 1 "CLIENTE UM" of that seller since 2024-01-01 and account 1234-5 of bank 1
+    // "BANCO UM": the rows the title screens start from.
+    void clienteComConta();
+
     double disponivel(int cliente) const;
     double saldoDevedor(int cliente) const;
     QString baixado(int controle) const;
