@@ -318,6 +318,19 @@ void TfrmControleFactoring::btbtnFecharClick()
     close();
 }
 
+// The cheque page's boxes emptied (its "Doc. de Fora" tick is left to the caller).
+void TfrmControleFactoring::LimpaPaginaCheque()
+{
+    ui->mskedtCnpjCpf->setEditMask(QString());
+    for (TMaskEdit *m : {ui->mskedtCnpjCpf, ui->edtNome, ui->mskedtTelefone, static_cast<TMaskEdit *>(ui->cmbbxNumeroBanco),
+                         static_cast<TMaskEdit *>(ui->cmbbxNumeroAgencia), ui->edtNumeroConta, ui->mskedtDocumento})
+        m->setText(QString());
+    ui->edtNomeBanco->clear();
+    ui->edtNomeAgencia->clear();
+    ui->mskedtVencimento->clear();
+    ui->crrncedtValor->clear();
+}
+
 void TfrmControleFactoring::LimpaCampos()
 {
     Silencio s(this);
@@ -331,15 +344,7 @@ void TfrmControleFactoring::LimpaCampos()
                           ui->crrncedtArredondar, ui->crrncedtDespesaBancaria, ui->crrncedtOutraDespesa,
                           ui->crrncedtTaxaAbertura, ui->crrncedtLimiteConcedido, ui->crrncedtLimiteDisponivel})
         m->clear();
-    // cheque page
-    ui->mskedtCnpjCpf->setEditMask(QString());
-    for (TMaskEdit *m : {ui->mskedtCnpjCpf, ui->edtNome, ui->mskedtTelefone, static_cast<TMaskEdit *>(ui->cmbbxNumeroBanco),
-                         static_cast<TMaskEdit *>(ui->cmbbxNumeroAgencia), ui->edtNumeroConta, ui->mskedtDocumento})
-        m->setText(QString());
-    ui->edtNomeBanco->clear();
-    ui->edtNomeAgencia->clear();
-    ui->mskedtVencimento->clear();
-    ui->crrncedtValor->clear();
+    LimpaPaginaCheque();
     // slip page
     ui->mskedtCnpjCpf1->setEditMask(QString());
     for (TMaskEdit *m : {ui->mskedtCnpjCpf1, ui->edtNome1, ui->mskedtTelefone1, ui->mskedtDocumento1})

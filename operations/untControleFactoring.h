@@ -161,6 +161,8 @@ private:
     QWidget *primeiraCaixaDaPagina() const;
     bool gravaCheque();
     bool gravaBoleto();
+    ItemBordero itemDaTela(int linha, const QString &doc, const QString &nome, double valor) const;
+    void LimpaPaginaCheque();
     bool gravaParcelas();
     bool postaItem(const ItemBordero &item);
     void SomaItemNaTela(bool novo, double valor, const ItemBordero &item);

@@ -484,6 +484,23 @@ bool TfrmControleFactoring::GravaDocumento()
     return ok;
 }
 
+// The item a cheque or slip page stores: the row being changed (line >= 0) or a new one after the
+// last, with what both pages give alike.
+ItemBordero TfrmControleFactoring::itemDaTela(int linha, const QString &doc, const QString &nome, double valor) const
+{
+    ItemBordero item;
+    if (linha >= 0)
+        item = m_bordero.Itens.at(linha);
+    item.NUM_BORDERO = numeroBordero();
+    item.ITEM_BORDERO = linha >= 0 ? m_itemAlterado : ui->edtQtdDocumento->text().toInt() + 1;
+    item.DOC_CLIENTE = doc.left(14);
+    item.NOM_CLIENTE = nome;
+    item.VALOR_CHEQUE = Currency::fromDouble(valor);
+    item.BAIXADO = QStringLiteral("N");
+    item.BAIXAR = QStringLiteral("0");
+    return item;
+}
+
 bool TfrmControleFactoring::gravaCheque()
 {
     const QString doc = digitos(ui->mskedtCnpjCpf);
@@ -515,22 +532,13 @@ bool TfrmControleFactoring::gravaCheque()
         DirecionaFoco(ui->cmbbxNumeroBanco);
         return false;
     }
-    ItemBordero item;
     const int linha = m_novoItem ? -1 : linhaDoItem(m_itemAlterado);
-    if (linha >= 0)
-        item = m_bordero.Itens.at(linha);
-    item.NUM_BORDERO = numeroBordero();
-    item.ITEM_BORDERO = linha >= 0 ? m_itemAlterado : ui->edtQtdDocumento->text().toInt() + 1;
-    item.DOC_CLIENTE = doc.left(14);
-    item.NOM_CLIENTE = ui->edtNome->text().trimmed();
+    ItemBordero item = itemDaTela(linha, doc, ui->edtNome->text().trimmed(), valor);
     item.NUM_BANCO = *bancoNum;
     item.NUM_AGENCIA = ui->cmbbxNumeroAgencia->text().trimmed();
     item.NUM_CONTA = ui->edtNumeroConta->text().trimmed();
-    item.VALOR_CHEQUE = Currency::fromDouble(valor);
     item.DATA_VENCIMENTO = ui->mskedtVencimento->date();
     item.TEL_CLIENTE = ui->mskedtTelefone->text().trimmed();
-    item.BAIXADO = QStringLiteral("N");
-    item.BAIXAR = QStringLiteral("0");
     item.NUM_DOCUMENTO = ui->mskedtDocumento->text().trimmed().left(15);
     item.CHEQUE_FORA = ui->chckbxFora->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
     CalculaValorLiquido(item, TipoItem::Cheque);
@@ -570,24 +578,15 @@ bool TfrmControleFactoring::gravaBoleto()
         dlg::ShowMessage(kVerifiqueItem);
         return false;
     }
-    ItemBordero item;
     // A changed slip is the one being changed, found by its number.
     const int linha = m_novoItem ? -1 : linhaDoItem(m_itemAlterado);
-    if (linha >= 0)
-        item = m_bordero.Itens.at(linha);
-    item.NUM_BORDERO = numeroBordero();
-    item.ITEM_BORDERO = linha >= 0 ? m_itemAlterado : ui->edtQtdDocumento->text().toInt() + 1;
-    item.DOC_CLIENTE = doc.left(14);
-    item.NOM_CLIENTE = ui->edtNome1->text().trimmed();
+    ItemBordero item = itemDaTela(linha, doc, ui->edtNome1->text().trimmed(), valor);
     item.NUM_BANCO = 0;
     item.NUM_AGENCIA = QStringLiteral("0");
     item.NUM_CONTA = QStringLiteral("0");
-    item.VALOR_CHEQUE = Currency::fromDouble(valor);
     item.DATA_VENCIMENTO = ui->mskedtVencimento1->date();
     const QString tel = ui->mskedtTelefone1->text();
     item.TEL_CLIENTE = somenteDigitos(tel).isEmpty() ? QString() : formataTelefone(tel.trimmed());
-    item.BAIXADO = QStringLiteral("N");
-    item.BAIXAR = QStringLiteral("0");
     item.NUM_DOCUMENTO = ui->mskedtDocumento1->text().trimmed().left(15);
     // A slip is priced out of town by the cheque page's "Doc. de Fora" box; the item keeps the
     // flag so that a repricing gives it the same days.
@@ -652,14 +651,7 @@ void TfrmControleFactoring::btbtnCancelaItemClick()
     Silencio s(this);
     m_novoItem = true;
     m_itemAlterado = 0;
-    ui->mskedtCnpjCpf->setEditMask(QString());
-    for (TMaskEdit *m : {ui->mskedtCnpjCpf, ui->edtNome, ui->mskedtTelefone, static_cast<TMaskEdit *>(ui->cmbbxNumeroBanco),
-                         static_cast<TMaskEdit *>(ui->cmbbxNumeroAgencia), ui->edtNumeroConta, ui->mskedtDocumento})
-        m->setText(QString());
-    ui->edtNomeBanco->clear();
-    ui->edtNomeAgencia->clear();
-    ui->mskedtVencimento->clear();
-    ui->crrncedtValor->clear();
+    LimpaPaginaCheque();
     ui->chckbxFora->setChecked(false);
     ui->mskedtCnpjCpf->setFocus();
 }
