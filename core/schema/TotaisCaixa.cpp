@@ -29,6 +29,26 @@ void executa(sql::Database &db, sql::Transaction &tr, const QString &texto)
     st.execute();
 }
 
+// The extract procedure as this version's script defines it.
+QString comandoExtrato()
+{
+    for (const QString &c : DivideScript(ScriptTotaisCaixa()))
+        if (c.contains(QLatin1String("PROCEDURE PROCESSA_CAIXA")))
+            return c;
+    return {};
+}
+
+// Whether the database's extract procedure is the script's: the engine keeps the text after AS.
+bool extratoAtual(sql::Database &db, const QString &comando)
+{
+    sql::Statement st(db, QStringLiteral("select RDB$PROCEDURE_SOURCE from RDB$PROCEDURES "
+                                         "where RDB$PROCEDURE_NAME = 'PROCESSA_CAIXA'"));
+    if (!st.executeOne())
+        return false;
+    const QString fonte = st.value(0).toString().trimmed();
+    return !fonte.isEmpty() && comando.endsWith(fonte);
+}
+
 QString chave(const QVariant &nivel, const QVariant &data, const QVariant &es, const QVariant &tp)
 {
     return nivel.toString() + QLatin1Char(' ') + data.toDate().toString(Qt::ISODate) + QLatin1Char(' ') +
@@ -51,12 +71,18 @@ void InstalaTotaisCaixa(sql::Database &db)
         sql::Statement feito(db, QStringLiteral("select 1 from CAIXA_TOTAIS where NIVEL = 'X'"));
         return feito.executeOne();
     };
+    // A database that got its totals from an earlier version gets this version's extract.
+    const QString extrato = comandoExtrato();
     for (int tentativa = 1;; ++tentativa) {
         try {
             if (!TotaisCaixaInstalados(db)) {
                 sql::Transaction tr(db);
                 for (const QString &comando : DivideScript(ScriptTotaisCaixa()))
                     executa(db, tr, comando);
+                tr.commit();
+            } else if (!extratoAtual(db, extrato)) {
+                sql::Transaction tr(db);
+                executa(db, tr, extrato);
                 tr.commit();
             }
             if (!construidos())
@@ -67,7 +93,7 @@ void InstalaTotaisCaixa(sql::Database &db)
             if (!outraEstacao || tentativa == 5)
                 throw;
         }
-        if (TotaisCaixaInstalados(db) && construidos())
+        if (TotaisCaixaInstalados(db) && construidos() && extratoAtual(db, extrato))
             return;
         QThread::msleep(100 * tentativa);
     }

@@ -13,8 +13,8 @@ bool TotaisCaixaInstalados(sql::Database &db);
 
 // Brings a database without the totals up to date: creates the tables, the trigger and the
 // procedures in one transaction when they are missing, then builds the totals from every CAIXA
-// row unless a complete build is recorded. Does nothing on a database that has them. Throws
-// sql::Error.
+// row unless a complete build is recorded. On a database that has them, only replaces an extract
+// procedure (PROCESSA_CAIXA) of an earlier version. Throws sql::Error.
 void InstalaTotaisCaixa(sql::Database &db);
 
 // Rebuilds the totals from every CAIXA row, in one snapshot transaction (the changes other

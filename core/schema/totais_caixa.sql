@@ -79,7 +79,13 @@ END^
 /* One line per cash-book entry of the period (of one TIPO, or all when TIPO is empty), in date
    and ID order, with its cash (DIN) and cheque (CHE) credit and debit and the running balances,
    which start from the balances of the same entries before the period (the monthly totals before
-   the period's month and the daily ones of its month before its first day). */
+   the period's month and the daily ones of its month before its first day).
+
+   The kinds are compared trimmed. The loop runs once per row of a long extract, so it first
+   compares the stored kinds to the ones the program writes: a comparison ignores trailing blanks,
+   and a kind that matches is that literal once trimmed. Anything else (leading blanks, another
+   kind, none) takes the general branch, which trims both kinds. Each branch sets only the column
+   it moves and the balance it changes, and sets the column back to zero after the line is sent. */
 CREATE OR ALTER PROCEDURE PROCESSA_CAIXA (
   DATAINICIAL DATE,
   DATAFINAL   DATE,
@@ -97,13 +103,16 @@ RETURNS (
   SALDOCHE    NUMERIC(15,2))
 AS
   DECLARE VARIABLE FILTRO VARCHAR(15);
+  DECLARE VARIABLE TODOS BOOLEAN;
   DECLARE VARIABLE ES VARCHAR(10);
-  DECLARE VARIABLE VLR DOUBLE PRECISION;
   DECLARE VARIABLE SDIN DOUBLE PRECISION;
   DECLARE VARIABLE SCHE DOUBLE PRECISION;
   DECLARE VARIABLE MES DATE;
+  DECLARE VARIABLE ZERO NUMERIC(15,2) = 0;
+  DECLARE VARIABLE GERAL BOOLEAN = FALSE;
 BEGIN
   FILTRO = UPPER(TRIM(COALESCE(TIPO, '')));
+  TODOS = (FILTRO = '');
   MES = DATEADD(1 - EXTRACT(DAY FROM DATAINICIAL) DAY TO DATAINICIAL);
 
   SELECT
@@ -121,47 +130,120 @@ BEGIN
   WHERE :FILTRO = '' OR UPPER(TRIM(C.TIPO)) = :FILTRO
   INTO :SDIN, :SCHE;
 
-  FOR SELECT C.ID, C.DATA, TRIM(C.TIPO), C.JUSTIFICATIVA, TRIM(C.ENT_SAI), COALESCE(C.VALOR, 0)
+  CAICREDIN = 0;
+  CAIDEBIDIN = 0;
+  CAICRECHE = 0;
+  CAIDEBCHE = 0;
+  SALDODIN = SDIN;
+  SALDOCHE = SCHE;
+
+  FOR SELECT C.ID, C.DATA, C.TIPO, C.JUSTIFICATIVA, C.ENT_SAI, COALESCE(C.VALOR, 0) AS VALOR
       FROM CAIXA C
       WHERE C.DATA >= :DATAINICIAL AND C.DATA <= :DATAFINAL
-        AND (:FILTRO = '' OR UPPER(TRIM(C.TIPO)) = :FILTRO)
+        AND (:TODOS OR UPPER(TRIM(C.TIPO)) = :FILTRO)
       ORDER BY C.DATA, C.ID
-      INTO :IDCAIXA, :CAIDAT, :CAITIPO, :CAIHIS, :ES, :VLR
+      AS CURSOR L
   DO
   BEGIN
-    CAICREDIN = 0;
-    CAIDEBIDIN = 0;
-    CAICRECHE = 0;
-    CAIDEBCHE = 0;
-    IF (ES = 'ENTRADA') THEN
-    BEGIN
-      IF (CAITIPO = 'DINHEIRO') THEN
+    IDCAIXA = L.ID;
+    CAIDAT = L.DATA;
+    CAIHIS = L.JUSTIFICATIVA;
+    IF (L.ENT_SAI = 'ENTRADA') THEN
+      IF (L.TIPO = 'DINHEIRO') THEN
       BEGIN
-        CAICREDIN = VLR;
+        CAITIPO = 'DINHEIRO';
+        CAICREDIN = L.VALOR;
         SDIN = SDIN + CAICREDIN;
+        SALDODIN = SDIN;
+        SUSPEND;
+        CAICREDIN = ZERO;
       END
-      ELSE IF (CAITIPO = 'CHEQUE') THEN
+      ELSE IF (L.TIPO = 'CHEQUE') THEN
       BEGIN
-        CAICRECHE = VLR;
+        CAITIPO = 'CHEQUE';
+        CAICRECHE = L.VALOR;
         SCHE = SCHE + CAICRECHE;
+        SALDOCHE = SCHE;
+        SUSPEND;
+        CAICRECHE = ZERO;
       END
-    END
-    ELSE IF (ES = 'SAIDA') THEN
-    BEGIN
-      IF (CAITIPO = 'CHEQUE') THEN
+      ELSE IF (L.TIPO = 'FACTORING') THEN
       BEGIN
-        CAIDEBCHE = VLR;
+        CAITIPO = 'FACTORING';
+        SUSPEND;
+      END
+      ELSE IF (L.TIPO = 'DESPESA') THEN
+      BEGIN
+        CAITIPO = 'DESPESA';
+        SUSPEND;
+      END
+      ELSE
+        GERAL = TRUE;
+    ELSE IF (L.ENT_SAI = 'SAIDA') THEN
+      IF (L.TIPO = 'CHEQUE') THEN
+      BEGIN
+        CAITIPO = 'CHEQUE';
+        CAIDEBCHE = L.VALOR;
         SCHE = SCHE - CAIDEBCHE;
+        SALDOCHE = SCHE;
+        SUSPEND;
+        CAIDEBCHE = ZERO;
       END
-      ELSE IF (CAITIPO IN ('DINHEIRO', 'FACTORING', 'DESPESA')) THEN
+      ELSE IF (L.TIPO = 'DINHEIRO') THEN
       BEGIN
-        CAIDEBIDIN = VLR;
+        CAITIPO = 'DINHEIRO';
+        CAIDEBIDIN = L.VALOR;
         SDIN = SDIN - CAIDEBIDIN;
+        SALDODIN = SDIN;
+        SUSPEND;
+        CAIDEBIDIN = ZERO;
       END
+      ELSE IF (L.TIPO = 'FACTORING') THEN
+      BEGIN
+        CAITIPO = 'FACTORING';
+        CAIDEBIDIN = L.VALOR;
+        SDIN = SDIN - CAIDEBIDIN;
+        SALDODIN = SDIN;
+        SUSPEND;
+        CAIDEBIDIN = ZERO;
+      END
+      ELSE IF (L.TIPO = 'DESPESA') THEN
+      BEGIN
+        CAITIPO = 'DESPESA';
+        CAIDEBIDIN = L.VALOR;
+        SDIN = SDIN - CAIDEBIDIN;
+        SALDODIN = SDIN;
+        SUSPEND;
+        CAIDEBIDIN = ZERO;
+      END
+      ELSE
+        GERAL = TRUE;
+    ELSE
+      GERAL = TRUE;
+
+    IF (GERAL) THEN
+    BEGIN
+      GERAL = FALSE;
+      CAITIPO = TRIM(L.TIPO);
+      ES = TRIM(L.ENT_SAI);
+      IF (ES = 'ENTRADA' AND CAITIPO = 'DINHEIRO') THEN
+        CAICREDIN = L.VALOR;
+      ELSE IF (ES = 'ENTRADA' AND CAITIPO = 'CHEQUE') THEN
+        CAICRECHE = L.VALOR;
+      ELSE IF (ES = 'SAIDA' AND CAITIPO = 'CHEQUE') THEN
+        CAIDEBCHE = L.VALOR;
+      ELSE IF (ES = 'SAIDA' AND CAITIPO IN ('DINHEIRO', 'FACTORING', 'DESPESA')) THEN
+        CAIDEBIDIN = L.VALOR;
+      SDIN = SDIN + CAICREDIN - CAIDEBIDIN;
+      SCHE = SCHE + CAICRECHE - CAIDEBCHE;
+      SALDODIN = SDIN;
+      SALDOCHE = SCHE;
+      SUSPEND;
+      CAICREDIN = ZERO;
+      CAIDEBIDIN = ZERO;
+      CAICRECHE = ZERO;
+      CAIDEBCHE = ZERO;
     END
-    SALDODIN = SDIN;
-    SALDOCHE = SCHE;
-    SUSPEND;
   END
 END^
 

@@ -107,6 +107,86 @@ std::optional<QPair<double, double>> aberturaDoExtrato(sql::Database &d, const Q
     return QPair<double, double>{st.value(0).toDouble(), st.value(1).toDouble()};
 }
 
+// The extract as a plain loop gives it: both kinds of every row trimmed and compared, every amount
+// column set on each line, the balances summed from every earlier row (at four decimals, as the
+// totals keep them).
+const char kExtratoSimples[] = R"(execute block (DATAINICIAL date = ?, DATAFINAL date = ?, TIPO varchar(15) = ?)
+returns (IDCAIXA integer, CAIDAT date, CAITIPO varchar(15), CAIHIS varchar(120), CAICREDIN numeric(15,2),
+         CAIDEBIDIN numeric(15,2), SALDODIN numeric(15,2), CAICRECHE numeric(15,2), CAIDEBCHE numeric(15,2),
+         SALDOCHE numeric(15,2))
+as
+  declare variable FILTRO varchar(15);
+  declare variable ES varchar(10);
+  declare variable VLR double precision;
+  declare variable SDIN double precision;
+  declare variable SCHE double precision;
+begin
+  FILTRO = upper(trim(coalesce(TIPO, '')));
+  select coalesce(sum(case when trim(C.ENT_SAI) = 'ENTRADA' and trim(C.TIPO) = 'DINHEIRO' then V else 0 end), 0)
+       - coalesce(sum(case when trim(C.ENT_SAI) = 'SAIDA' and trim(C.TIPO) in ('DINHEIRO', 'FACTORING', 'DESPESA')
+                           then V else 0 end), 0),
+         coalesce(sum(case when trim(C.ENT_SAI) = 'ENTRADA' and trim(C.TIPO) = 'CHEQUE' then V else 0 end), 0)
+       - coalesce(sum(case when trim(C.ENT_SAI) = 'SAIDA' and trim(C.TIPO) = 'CHEQUE' then V else 0 end), 0)
+  from (select X.ENT_SAI, X.TIPO, cast(X.VALOR as numeric(18,4)) as V from CAIXA X
+        where X.DATA < :DATAINICIAL and (:FILTRO = '' or upper(trim(X.TIPO)) = :FILTRO)) C
+  into :SDIN, :SCHE;
+  for select C.ID, C.DATA, trim(C.TIPO), C.JUSTIFICATIVA, trim(C.ENT_SAI), coalesce(C.VALOR, 0) from CAIXA C
+      where C.DATA >= :DATAINICIAL and C.DATA <= :DATAFINAL and (:FILTRO = '' or upper(trim(C.TIPO)) = :FILTRO)
+      order by C.DATA, C.ID
+      into :IDCAIXA, :CAIDAT, :CAITIPO, :CAIHIS, :ES, :VLR
+  do begin
+    CAICREDIN = iif(ES = 'ENTRADA' and CAITIPO = 'DINHEIRO', VLR, 0);
+    CAIDEBIDIN = iif(ES = 'SAIDA' and CAITIPO in ('DINHEIRO', 'FACTORING', 'DESPESA'), VLR, 0);
+    CAICRECHE = iif(ES = 'ENTRADA' and CAITIPO = 'CHEQUE', VLR, 0);
+    CAIDEBCHE = iif(ES = 'SAIDA' and CAITIPO = 'CHEQUE', VLR, 0);
+    SDIN = SDIN + CAICREDIN - CAIDEBIDIN;
+    SCHE = SCHE + CAICRECHE - CAIDEBCHE;
+    SALDODIN = SDIN;
+    SALDOCHE = SCHE;
+    suspend;
+  end
+end)";
+
+QList<QVariantList> linhasDoExtrato(sql::Database &d, const QString &texto, const QDate &inicio, const QDate &fim,
+                                    const QString &tipo, bool posicional)
+{
+    sql::Statement st(d, texto);
+    if (posicional) {
+        st.bind(0, inicio);
+        st.bind(1, fim);
+        st.bind(2, tipo);
+    } else {
+        st.bind(QStringLiteral("I"), inicio);
+        st.bind(QStringLiteral("F"), fim);
+        st.bind(QStringLiteral("T"), tipo);
+    }
+    st.execute();
+    QList<QVariantList> r;
+    std::vector<QVariant> linha;
+    while (st.fetch()) {
+        st.readRow(linha);
+        r.append(QVariantList(linha.begin(), linha.end()));
+    }
+    return r;
+}
+
+// The extract's lines are the plain loop's, column for column.
+void confereExtrato(sql::Database &d, const QDate &inicio, const QDate &fim, const QString &tipo)
+{
+    const QList<QVariantList> extrato = linhasDoExtrato(
+        d, QStringLiteral("select * from PROCESSA_CAIXA(:I, :F, :T)"), inicio, fim, tipo, false);
+    const QList<QVariantList> simples =
+        linhasDoExtrato(d, QString::fromLatin1(kExtratoSimples), inicio, fim, tipo, true);
+    QCOMPARE(extrato.size(), simples.size());
+    for (int i = 0; i < extrato.size(); ++i) {
+        const QVariantList &a = extrato[i], &b = simples[i];
+        const QString onde = QStringLiteral("%1 %2 line %3 (%4)").arg(inicio.toString(Qt::ISODate), tipo).arg(i).arg(b[0].toInt());
+        for (int c = 0; c < b.size(); ++c)
+            QVERIFY2(a[c] == b[c], qPrintable(QStringLiteral("%1 column %2: %3 <> %4").arg(onde).arg(c)
+                                                 .arg(a[c].toString(), b[c].toString())));
+    }
+}
+
 // Every balance the screen and the extract read from the totals equals the sums over every row.
 void confereSaldos(sql::Database &d)
 {
@@ -134,6 +214,8 @@ void confereSaldos(sql::Database &d)
                                     .arg(todas.first, 0, 'f', 4).arg(todas.second, 0, 'f', 4)));
         }
     }
+    for (const QString &tipo : {QString(), QStringLiteral("CHEQUE"), QStringLiteral("dinheiro")})
+        confereExtrato(d, QDate(2024, 1, 17), QDate(2024, 3, 15), tipo);
 }
 
 // A run of every kind of write, from every path that writes CAIXA, on one attachment.
@@ -203,6 +285,7 @@ private slots:
     void init();
     void cleanup();
     void todasAsEscritasDoCaixa();
+    void extratoDeTiposEscritosDeOutraForma();
     void bancoDeVersaoAnterior();
     void reconstrucaoInterrompida();
     void servidorComDuasEstacoes();
@@ -262,6 +345,35 @@ void TestCaixaTotais::todasAsEscritasDoCaixa()
     QCOMPARE(ConfereTotaisCaixa(Dados->ConexaoExterna), QStringList());
 }
 
+void TestCaixaTotais::extratoDeTiposEscritosDeOutraForma()
+{
+    // kinds with blanks before or after them, in other letters, of other names or none, amounts
+    // of a half cent or none, before the period and in it
+    struct Linha { const char *es, *tipo; QVariant valor; };
+    const Linha linhas[] = {
+        {" ENTRADA", "CHEQUE", 12.345}, {"ENTRADA", " DINHEIRO", 1.005}, {"SAIDA", "CHEQUE  ", 2.675},
+        {"SAIDA", nullptr, 3.335}, {nullptr, "DINHEIRO", 4.5}, {"SAIDA", "DESPESA", QVariant()},
+        {"ENTRADA", "dinheiro", 5.125}, {"ENTRADA", "OUTRO", 6.0}, {"SAIDA", " FACTORING ", 3.335},
+        {" SAIDA", "DESPESA", 0.015}, {"SAIDA", "DINHEIRO", 0.005}, {"saida", "CHEQUE", 8.0},
+        {"ENTRADA", "", 9.0}, {"", "CHEQUE", 10.0}, {"ENTRADA", "FACTORING", 7.777}, {"ENTRADA", "DESPESA", 2.5},
+        {"SAIDA", "FACTORING", 1.115}, {"ENTRADA", "CHEQUE", 0.125}, {"ENTRADA", "DINHEIRO", 1e9 + 0.005},
+    };
+    auto texto = [](const char *t) { return t ? QVariant(QString::fromLatin1(t)) : QVariant(); };
+    for (const QDate &dia : {QDate(2024, 1, 20), QDate(2024, 2, 1), QDate(2024, 2, 14), QDate(2024, 3, 31)}) {
+        for (const Linha &l : linhas)
+            linha(db(), dia, texto(l.es), texto(l.tipo), l.valor);
+        if (dia.month() == 2)
+            QVERIFY(ConsolidaTotaisCaixa(db()));
+    }
+    escritasMisturadas(db(), 6);
+    for (const QString &tipo : {QString(), QStringLiteral("CHEQUE"), QStringLiteral("dinheiro"), QStringLiteral(" cheque "),
+                                QStringLiteral("FACTORING"), QStringLiteral("DESPESA"), QStringLiteral("OUTRO")}) {
+        confereExtrato(db(), QDate(2024, 2, 1), QDate(2024, 3, 31), tipo);
+        confereExtrato(db(), QDate(2024, 2, 14), QDate(2024, 2, 14), tipo);
+        confereExtrato(db(), QDate(2023, 1, 1), QDate(2025, 1, 1), tipo);
+    }
+}
+
 void TestCaixaTotais::bancoDeVersaoAnterior()
 {
     // A database as an earlier version left it: no totals, the extract summing every row.
@@ -277,6 +389,20 @@ void TestCaixaTotais::bancoDeVersaoAnterior()
     InstalaTotaisCaixa(db());
     QCOMPARE(db().scalar(QStringLiteral("select count(*) from CAIXA_TOTAIS")).toInt(), totais);
     escritasMisturadas(db(), 5);
+    confereSaldos(db());
+    // totals made by an earlier version, with its extract: the extract is replaced at the next
+    // start, while another workstation has one open
+    db().execute(QStringLiteral("create or alter procedure PROCESSA_CAIXA (DATAINICIAL date, DATAFINAL date, TIPO varchar(15)) "
+                                "returns (IDCAIXA integer) as begin IDCAIXA = 0; suspend; end"));
+    {
+        sql::Database outra;
+        outra.open(Dados->Conexao.params());
+        sql::Statement aberto(outra, QStringLiteral("select * from PROCESSA_CAIXA('2024-01-01', '2024-12-31', '')"));
+        aberto.execute();
+        QVERIFY(aberto.fetch());
+        InstalaTotaisCaixa(db());
+        QVERIFY(!aberto.fetch());
+    }
     confereSaldos(db());
     // tables made but never filled (the first build did not finish): built at the next start
     db().execute(QStringLiteral("delete from CAIXA_TOTAIS"));
