@@ -2,6 +2,7 @@
 // full recomputation, the balances and the extract read from them equal the sums over every row,
 // a database of an earlier version gets them at start, and a rebuild killed half-way leaves
 // either the old totals or the new ones.
+#include "core/schema/CriaBanco.h"
 #include "core/schema/TotaisCaixa.h"
 #include "core/untDados.h"
 #include "operations/Bordero.h"
@@ -390,6 +391,10 @@ void TestCaixaTotais::bancoDeVersaoAnterior()
     QCOMPARE(db().scalar(QStringLiteral("select count(*) from CAIXA_TOTAIS")).toInt(), totais);
     escritasMisturadas(db(), 5);
     confereSaldos(db());
+    // a database made by this version keeps its extract (the engine keeps the text after AS)
+    const QString fonte = db().scalar(QStringLiteral("select RDB$PROCEDURE_SOURCE from RDB$PROCEDURES "
+                                                     "where RDB$PROCEDURE_NAME = 'PROCESSA_CAIXA'")).toString();
+    QVERIFY(fonte.size() > 1000 && ScriptTotaisCaixa().contains(fonte.trimmed()));
     // totals made by an earlier version, with its extract: the extract is replaced at the next
     // start, while another workstation has one open
     db().execute(QStringLiteral("create or alter procedure PROCESSA_CAIXA (DATAINICIAL date, DATAFINAL date, TIPO varchar(15)) "
