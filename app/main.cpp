@@ -1,5 +1,6 @@
 #include "app/Aplicacao.h"
 #include "app/Inicio.h"
+#include "platform/sql/Sql.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -17,6 +18,10 @@ static void FixaFusoHorario()
 int main(int argc, char **argv)
 {
     FixaFusoHorario();
-    TAplicacao app(argc, argv);
-    return ExecutaPrograma(app);
+    int status;
+    {
+        TAplicacao app(argc, argv);
+        status = ExecutaPrograma(app);
+    }
+    sql::endProcess(status);
 }
