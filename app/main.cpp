@@ -1,6 +1,5 @@
 #include "app/Aplicacao.h"
 #include "app/Inicio.h"
-#include "platform/sql/Sql.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -18,10 +17,6 @@ static void FixaFusoHorario()
 int main(int argc, char **argv)
 {
     FixaFusoHorario();
-    int status;
-    {
-        TAplicacao app(argc, argv);
-        status = ExecutaPrograma(app);
-    }
-    sql::endProcess(status);
+    TAplicacao app(argc, argv);
+    return ExecutaPrograma(app);
 }

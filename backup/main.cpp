@@ -2,7 +2,6 @@
 // (for cron), prints its log, and ends with status 0, or 1 when anything failed or there was
 // nothing to back up.
 #include "backup/UFrmBackup.h"
-#include "platform/sql/Sql.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -29,8 +28,11 @@ static int automatico(int argc, char **argv)
     return 1;
 }
 
-static int janela(int argc, char **argv)
+int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--automatico") == 0)
+            return automatico(argc, argv);
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QTranslator qt;
@@ -41,14 +43,4 @@ static int janela(int argc, char **argv)
     form.show();
     app.exec();
     return form.resultado();
-}
-
-int main(int argc, char **argv)
-{
-    bool semJanela = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--automatico") == 0)
-            semJanela = true;
-    const int status = semJanela ? automatico(argc, argv) : janela(argc, argv);
-    sql::endProcess(status);
 }

@@ -5,8 +5,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cstdio>
-#include <unistd.h>
 
 namespace sql {
 
@@ -284,12 +282,6 @@ void Database::create(const ConnectParams &params, int pageSize)
     d->params = params;
     d->utf8 = charsetIsUtf8(params.charset);
     d->tables.clear();
-}
-
-void endProcess(int status)
-{
-    std::fflush(nullptr);
-    ::_exit(status);
 }
 
 void Database::close()

@@ -193,13 +193,6 @@ private:
     friend class Channel;
 };
 
-// Ends the program with `status` without running the client library's exit handlers. Those
-// unload the embedded engine while one of its threads may still be ending (the thread of a
-// service that has just reported its end or its failure), and the program then crashes on its
-// way out instead of ending with its status. Call it last, once no Database or Servico is open:
-// each commit and each detachment has written everything to the files by then.
-[[noreturn]] void endProcess(int status);
-
 // Text conversion between QString and ISO8859_1: throws Error naming the character
 // when the text holds one that ISO8859_1 cannot represent.
 QByteArray toLatin1Checked(const QString &text);

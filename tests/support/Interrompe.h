@@ -13,8 +13,6 @@
 //                                                       Interrompe::Ambiente("restaura", {...}), ateMs);
 //       ... check the files ...
 //   }
-#include "platform/sql/Sql.h"
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QProcess>
@@ -104,17 +102,11 @@ inline Fim Roda(const QString &programa, const QStringList &args, const QProcess
 #define MERIVANE_TEST_MAIN_FILHO(TestObject, filho)                                   \
     int main(int argc, char *argv[])                                                  \
     {                                                                                 \
-        int status;                                                                   \
-        {                                                                             \
-            QApplication app(argc, argv);                                             \
-            if (qEnvironmentVariableIsSet("MERIVANE_FILHO")) {                        \
-                status = filho(qEnvironmentVariable("MERIVANE_FILHO"));               \
-            } else {                                                                  \
-                app.setAttribute(Qt::AA_Use96Dpi, true);                              \
-                TestObject tc;                                                        \
-                QTEST_SET_MAIN_SOURCE_PATH                                            \
-                status = QTest::qExec(&tc, argc, argv);                               \
-            }                                                                         \
-        }                                                                             \
-        sql::endProcess(status);                                                      \
+        QApplication app(argc, argv);                                                 \
+        if (qEnvironmentVariableIsSet("MERIVANE_FILHO"))                              \
+            return filho(qEnvironmentVariable("MERIVANE_FILHO"));                     \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                      \
+        TestObject tc;                                                                \
+        QTEST_SET_MAIN_SOURCE_PATH                                                    \
+        return QTest::qExec(&tc, argc, argv);                                         \
     }
