@@ -147,10 +147,11 @@ void GravaNaTransacao(sql::Database &db, sql::Transaction &tr, Bordero &b, const
 
 // Moves the client's credit by `valor`: a positive value takes it (DISPONIVEL down, SALDO_DEVEDOR
 // up), a negative one gives it back. One update that the database applies to the row as it is,
-// so that two workstations storing for the same client both count.
+// so that two workstations storing for the same client both count. A work without a client
+// (code 0) moves nothing.
 void MoveCreditoCliente(sql::Database &db, sql::Transaction &tr, int cliente, double valor)
 {
-    if (valor == 0.0)
+    if (valor == 0.0 || cliente == 0)
         return;
     sql::Statement s(db,
                      QStringLiteral("UPDATE CLIENTES SET DISPONIVEL = ROUND(COALESCE(DISPONIVEL, 0) - CAST(:V AS DOUBLE PRECISION), 4), "
@@ -160,6 +161,11 @@ void MoveCreditoCliente(sql::Database &db, sql::Transaction &tr, int cliente, do
     s.bind(QStringLiteral("V"), ToCurrency(valor));
     s.bind(QStringLiteral("C"), cliente);
     s.execute();
+    // The client's row is there (the borderos' key to CLIENTES keeps it), yet while other
+    // workstations keep changing it the engine may pass it over without an error: a store that
+    // committed then would hold a bordero whose credit never moved. The work runs again instead.
+    if (s.rowsAffected() != 1)
+        throw sql::Error::rowPassedOver(QStringLiteral("The credit of client %1 was not moved").arg(cliente));
 }
 
 void GravaCaixaBordero(sql::Database &db, sql::Transaction &tr, int numero, const QDate &data,

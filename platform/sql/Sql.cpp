@@ -66,6 +66,11 @@ bool Error::isConnectionFailure() const
                                isc_bad_db_handle, isc_wrong_ods, isc_psw_attach});
 }
 
+Error Error::rowPassedOver(const QString &text)
+{
+    return Error(text, -508, isc_no_cur_rec);
+}
+
 namespace detail {
 
 // Status texts carry names and values as the server wrote them: UTF-8 when that reads cleanly,

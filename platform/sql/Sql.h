@@ -42,6 +42,11 @@ public:
     bool isNotNull() const;          // isc_not_valid (a NOT NULL column left empty)
     bool isConnectionFailure() const;// the database could not be opened or the server reached
 
+    // A searched update that changed no row where one must be: under contention on that row the
+    // read-committed engine may pass it over without an error. An update conflict (isc_no_cur_rec),
+    // so that the work runs again.
+    static Error rowPassedOver(const QString &text);
+
 private:
     QString m_text;
     int m_sqlCode;

@@ -109,6 +109,7 @@ private slots:
     void totaisDeUmBorderoCarregado();
     void gravadoDuasVezes();
     void falhaNoMeioNadaGrava();
+    void creditoNaoMovidoNadaGrava();
     void alteradoPorOutraEstacao_data();
     void alteradoPorOutraEstacao();
     void exclusao_data();
@@ -316,6 +317,26 @@ void TestBordero::falhaNoMeioNadaGrava()
     b.Itens[1].NOM_CLIENTE = QStringLiteral("EMITENTE 2");
     b.Cabecalho.NUM_BORDERO = 0;
     QCOMPARE(GravaBordero(db(), b).Numero, 2);
+}
+
+void TestBordero::creditoNaoMovidoNadaGrava()
+{
+    // The credit update that reaches no client row, as when the engine passes over a row other
+    // workstations keep changing (here a client that is not there, its key to BORDERO removed):
+    // the store must not commit a bordero whose credit never moved.
+    db().execute(QStringLiteral("alter table BORDERO drop constraint FK_BORDERO__CLIENTES"));
+    Bordero b = novo(9, QStringLiteral("CLIENTE NOVE"), {cheque(1, 1000, 960)});
+    try {
+        GravaBordero(db(), b);
+        QFAIL("stored without moving the credit");
+    } catch (const Falha &f) {
+        QCOMPARE(f.mensagem(), MsgBordero::NovoNaoGravadoConcorrencia);
+        QVERIFY(!f.erroGrave());
+    }
+    QVERIFY(b.Novo());
+    QCOMPARE(db().scalar(QStringLiteral("select count(*) from BORDERO")).toInt(), 0);
+    QCOMPARE(db().scalar(QStringLiteral("select count(*) from ITEM_BORDERO")).toInt(), 0);
+    QCOMPARE(db().scalar(QStringLiteral("select count(*) from CAIXA")).toInt(), 0);
 }
 
 void TestBordero::alteradoPorOutraEstacao_data()
