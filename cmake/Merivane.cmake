@@ -24,6 +24,12 @@ set(MERIVANE_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 set(MERIVANE_TEST_HOME_ENV
   "MERIVANE_TEST_HOME=${MERIVANE_TEST_HOME};XDG_CONFIG_HOME=${MERIVANE_TEST_HOME}/config;XDG_DATA_HOME=${MERIVANE_TEST_HOME}/data;XDG_CACHE_HOME=${MERIVANE_TEST_HOME}/cache;XDG_STATE_HOME=${MERIVANE_TEST_HOME}/state")
 
+# Each test keeps the embedded engine's lock files in a folder of its own under it. A process
+# that a test kills with SIGKILL may leave a lock file whose mutex stays taken; the engine names
+# lock files after the database file's inode, and a later database that gets the same inode
+# would wait on that mutex for ever.
+set(MERIVANE_TEST_LOCKS ${MERIVANE_TEST_HOME}/locks)
+
 # merivane_tests(<folder> LIBS <libs...> [ONLY <names...> | EXCEPT <names...>])
 # Each tst_*.cpp of tests/<folder> becomes one test executable and one CTest test; ONLY and
 # EXCEPT (names without ".cpp") pick some of them, so that a folder's tests can link different
@@ -56,7 +62,7 @@ function(merivane_tests folder)
     target_link_libraries(${exe} PRIVATE ${MT_LIBS} test_support Qt6::Test)
     add_test(NAME ${exe} COMMAND ${exe})
     set_tests_properties(${exe} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MERIVANE_TEST_SOURCE=${CMAKE_SOURCE_DIR};${MERIVANE_TEST_HOME_ENV}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MERIVANE_TEST_SOURCE=${CMAKE_SOURCE_DIR};${MERIVANE_TEST_HOME_ENV};FIREBIRD_LOCK=${MERIVANE_TEST_LOCKS}/${exe}"
       FIXTURES_REQUIRED merivane_test_home
       TIMEOUT 600)
   endforeach()

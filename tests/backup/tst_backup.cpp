@@ -538,7 +538,7 @@ void TestBackup::automaticoTerminaComStatus()
         outro.waitForFinished();
     }
     const QString texto = QString::fromUtf8(f.saida);
-    QVERIFY2(f.status == status, qPrintable(texto));
+    QVERIFY2(f.status == status, qPrintable(QStringLiteral("status %1\n%2").arg(f.status).arg(texto)));
     QVERIFY2(texto.contains(saida), qPrintable(texto));
     const QString nome = NomeArquivoBackup(QDate::currentDate(), tdb.path());
     QCOMPARE(QFile::exists(seguro.filePath(nome)), status == 0);
