@@ -189,35 +189,25 @@ BEGIN
         SUSPEND;
         CAIDEBCHE = ZERO;
       END
-      ELSE IF (L.TIPO = 'DINHEIRO') THEN
-      BEGIN
-        CAITIPO = 'DINHEIRO';
-        CAIDEBIDIN = L.VALOR;
-        SDIN = SDIN - CAIDEBIDIN;
-        SALDODIN = SDIN;
-        SUSPEND;
-        CAIDEBIDIN = ZERO;
-      END
-      ELSE IF (L.TIPO = 'FACTORING') THEN
-      BEGIN
-        CAITIPO = 'FACTORING';
-        CAIDEBIDIN = L.VALOR;
-        SDIN = SDIN - CAIDEBIDIN;
-        SALDODIN = SDIN;
-        SUSPEND;
-        CAIDEBIDIN = ZERO;
-      END
-      ELSE IF (L.TIPO = 'DESPESA') THEN
-      BEGIN
-        CAITIPO = 'DESPESA';
-        CAIDEBIDIN = L.VALOR;
-        SDIN = SDIN - CAIDEBIDIN;
-        SALDODIN = SDIN;
-        SUSPEND;
-        CAIDEBIDIN = ZERO;
-      END
       ELSE
-        GERAL = TRUE;
+      BEGIN
+        IF (L.TIPO = 'DINHEIRO') THEN
+          CAITIPO = 'DINHEIRO';
+        ELSE IF (L.TIPO = 'FACTORING') THEN
+          CAITIPO = 'FACTORING';
+        ELSE IF (L.TIPO = 'DESPESA') THEN
+          CAITIPO = 'DESPESA';
+        ELSE
+          GERAL = TRUE;
+        IF (NOT GERAL) THEN
+        BEGIN
+          CAIDEBIDIN = L.VALOR;
+          SDIN = SDIN - CAIDEBIDIN;
+          SALDODIN = SDIN;
+          SUSPEND;
+          CAIDEBIDIN = ZERO;
+        END
+      END
     ELSE
       GERAL = TRUE;
 
